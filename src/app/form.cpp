@@ -1,0 +1,112 @@
+#include "app/form.h"
+
+#include <filesystem>
+
+namespace veltra {
+
+namespace {
+constexpr const char* kNotFoundText =
+    "Settings file 'VeltraTarnith.dat' not found! Settings accept to default.";
+}
+
+TForm1::TForm1(Host host, std::string programDir)
+    : ScreenTimer(host.timers, 50, [this] { guarded([this] { ScreenTimerTimer(); }); }),
+      ShowTimer(host.timers, 50, [this] { guarded([this] { ShowTimerTimer(); }); }),
+      digitTimer(host.timers, 100, [this] { guarded([this] { digitTimerTimer(); }); }),
+      dopTimer(host.timers, 1, [this] { guarded([this] { dopTimerTimer(); }); }),
+      changeTimer(host.timers, 1, [this] { guarded([this] { changeTimerTimer(); }); }),
+      endTimer(host.timers, 100, [this] { guarded([this] { endTimerTimer(); }); }),
+      host_(host),
+      windowSurface_(kDialogClientWidth, kDialogClientHeight) {
+  state.programDir = std::move(programDir);
+  state.windowColor = kBtnFace;
+  // The form's design-time font, which the window canvas starts with.
+  canvas().font = Font{"MS Sans Serif", -11, kRegular, 0, 1};
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    host_.window.errorBox(e.what());
+  }
+}
+
+void TForm1::settingsFileCheck() {
+  if (!std::filesystem::exists(settingsPath())) {
+    host_.window.informationBox(kNotFoundText);
+    writeDefaultSettings();
+  }
+}
+
+void TForm1::FormCreate(bool saverMode) {
+  FieldState& s = state;
+  if (saverMode) {
+    settingsFileCheck();
+    loadSettings();
+    s.random.seed = static_cast<uint32_t>(host_.timers.nowMs() ^ (host_.timers.nowMs() >> 32));
+    host_.window.hideCursor();
+    s.configMode = false;
+    s.closing = false;
+    host_.window.makeSaverWindow(s.backColor);
+    const Size screen = host_.window.screenSize();
+    windowSurface_.setSize(screen.width, screen.height);
+    s.windowColor = s.backColor;
+    canvas().brushColor = s.windowColor;
+    canvas().fillRect(0, 0, screen.width, screen.height);
+    s.intensity = static_cast<uint8_t>(6 - s.intensity);  // 8-bit wrap, as stored
+    s.messagePos = 0;
+    s.firstBreakDone = s.secondBreakDone = false;
+    s.scrollPhase = s.messagePhase = s.restartPending = false;
+    s.widestGlyph = 0;
+    findWidestGlyph();
+    if (s.musicEnabled) startMusic();
+    if (s.slideShowMode) {
+      s.backBuffer = std::make_unique<Bitmap>();
+      s.pictureIndex = 0;
+      veltraShow();
+    } else {
+      veltraScreen();
+    }
+    return;
+  }
+
+  settingsFileCheck();
+  loadSettings();
+  s.configMode = true;
+  s.windowColor = kBtnFace;
+  host_.window.makeDialogWindow();
+  fillDialogControls();
+  dopTimer.setEnabled(true);
+}
+
+// The widest one-character text of the canvas font; ties keep the earlier code, so a
+// fixed-pitch font leaves code 0.
+void TForm1::findWidestGlyph() {
+  Canvas& c = canvas();
+  for (int code = 1; code <= 255; ++code) {
+    const char candidate = static_cast<char>(code);
+    const char widest = static_cast<char>(state.widestGlyph);
+    if (c.textWidth({&candidate, 1}) > c.textWidth({&widest, 1}))
+      state.widestGlyph = static_cast<uint8_t>(code);
+  }
+}
+
+void TForm1::FormShow() {
+  if (state.configMode) return;
+  state.startCursor = host_.window.cursorPos();
+  // The host installs the message hook (deactivateScrSaver) once the window is shown.
+}
+
+void TForm1::FormClose() {
+  if (!state.configMode) rewriteSettings();
+}
+
+void TForm1::Close() {
+  guarded([this] { FormClose(); });
+  host_.window.closeWindow();
+}
+
+}  // namespace veltra

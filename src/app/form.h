@@ -1,0 +1,109 @@
+#pragma once
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/message.h"
+#include "host/bitmap.h"
+#include "host/error.h"
+#include "host/media_player.h"
+#include "host/timer.h"
+#include "host/window_services.h"
+#include "rain/field_state.h"
+
+namespace veltra {
+
+// What the main window is built on: the window system, the timers' driver and the player.
+struct Host {
+  WindowServices& window;
+  TimerDriver& timers;
+  MediaPlayer& player;
+};
+
+// The main window: owner of all state, every timer and every handler. The handlers keep
+// the names the rest of the program knows them by; each subsystem defines its own in its
+// own folder. Two TForm1 objects share nothing.
+class TForm1 {
+ public:
+  static constexpr const char* kApplicationTitle = "Veltra Tarnith";
+  static constexpr const char* kCaption = "Veltra Tarnith 1.23";
+  static constexpr int kDialogClientWidth = 632;
+  static constexpr int kDialogClientHeight = 446;
+  static constexpr Color kBtnFace = 0xF0F0F0;  // the system button-face colour
+
+  TForm1(Host host, std::string programDir);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Runs a handler the way the host runs every handler: an error ends the handler, is
+  // shown in the error box, and the program runs on in the state reached.
+  void guarded(const std::function<void()>& handler);
+
+  // --- Program entry and run modes (app/form.cpp).
+  void FormCreate(bool saverMode);
+  void FormShow();
+  void FormClose();
+  // Closes the main window: FormClose, then the host ends the program.
+  void Close();
+
+  // --- Settings file (settings/).
+  std::string settingsPath() const;
+  void writeDefaultSettings();
+  void loadSettings();
+  void saveSettings();
+  void rewriteSettings();
+
+  // --- Phase timer, code rain (rain/).
+  void dopTimerTimer();
+  void codeRainSetup();
+  void veltraScreen();
+  void ScreenTimerTimer();
+
+  // --- Slide show (slideshow/).
+  void veltraShow();
+  void slideShowSetup();
+  void ShowTimerTimer();
+  void digitTimerTimer();
+  void changeTimerTimer();
+  void endTimerTimer();
+  void restartShow();  // the restart branch of the phase timer
+
+  // --- Input watch, music (app/).
+  void deactivateScrSaver(const Message& message);
+  void startMusic();
+  void checkMusicEnd();
+
+  // --- Dialog (dialog/).
+  void fillDialogControls();  // steps 4..12 of the dialog start-up
+  void customization();       // redraws the live preview
+
+  // --- What the handlers work on.
+  FieldState state;
+  // The window's own canvas: what is on the screen, client-area sized.
+  Bitmap& windowSurface() { return windowSurface_; }
+  Canvas& canvas() { return windowSurface_.canvas(); }
+  Host& host() { return host_; }
+
+  Timer ScreenTimer;
+  Timer ShowTimer;
+  Timer digitTimer;
+  Timer dopTimer;
+  Timer changeTimer;
+  Timer endTimer;
+
+ private:
+  void settingsFileCheck();
+  void findWidestGlyph();
+
+  Host host_;
+  Bitmap windowSurface_;
+
+ public:
+  // Set when loadSettings has finished in this run: a run whose load never finished must
+  // not rewrite the file (that would lose both lists).
+  bool settingsLoaded = false;
+};
+
+}  // namespace veltra

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace veltra {
+
+enum class RunMode { Saver, Dialog, Exit };
+
+// Only the second character of the first argument counts: s/S saver, c/C dialog, no
+// argument dialog, anything else ends the program silently.
+RunMode decideRunMode(int argc, const char* const* argv);
+
+// The folder of the running executable, with its trailing separator.
+std::string executableDir(const char* argv0);
+
+}  // namespace veltra

@@ -1,0 +1,184 @@
+#include "host/bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "host/error.h"
+
+namespace veltra {
+
+namespace {
+
+// Fills n pixels; written as a plain loop so the compiler vectorises it.
+inline void fillRow(uint32_t* p, int n, uint32_t v) {
+  for (int i = 0; i < n; ++i) p[i] = v;
+}
+
+// Blends one channel: widened arithmetic, since fg may be below bg.
+inline uint32_t blend(uint32_t bg, uint32_t fg, uint32_t a) {
+  const int b = static_cast<int>(bg), f = static_cast<int>(fg);
+  return static_cast<uint32_t>(b + ((f - b) * static_cast<int>(a) + 127) / 255);
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int width, int height) : canvas_(*this) { setSize(width, height); }
+
+void Bitmap::setSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_) return;
+  if (width > kMaxSide || height > kMaxSide || int64_t{width} * height > kMaxPixels)
+    throw Error("Bitmap too large: " + std::to_string(width) + " x " + std::to_string(height));
+  std::unique_ptr<uint32_t[]> pixels;
+  if (int64_t{width} * height > 0) {
+    pixels.reset(new uint32_t[static_cast<size_t>(width) * height]);
+    const uint32_t black = toNative(0);
+    const int keepW = std::min(width, width_), keepH = std::min(height, height_);
+    for (int y = 0; y < height; ++y) {
+      uint32_t* dst = pixels.get() + static_cast<size_t>(y) * width;
+      int x0 = 0;
+      if (y < keepH) {
+        std::memcpy(dst, row(y), sizeof(uint32_t) * keepW);
+        x0 = keepW;
+      }
+      fillRow(dst + x0, width - x0, black);
+    }
+  }
+  pixels_ = std::move(pixels);
+  width_ = width;
+  height_ = height;
+}
+
+const GlyphSet& Canvas::glyphSet() {
+  if (!glyphs_ || !glyphsFont_.sameFace(font)) {
+    glyphs_ = &FontEngine::instance().glyphs(font);
+    glyphsFont_ = font;
+  }
+  return *glyphs_;
+}
+
+void Canvas::fillRect(int x1, int y1, int x2, int y2) {
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, target_.width());
+  y2 = std::min(y2, target_.height());
+  if (x1 >= x2 || y1 >= y2) return;
+  const uint32_t v = toNative(brushColor);
+  for (int y = y1; y < y2; ++y) fillRow(target_.row(y) + x1, x2 - x1, v);
+}
+
+void Canvas::rectangle(int x1, int y1, int x2, int y2) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (x1 >= x2 || y1 >= y2) return;
+  fillRect(x1, y1, x2, y2);
+  if (penColor == brushColor) return;
+  const Color brush = brushColor;
+  brushColor = penColor;
+  fillRect(x1, y1, x2, y1 + 1);
+  fillRect(x1, y2 - 1, x2, y2);
+  fillRect(x1, y1, x1 + 1, y2);
+  fillRect(x2 - 1, y1, x2, y2);
+  brushColor = brush;
+}
+
+void Canvas::moveTo(int x, int y) {
+  penX_ = x;
+  penY_ = y;
+}
+
+void Canvas::lineTo(int x, int y) {
+  // Bresenham from the pen position; the end point is not drawn.
+  const uint32_t v = toNative(penColor);
+  int x0 = penX_, y0 = penY_;
+  const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+  const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+  if (x0 == x) {
+    // Vertical lines are the common case (the scroll-out strip): one column, clipped once.
+    if (x0 >= 0 && x0 < target_.width()) {
+      int a = std::min(y0, y) + (y < y0 ? 1 : 0), b = std::max(y0, y) + (y < y0 ? 1 : 0);
+      a = std::max(a, 0);
+      b = std::min(b, target_.height());
+      for (int yy = a; yy < b; ++yy) target_.row(yy)[x0] = v;
+    }
+  } else {
+    int err = dx + dy;
+    while (x0 != x || y0 != y) {
+      if (x0 >= 0 && y0 >= 0 && x0 < target_.width() && y0 < target_.height()) target_.row(y0)[x0] = v;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+  }
+  penX_ = x;
+  penY_ = y;
+}
+
+Color Canvas::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= target_.width() || y >= target_.height()) return kNoPixel;
+  return fromNative(target_.row(y)[x]);
+}
+
+void Canvas::setPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= target_.width() || y >= target_.height()) return;
+  target_.row(y)[x] = toNative(c);
+}
+
+void Canvas::draw(int x, int y, const Bitmap& source) {
+  if (&source == &target_) return;
+  const int sx0 = std::max(0, -x), sy0 = std::max(0, -y);
+  const int sx1 = std::min(source.width(), target_.width() - x);
+  const int sy1 = std::min(source.height(), target_.height() - y);
+  if (sx0 >= sx1 || sy0 >= sy1) return;
+  for (int sy = sy0; sy < sy1; ++sy)
+    std::memcpy(target_.row(sy + y) + sx0 + x, source.row(sy) + sx0, sizeof(uint32_t) * (sx1 - sx0));
+}
+
+void Canvas::textOut(int x, int y, std::string_view text) {
+  const GlyphSet& set = glyphSet();
+  const uint32_t bg = toNative(brushColor), fg = toNative(font.color);
+  const int h = set.cellHeight;
+  const int y0 = std::max(y, 0), y1 = std::min(y + h, target_.height());
+  for (unsigned char code : text) {
+    const Glyph& g = set.glyphs[code];
+    const int w = g.advance;
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, target_.width());
+    if (x0 < x1 && y0 < y1) {
+      for (int yy = y0; yy < y1; ++yy) {
+        uint32_t* dst = target_.row(yy);
+        const uint8_t* cov = g.coverage.data() + static_cast<size_t>(yy - y) * w - x;
+        for (int xx = x0; xx < x1; ++xx) {
+          const uint32_t a = cov[xx];
+          if (a == 0) {
+            dst[xx] = bg;
+          } else if (a == 255) {
+            dst[xx] = fg;
+          } else {
+            dst[xx] = 0xFF000000u | blend((bg >> 16) & 0xFF, (fg >> 16) & 0xFF, a) << 16 |
+                      blend((bg >> 8) & 0xFF, (fg >> 8) & 0xFF, a) << 8 | blend(bg & 0xFF, fg & 0xFF, a);
+          }
+        }
+      }
+    }
+    x += w;
+  }
+}
+
+int Canvas::textWidth(std::string_view text) {
+  const GlyphSet& set = glyphSet();
+  int w = 0;
+  for (unsigned char code : text) w += set.glyphs[code].advance;
+  return w;
+}
+
+int Canvas::textHeight(std::string_view) { return glyphSet().cellHeight; }
+
+}  // namespace veltra

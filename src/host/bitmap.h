@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "host/color.h"
+#include "host/font.h"
+
+namespace veltra {
+
+class Bitmap;
+
+// Drawing state and operations on one bitmap: pen, brush, font, text, rectangles, lines.
+// Every operation clips at the bitmap's edges.
+class Canvas {
+ public:
+  explicit Canvas(Bitmap& target) : target_(target) {}
+
+  Color penColor = 0;
+  Color brushColor = 0xFFFFFF;
+  Font font;
+
+  // The text with its cell's top-left at (x, y) in the font colour, opaque: each glyph's
+  // cell is filled with the brush colour first.
+  void textOut(int x, int y, std::string_view text);
+  int textWidth(std::string_view text);
+  int textHeight(std::string_view text);
+
+  // Outline in the pen colour, inside in the brush colour; covers x1..x2-1, y1..y2-1.
+  void rectangle(int x1, int y1, int x2, int y2);
+  // Fills x1..x2-1, y1..y2-1 with the brush colour (no outline).
+  void fillRect(int x1, int y1, int x2, int y2);
+  // A pen-coloured line from the current position, end point excluded.
+  void moveTo(int x, int y);
+  void lineTo(int x, int y);
+  // The pixel's colour, or kNoPixel outside the raster.
+  Color pixel(int x, int y) const;
+  void setPixel(int x, int y, Color c);
+  // Copies a bitmap unscaled with its top-left at (x, y).
+  void draw(int x, int y, const Bitmap& source);
+
+  const GlyphSet& glyphSet();
+
+ private:
+  Bitmap& target_;
+  int penX_ = 0, penY_ = 0;
+  // The glyph set of the font last drawn with; looked up again only when the face changes.
+  const GlyphSet* glyphs_ = nullptr;
+  Font glyphsFont_;
+};
+
+// An off-screen raster of 32-bit pixels (kept as 0xFFRRGGBB, see toNative) with its canvas.
+class Bitmap {
+ public:
+  // Largest side and area a bitmap may have; larger requests throw Error.
+  static constexpr int kMaxSide = 32767;
+  static constexpr int64_t kMaxPixels = int64_t{1} << 28;
+
+  Bitmap() : canvas_(*this) {}
+  Bitmap(int width, int height);
+  Bitmap(const Bitmap&) = delete;
+  Bitmap& operator=(const Bitmap&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Resizes, keeping the pixels of the overlapping top-left part; new pixels are black.
+  void setSize(int width, int height);
+  void setHeight(int height) { setSize(width_, height); }
+  void setWidth(int width) { setSize(width, height_); }
+
+  uint32_t* row(int y) { return pixels_.get() + static_cast<int64_t>(y) * width_; }
+  const uint32_t* row(int y) const { return pixels_.get() + static_cast<int64_t>(y) * width_; }
+  const uint32_t* nativeData() const { return pixels_.get(); }
+  Canvas& canvas() { return canvas_; }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::unique_ptr<uint32_t[]> pixels_;
+  Canvas canvas_;
+};
+
+}  // namespace veltra

@@ -1,0 +1,122 @@
+#include "host/qt/qt_host.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/form.h"
+
+namespace veltra {
+
+namespace {
+// The window surface as an image, without a copy: the raster's pixels are RGB32 already.
+QImage surfaceImage(const Bitmap& surface) {
+  return QImage(reinterpret_cast<const uchar*>(surface.nativeData()), surface.width(), surface.height(),
+                surface.width() * 4, QImage::Format_RGB32);
+}
+}  // namespace
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  if (!saverMode || !form_) return QWidget::paintEvent(event);
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, surfaceImage(form_->windowSurface()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The close box: the form's close handler runs first, as for every close.
+  if (!closingFromLogic && form_) form_->guarded([this] { form_->FormClose(); });
+  event->accept();
+}
+
+QtHost::QtHost() : window_(std::make_unique<MainWindow>(form_)) {
+  window_->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QtHost::~QtHost() = default;
+
+void QtHost::showMainWindow() {
+  if (window_->saverMode) {
+    window_->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    window_->showFullScreen();
+  } else {
+    window_->show();
+  }
+}
+
+Size QtHost::screenSize() {
+  const QRect r = QGuiApplication::primaryScreen()->geometry();
+  return {r.width(), r.height()};
+}
+
+Point QtHost::cursorPos() {
+  const QPoint p = QCursor::pos();
+  return {p.x(), p.y()};
+}
+
+void QtHost::hideCursor() { window_->setCursor(Qt::BlankCursor); }
+
+void QtHost::makeSaverWindow(Color background) {
+  window_->saverMode = true;
+  window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  QPalette pal = window_->palette();
+  pal.setColor(QPalette::Window, QColor(redOf(background), greenOf(background), blueOf(background)));
+  window_->setPalette(pal);
+  // Without a window manager the full-screen state is only a hint: set the geometry too.
+  window_->setGeometry(QGuiApplication::primaryScreen()->geometry());
+}
+
+void QtHost::makeDialogWindow() {
+  window_->saverMode = false;
+  window_->setWindowTitle(TForm1::kCaption);
+  window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                          Qt::MSWindowsFixedSizeDialogHint);
+  window_->setFixedSize(TForm1::kDialogClientWidth, TForm1::kDialogClientHeight);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  window_->move(screen.center() - QPoint(TForm1::kDialogClientWidth / 2, TForm1::kDialogClientHeight / 2));
+}
+
+Size QtHost::outerSize() {
+  const QRect r = window_->frameGeometry();
+  return {r.width(), r.height()};
+}
+
+void QtHost::invalidate() { window_->update(); }
+
+void QtHost::present(const Bitmap&) { window_->repaint(); }
+
+void QtHost::sleep(int ms) {
+  if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void QtHost::informationBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, "Information", QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
+  box.exec();
+}
+
+void QtHost::errorBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, TForm1::kApplicationTitle, QString::fromLocal8Bit(text.c_str()),
+                  QMessageBox::Ok, window_->isVisible() ? window_.get() : nullptr);
+  box.exec();
+}
+
+void QtHost::closeWindow() {
+  window_->closingFromLogic = true;
+  window_->close();
+  QCoreApplication::quit();
+}
+
+void QtHost::terminate() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace veltra

@@ -1,0 +1,57 @@
+#pragma once
+#include <QWidget>
+
+#include "host/window_services.h"
+
+namespace veltra {
+
+class TForm1;
+
+// The main window: in saver mode it shows the form's window surface; in dialog mode it
+// carries the dialog's widgets.
+class MainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MainWindow(TForm1*& form) : form_(form) {}
+  bool closingFromLogic = false;
+  bool saverMode = false;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TForm1*& form_;
+};
+
+// Window services over Qt.
+class QtHost : public WindowServices {
+ public:
+  QtHost();
+  ~QtHost() override;
+
+  void attach(TForm1& form) { form_ = &form; }
+  MainWindow& mainWindow() { return *window_; }
+  // Shows the main window as FormCreate left it.
+  void showMainWindow();
+
+  Size screenSize() override;
+  Point cursorPos() override;
+  void hideCursor() override;
+  void makeSaverWindow(Color background) override;
+  void makeDialogWindow() override;
+  Size outerSize() override;
+  void invalidate() override;
+  void present(const Bitmap& surface) override;
+  void sleep(int ms) override;
+  void informationBox(const std::string& text) override;
+  void errorBox(const std::string& text) override;
+  void closeWindow() override;
+  void terminate() override;
+
+ private:
+  TForm1* form_ = nullptr;
+  std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace veltra

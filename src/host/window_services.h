@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/color.h"
+
+namespace veltra {
+
+struct Point {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  bool operator==(const Size&) const = default;
+};
+
+class Bitmap;
+
+// What the logic needs of the window system. The program's host is the Qt adapter; tests
+// use a recording double (tests/support).
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+
+  // The primary screen in pixels.
+  virtual Size screenSize() = 0;
+  // The pointer in screen pixels.
+  virtual Point cursorPos() = 0;
+  virtual void hideCursor() = 0;
+
+  // Turns the main window into the saver window: borderless, on top, covering the primary
+  // screen, in the given background colour. The window surface takes the screen's size.
+  virtual void makeSaverWindow(Color background) = 0;
+  // The main window as the settings dialog: normal state, centred, button-face background.
+  virtual void makeDialogWindow() = 0;
+  // Outer size of the main window (for the borderless saver equal to the client size).
+  virtual Size outerSize() = 0;
+
+  // The window surface changed: repaint the window from it when the event loop is next idle.
+  virtual void invalidate() = 0;
+  // Puts what the window surface holds on the screen now, before the handler goes on
+  // (needed before a Sleep that must show what was drawn).
+  virtual void present(const Bitmap& surface) = 0;
+
+  // Blocks the UI thread (no timer, no input handling meanwhile).
+  virtual void sleep(int ms) = 0;
+
+  // Modal boxes: the information box (caption "Information", one OK button) and the error
+  // box (caption "Veltra Tarnith", error icon).
+  virtual void informationBox(const std::string& text) = 0;
+  virtual void errorBox(const std::string& text) = 0;
+
+  // Closes the main window: FormClose runs, then the program ends with exit code 0.
+  virtual void closeWindow() = 0;
+  // Ends the process at once, exit code 0, without closing the window.
+  virtual void terminate() = 0;
+};
+
+}  // namespace veltra

@@ -1,0 +1,63 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "host/font.h"
+
+namespace veltra::test {
+
+TempDir::TempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "veltra-test-XXXXXX").string();
+  if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = templ;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path TempDir::write(const std::string& name, const std::string& content) const {
+  const auto file = path_ / name;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << content;
+  return file;
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+FormFixture::FormFixture(MediaPlayer* customPlayer)
+    : form(std::make_unique<TForm1>(Host{window, clock, customPlayer ? *customPlayer : player}, dir.dir())) {}
+
+void FormFixture::writeSettings(const std::vector<std::string>& lines) const {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  dir.write("VeltraTarnith.dat", text);
+}
+
+void FormFixture::start(bool saverMode) {
+  form->guarded([&] { form->FormCreate(saverMode); });
+  form->guarded([&] { form->FormShow(); });
+}
+
+namespace {
+// Every test executable draws with the project's own font rules.
+class FontRulesEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { FontEngine::setRulesFile(VELTRA_FONTS_CONF); }
+};
+const auto* const kFontRules = ::testing::AddGlobalTestEnvironment(new FontRulesEnvironment);
+}  // namespace
+
+}  // namespace veltra::test

@@ -1,0 +1,90 @@
+#pragma once
+// Shared pieces of the tests: a recording window double, a temporary folder, and a form
+// wired to the virtual clock.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form.h"
+#include "host/virtual_clock.h"
+
+namespace veltra::test {
+
+// Thrown by FakeWindow::terminate: the process would end here. Not an std::exception, so
+// no handler guard catches it.
+struct Terminated {};
+
+// Records what the logic asks of the window system and answers with fixed values.
+class FakeWindow : public WindowServices {
+ public:
+  explicit FakeWindow(VirtualClock& clock) : clock_(clock) {}
+
+  Size screen{1024, 768};
+  Point cursor{100, 100};
+  bool cursorHidden = false;
+  bool saverWindow = false;
+  bool dialogWindow = false;
+  Color saverBackground = 0;
+  int invalidations = 0;
+  int presents = 0;
+  bool closed = false;
+  std::vector<std::string> informationBoxes;
+  std::vector<std::string> errorBoxes;
+  std::vector<int> sleeps;
+
+  Size screenSize() override { return screen; }
+  Point cursorPos() override { return cursor; }
+  void hideCursor() override { cursorHidden = true; }
+  void makeSaverWindow(Color background) override {
+    saverWindow = true;
+    saverBackground = background;
+  }
+  void makeDialogWindow() override { dialogWindow = true; }
+  Size outerSize() override { return saverWindow ? screen : Size{632, 446}; }
+  void invalidate() override { ++invalidations; }
+  void present(const Bitmap&) override { ++presents; }
+  void sleep(int ms) override {
+    sleeps.push_back(ms);
+    clock_.sleep(ms);
+  }
+  void informationBox(const std::string& text) override { informationBoxes.push_back(text); }
+  void errorBox(const std::string& text) override { errorBoxes.push_back(text); }
+  void closeWindow() override { closed = true; }
+  void terminate() override { throw Terminated{}; }
+
+ private:
+  VirtualClock& clock_;
+};
+
+// A folder of its own under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  // The folder with its trailing separator, as programDir holds it.
+  std::string dir() const { return path_.string() + "/"; }
+  std::filesystem::path write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A form on the virtual clock with a recording window, its programDir a fresh TempDir.
+struct FormFixture {
+  VirtualClock clock;
+  FakeWindow window{clock};
+  NullMediaPlayer player;
+  TempDir dir;
+  std::unique_ptr<TForm1> form;
+
+  explicit FormFixture(MediaPlayer* customPlayer = nullptr);
+  // Writes the settings file with these lines, each ended by CR LF.
+  void writeSettings(const std::vector<std::string>& lines) const;
+  // FormCreate and FormShow as the host runs them (errors shown, not thrown).
+  void start(bool saverMode);
+};
+
+}  // namespace veltra::test
