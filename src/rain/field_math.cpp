@@ -1,0 +1,48 @@
+#include "rain/field_math.h"
+
+#include <algorithm>
+
+namespace veltra {
+
+int32_t fieldFontHeight(bool autoFontSize, int32_t fontHeight, int32_t fieldWidth) {
+  const int32_t h = autoFontSize ? fieldWidth / 80 : fontHeight;
+  return std::max<int32_t>(h, 5);
+}
+
+FieldGeometry fieldGeometry(int32_t width, int32_t height, int32_t fontHeight, int32_t glyphWidth,
+                            int density, int lengthFactor) {
+  FieldGeometry g;
+  // Stored into 16-bit fields: wraps modulo 65536 like the state's own variables.
+  g.columnCount = static_cast<uint16_t>(density * (width / fontHeight));
+  g.maxLength = static_cast<uint16_t>(lengthFactor * (height / fontHeight));
+  g.rowCount = static_cast<int16_t>(height / fontHeight);
+  g.slotCount = static_cast<int16_t>(glyphWidth > 0 ? width / glyphWidth : 0);
+  const int divisor = density > 0 ? 10 / density : 0;
+  g.staticCount = static_cast<uint16_t>(divisor > 0 ? height / (fontHeight * divisor) : 0);
+  return g;
+}
+
+Color glowColorOf(Color font) {
+  const int r = redOf(font), g = greenOf(font), b = blueOf(font);
+  int dominant = 0;
+  if (r > g && r > b)
+    dominant = r;
+  else if (g > r && g > b)
+    dominant = g;
+  else if (b > r && b > g)
+    dominant = b;
+  const int factor = dominant > 0 ? 25500 / dominant : 0;
+  auto scale = [factor](int c) { return std::min(c * factor / 100, 255); };
+  return rgb(scale(r), scale(g), scale(b));
+}
+
+std::array<Color, 6> fadeColorsOf(Color font, Color window) {
+  std::array<Color, 6> fade{};
+  auto step = [](int f, int w, int j) { return f + j * ((w - f) / 5); };
+  for (int j = 1; j <= 5; ++j)
+    fade[j] = rgb(step(redOf(font), redOf(window), j), step(greenOf(font), greenOf(window), j),
+                  step(blueOf(font), blueOf(window), j));
+  return fade;
+}
+
+}  // namespace veltra

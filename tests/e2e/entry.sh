@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Program entry on the real executable: which arguments open a window, which end at once,
+# the single-instance rule, and the full-screen saver window.
+source "$(dirname "$0")/lib/xvfb.sh"
+xvfb_start 1024x768
+install_program "$1"
+
+# Arguments that end the program at once, silently, touching no file.
+for arg in s /p /a /x "/p 4711" "?"; do
+  run_to_end 10 $arg
+  check '[[ $PROGRAM_RC -eq 0 ]]' "argument '$arg': exit code $PROGRAM_RC"
+  check '[[ ! -e $SETTINGS ]]' "argument '$arg' touched the settings file"
+  check '[[ ! -s $E2E_TMP/program.log ]]' "argument '$arg' printed: $(cat "$E2E_TMP/program.log")"
+done
+
+# Arguments that open the saver or the dialog; a second start exits at once meanwhile.
+write_settings
+for arg in /s /S -S xs "" /c -C /c:4711; do
+  if [[ -z "$arg" ]]; then start_program; else start_program "$arg"; fi
+  wid=$(wait_for_window)
+  geometry=$(xdotool getwindowgeometry "$wid" | sed -n 3p | awk '{print $2}')
+  case "$arg" in
+    *s|*S) check '[[ $geometry == 1024x768 ]]' "'$arg': saver window is $geometry, not full screen" ;;
+    *) check '[[ $geometry == 632x446 ]]' "'$arg': dialog window is $geometry"
+       name=$(xdotool getwindowname "$wid")
+       check '[[ $name == "Veltra Tarnith 1.23" ]]' "'$arg': caption '$name'" ;;
+  esac
+  # Either mode keeps a second start from running, whatever its argument.
+  for second in /s ""; do
+    run_to_end 10 $second
+    check '[[ $PROGRAM_RC -eq 0 ]]' "second start '$second' during '$arg': exit code $PROGRAM_RC"
+  done
+  check 'kill -0 $PROGRAM_PID' "'$arg': the first instance ended"
+  kill "$PROGRAM_PID"
+  wait "$PROGRAM_PID" 2>/dev/null || true
+done
+
+# A killed instance leaves no stale lock: the next start runs.
+start_program /c
+wait_for_window >/dev/null
+kill -9 "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null || true
+start_program /c
+wait_for_window >/dev/null
+kill "$PROGRAM_PID"
+echo "entry: ok"

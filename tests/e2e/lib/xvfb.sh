@@ -1,0 +1,149 @@
+# Sourced by the end-to-end scripts: a private virtual X server and helpers around it.
+#
+#   source "$(dirname "$0")/lib/xvfb.sh"
+#   xvfb_start 1920x1080          # exports DISPLAY; the server dies with the script
+#   e2e_tmpdir                    # a scratch folder, removed at exit ($E2E_TMP)
+#   install_program "$1"          # copies the executable + font rules into $E2E_TMP/prog
+#   start_program ARGS...         # runs it in the background ($PROGRAM_PID)
+#   wait_for_window               # until a window of the program is mapped
+#   wait_exit SECONDS             # until it ends; fails on timeout; sets $PROGRAM_RC
+#   pixel X Y                     # "r g b" of the screen pixel at X,Y
+#   check COND MESSAGE            # fails the script with MESSAGE unless COND holds
+set -euo pipefail
+
+E2E_PIDS=()
+E2E_TMP=""
+
+E2E_MAIN_PID=$BASHPID
+
+e2e_cleanup() {
+  # Command substitutions run the EXIT trap too: only the script itself cleans up.
+  [[ $BASHPID == "$E2E_MAIN_PID" ]] || return 0
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [[ -n "$E2E_TMP" ]] && rm -rf "$E2E_TMP"
+  return 0
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+check() {
+  if ! eval "$1"; then fail "$2"; fi
+}
+
+e2e_tmpdir() {
+  E2E_TMP=$(mktemp -d /tmp/veltra-e2e-XXXXXX)
+  # A runtime folder of our own, so the single-instance lock is private to this test.
+  mkdir -p "$E2E_TMP/runtime"
+  chmod 700 "$E2E_TMP/runtime"
+  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+}
+
+# Starts Xvfb on a display number it picks itself, waits until it answers.
+xvfb_start() {
+  local size=${1:-1024x768} extra=("${@:2}")
+  [[ -n "$E2E_TMP" ]] || e2e_tmpdir
+  local dfile="$E2E_TMP/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "${extra[@]}" 3>"$dfile" 2>"$E2E_TMP/xvfb.log" &
+  E2E_PIDS+=($!)
+  local i
+  for i in $(seq 1 100); do
+    [[ -s "$dfile" ]] && break
+    sleep 0.05
+  done
+  [[ -s "$dfile" ]] || fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$dfile" | tr -d '[:space:]')"
+  for i in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+  unset WAYLAND_DISPLAY
+  export QT_QPA_PLATFORM=xcb
+}
+
+# The program runs from a folder of its own, so its settings file lands there.
+install_program() {
+  local exe=$1
+  [[ -n "$E2E_TMP" ]] || e2e_tmpdir
+  PROG_DIR="$E2E_TMP/prog"
+  mkdir -p "$PROG_DIR"
+  cp "$exe" "$PROG_DIR/veltra-tarnith"
+  cp "$(dirname "$exe")/veltra-fonts.conf" "$PROG_DIR/"
+  PROGRAM="$PROG_DIR/veltra-tarnith"
+  SETTINGS="$PROG_DIR/VeltraTarnith.dat"
+}
+
+# Writes the settings file from the given lines, each ended by CR LF (no arguments: the
+# default file).
+write_settings() {
+  if [[ $# -eq 0 ]]; then
+    set -- "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 0" "1 1 1" "endMusic" "endPictures"
+  fi
+  printf '%s\r\n' "$@" >"$SETTINGS"
+}
+
+start_program() {
+  "$PROGRAM" "$@" >"$E2E_TMP/program.log" 2>&1 &
+  PROGRAM_PID=$!
+  E2E_PIDS+=($PROGRAM_PID)
+}
+
+# Waits until a top-level window of the program is viewable; prints its id.
+wait_for_window() {
+  local i id
+  for i in $(seq 1 200); do
+    id=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | head -n1 || true)
+    if [[ -n "$id" ]]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "program ended before showing a window: $(cat "$E2E_TMP/program.log")"
+    sleep 0.05
+  done
+  fail "no window of the program appeared"
+}
+
+# Waits for the program to end; PROGRAM_RC holds its exit code.
+wait_exit() {
+  local seconds=${1:-10} i
+  for i in $(seq 1 $((seconds * 20))); do
+    if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      PROGRAM_RC=0
+      wait "$PROGRAM_PID" || PROGRAM_RC=$?
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "program still running after ${seconds}s"
+}
+
+# Runs the program to its end (for the arguments that must exit at once); sets PROGRAM_RC.
+run_to_end() {
+  local seconds=$1
+  shift
+  PROGRAM_RC=0
+  timeout "$seconds" "$PROGRAM" "$@" >"$E2E_TMP/program.log" 2>&1 || PROGRAM_RC=$?
+}
+
+# "r g b" of one screen pixel.
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    sed -n 2p | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
+}
+
+# Saves a screenshot of the whole screen.
+screenshot() {
+  import -window root "$1"
+}
+
+# The number of distinct colours in a screenshot region: "histogram" lines "count r g b".
+histogram() {
+  convert "$1" -depth 8 -format %c histogram:info:- |
+    sed -E 's/^ *([0-9]+): \(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4/'
+}
