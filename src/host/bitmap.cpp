@@ -15,10 +15,13 @@ inline void fillRow(uint32_t* p, int n, uint32_t v) {
   for (int i = 0; i < n; ++i) p[i] = v;
 }
 
-// Blends one channel: widened arithmetic, since fg may be below bg.
-inline uint32_t blend(uint32_t bg, uint32_t fg, uint32_t a) {
-  const int b = static_cast<int>(bg), f = static_cast<int>(fg);
-  return static_cast<uint32_t>(b + ((f - b) * static_cast<int>(a) + 127) / 255);
+// Blends fg over bg by coverage a (0..255): red and blue in one product, green in another,
+// weights out of 256 so no division is needed.
+inline uint32_t blendPixel(uint32_t bg, uint32_t fg, uint32_t a) {
+  const uint32_t w = a + (a >> 7), iw = 256 - w;
+  const uint32_t rb = ((fg & 0xFF00FFu) * w + (bg & 0xFF00FFu) * iw) >> 8;
+  const uint32_t g = ((fg & 0x00FF00u) * w + (bg & 0x00FF00u) * iw) >> 8;
+  return 0xFF000000u | (rb & 0xFF00FFu) | (g & 0x00FF00u);
 }
 
 }  // namespace
@@ -142,6 +145,45 @@ void Canvas::draw(int x, int y, const Bitmap& source) {
     std::memcpy(target_.row(sy + y) + sx0 + x, source.row(sy) + sx0, sizeof(uint32_t) * (sx1 - sx0));
 }
 
+// Larger cells are blended straight into the target: caching them would cost more memory
+// than the copies save.
+constexpr int kMaxCachedCellPixels = 4096;
+
+const uint32_t* Canvas::cachedCell(const GlyphSet& set, unsigned char code, uint32_t fg, uint32_t bg) {
+  ++useClock_;
+  CellCache* entry = nullptr;
+  CellCache* oldest = &cellCaches_[0];
+  for (CellCache& c : cellCaches_) {
+    if (c.set == &set && c.fg == fg && c.bg == bg) {
+      entry = &c;
+      break;
+    }
+    if (c.lastUse < oldest->lastUse) oldest = &c;
+  }
+  if (!entry) {
+    // A new pair takes the least recently used slot; its old cells go stale at once.
+    entry = oldest;
+    entry->set = &set;
+    entry->fg = fg;
+    entry->bg = bg;
+    ++entry->generation;
+    entry->lastUse = useClock_;
+    return nullptr;  // a pair seen once is drawn directly; only repeated pairs are cached
+  }
+  entry->lastUse = useClock_;
+  std::vector<uint32_t>& cell = entry->cells[code];
+  if (entry->valid[code] != entry->generation) {
+    const Glyph& g = set.glyphs[code];
+    cell.resize(static_cast<size_t>(g.advance) * set.cellHeight);
+    for (size_t i = 0; i < cell.size(); ++i) {
+      const uint32_t a = g.coverage[i];
+      cell[i] = a == 0 ? bg : a == 255 ? fg : blendPixel(bg, fg, a);
+    }
+    entry->valid[code] = entry->generation;
+  }
+  return cell.data();
+}
+
 void Canvas::textOut(int x, int y, std::string_view text) {
   const GlyphSet& set = glyphSet();
   const uint32_t bg = toNative(brushColor), fg = toNative(font.color);
@@ -152,18 +194,22 @@ void Canvas::textOut(int x, int y, std::string_view text) {
     const int w = g.advance;
     const int x0 = std::max(x, 0), x1 = std::min(x + w, target_.width());
     if (x0 < x1 && y0 < y1) {
-      for (int yy = y0; yy < y1; ++yy) {
-        uint32_t* dst = target_.row(yy);
-        const uint8_t* cov = g.coverage.data() + static_cast<size_t>(yy - y) * w - x;
-        for (int xx = x0; xx < x1; ++xx) {
-          const uint32_t a = cov[xx];
-          if (a == 0) {
-            dst[xx] = bg;
-          } else if (a == 255) {
-            dst[xx] = fg;
-          } else {
-            dst[xx] = 0xFF000000u | blend((bg >> 16) & 0xFF, (fg >> 16) & 0xFF, a) << 16 |
-                      blend((bg >> 8) & 0xFF, (fg >> 8) & 0xFF, a) << 8 | blend(bg & 0xFF, fg & 0xFF, a);
+      const uint32_t* cell = w * h <= kMaxCachedCellPixels ? cachedCell(set, code, fg, bg) : nullptr;
+      if (cell) {
+        for (int yy = y0; yy < y1; ++yy)
+          std::memcpy(target_.row(yy) + x0, cell + static_cast<size_t>(yy - y) * w + (x0 - x),
+                      sizeof(uint32_t) * (x1 - x0));
+      } else {
+        for (int yy = y0; yy < y1; ++yy) {
+          uint32_t* dst = target_.row(yy);
+          fillRow(dst + x0, x1 - x0, bg);
+          const int r = yy - y;
+          const Glyph::Ink* ink = g.ink.data() + g.inkRow[r];
+          const Glyph::Ink* end = g.ink.data() + g.inkRow[r + 1];
+          for (; ink != end; ++ink) {
+            const int xx = x + ink->x;
+            if (xx < x0 || xx >= x1) continue;
+            dst[xx] = ink->alpha == 255 ? fg : blendPixel(bg, fg, ink->alpha);
           }
         }
       }

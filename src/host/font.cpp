@@ -134,6 +134,7 @@ struct FontEngine::Impl {
       for (auto& g : set->glyphs) {
         g.advance = std::max(1, h / 2);
         g.coverage.assign(static_cast<size_t>(g.advance) * h, 0);
+        g.indexInk(h);
       }
       return set;
     }
@@ -174,6 +175,7 @@ struct FontEngine::Impl {
       }
     }
     FT_Done_Face(face);
+    for (auto& g : set->glyphs) g.indexInk(set->cellHeight);
     return set;
   }
 };

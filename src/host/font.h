@@ -29,6 +29,25 @@ struct Font {
 struct Glyph {
   int advance = 0;
   std::vector<uint8_t> coverage;  // advance * cellHeight bytes, row by row
+  // The inked pixels only, row by row: ink[inkRow[r] .. inkRow[r + 1]) lie in row r. An
+  // opaque cell is a fill plus these, so the blit skips the empty part of the cell.
+  struct Ink {
+    uint16_t x;
+    uint8_t alpha;
+  };
+  std::vector<Ink> ink;
+  std::vector<uint32_t> inkRow;  // cellHeight + 1 offsets
+
+  void indexInk(int cellHeight) {
+    ink.clear();
+    inkRow.assign(static_cast<size_t>(cellHeight) + 1, 0);
+    for (int y = 0; y < cellHeight; ++y) {
+      inkRow[y] = static_cast<uint32_t>(ink.size());
+      for (int x = 0; x < advance; ++x)
+        if (uint8_t a = coverage[static_cast<size_t>(y) * advance + x]) ink.push_back({static_cast<uint16_t>(x), a});
+    }
+    inkRow[cellHeight] = static_cast<uint32_t>(ink.size());
+  }
 };
 
 // All 256 glyphs of one (face, size, style), each byte shown as its code page 437

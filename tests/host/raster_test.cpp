@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/bitmap.h"
+#include "host/error.h"
+
+namespace veltra {
+namespace {
+
+constexpr Color R = rgb(255, 0, 0), G = rgb(0, 255, 0), B = rgb(0, 0, 255), K = rgb(0, 0, 0);
+constexpr Color W = rgb(255, 255, 255);
+
+// The bitmap as rows of colours, for exact comparisons on tiny rasters.
+std::vector<std::vector<Color>> pixels(Bitmap& bmp) {
+  std::vector<std::vector<Color>> out(bmp.height(), std::vector<Color>(bmp.width()));
+  for (int y = 0; y < bmp.height(); ++y)
+    for (int x = 0; x < bmp.width(); ++x) out[y][x] = bmp.canvas().pixel(x, y);
+  return out;
+}
+
+void fill(Bitmap& bmp, Color c) {
+  bmp.canvas().brushColor = c;
+  bmp.canvas().fillRect(0, 0, bmp.width(), bmp.height());
+}
+
+TEST(Raster, NewPixelsAreBlackAndResizeKeepsTheTopLeft) {
+  Bitmap bmp(2, 2);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{K, K}, {K, K}}));
+  fill(bmp, R);
+  bmp.setSize(3, 1);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{R, R, K}}));
+  bmp.setHeight(2);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{R, R, K}, {K, K, K}}));
+}
+
+TEST(Raster, AbsurdSizesFailCleanly) {
+  Bitmap bmp;
+  EXPECT_THROW(bmp.setSize(Bitmap::kMaxSide + 1, 1), Error);
+  EXPECT_THROW(bmp.setSize(30000, 30000), Error);
+  EXPECT_EQ(bmp.width(), 0);  // unchanged after the failure
+  bmp.setSize(-5, 3);         // a negative side is an empty bitmap
+  EXPECT_EQ(bmp.width(), 0);
+  EXPECT_EQ(bmp.canvas().pixel(0, 0), kNoPixel);
+}
+
+TEST(Raster, PixelOutsideTheRasterIsAllBitsSet) {
+  Bitmap bmp(3, 2);
+  fill(bmp, G);
+  const std::pair<int, int> outside[] = {{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {-100000, 5}, {2, 99999}};
+  for (auto [x, y] : outside) EXPECT_EQ(bmp.canvas().pixel(x, y), kNoPixel) << x << "," << y;
+  EXPECT_EQ(bmp.canvas().pixel(2, 1), G);
+}
+
+TEST(Raster, AllBitsSetDrawsBlack) {
+  Bitmap bmp(2, 1);
+  fill(bmp, W);
+  bmp.canvas().brushColor = kNoPixel;
+  bmp.canvas().penColor = kNoPixel;
+  bmp.canvas().rectangle(0, 0, 1, 1);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{K, W}}));
+}
+
+TEST(Raster, RectangleOutlineInPenInsideInBrushClippedAtEveryEdge) {
+  Bitmap bmp(4, 4);
+  fill(bmp, K);
+  Canvas& c = bmp.canvas();
+  c.penColor = R;
+  c.brushColor = G;
+  c.rectangle(0, 0, 4, 4);  // covers 0..3
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{R, R, R, R}, {R, G, G, R}, {R, G, G, R}, {R, R, R, R}}));
+  // Partly outside on the left and top: only the right and bottom edges show.
+  fill(bmp, K);
+  c.brushColor = G;
+  c.rectangle(-2, -2, 2, 2);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{G, R, K, K}, {R, R, K, K}, {K, K, K, K}, {K, K, K, K}}));
+  // Partly outside on the right and bottom.
+  fill(bmp, K);
+  c.brushColor = G;
+  c.rectangle(3, 3, 10, 10);
+  EXPECT_EQ(pixels(bmp)[3][3], R);
+  EXPECT_EQ(pixels(bmp)[2][3], K);
+}
+
+TEST(Raster, LineExcludesItsEndPointAndClips) {
+  Bitmap bmp(4, 3);
+  fill(bmp, K);
+  Canvas& c = bmp.canvas();
+  c.penColor = B;
+  c.moveTo(0, 1);
+  c.lineTo(3, 1);
+  EXPECT_EQ(pixels(bmp)[1], (std::vector<Color>{B, B, B, K}));
+  fill(bmp, K);
+  c.moveTo(2, -5);  // vertical, starting above the raster
+  c.lineTo(2, 2);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{K, K, B, K}, {K, K, B, K}, {K, K, K, K}}));
+  fill(bmp, K);
+  c.moveTo(3, 2);  // upward: from the start down to just before the end
+  c.lineTo(3, 0);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{K, K, K, K}, {K, K, K, B}, {K, K, K, B}}));
+  fill(bmp, K);
+  c.moveTo(0, 0);  // diagonal
+  c.lineTo(3, 3);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{B, K, K, K}, {K, B, K, K}, {K, K, B, K}}));
+}
+
+TEST(Raster, DrawCopiesUnscaledAndClips) {
+  Bitmap src(2, 2);
+  src.canvas().setPixel(0, 0, R);
+  src.canvas().setPixel(1, 0, G);
+  src.canvas().setPixel(0, 1, B);
+  src.canvas().setPixel(1, 1, W);
+  Bitmap dst(3, 3);
+  fill(dst, K);
+  dst.canvas().draw(-1, 2, src);  // only the source's top-right pixel lands
+  EXPECT_EQ(pixels(dst), (std::vector<std::vector<Color>>{{K, K, K}, {K, K, K}, {G, K, K}}));
+  fill(dst, K);
+  dst.canvas().draw(1, 1, src);
+  EXPECT_EQ(pixels(dst), (std::vector<std::vector<Color>>{{K, K, K}, {K, R, G}, {K, B, W}}));
+}
+
+class TextRaster : public ::testing::Test {
+ protected:
+  static Font mono() { return Font{"Fixedsys", 16, kRegular, 0, 1}; }
+};
+
+TEST_F(TextRaster, OpaqueCellFillsWithBrushThenGlyphInFontColour) {
+  Bitmap bmp(40, 30);
+  fill(bmp, R);
+  Canvas& c = bmp.canvas();
+  c.font = mono();
+  c.font.color = W;
+  c.brushColor = B;
+  const int w = c.textWidth("A"), h = c.textHeight("A");
+  ASSERT_GT(w, 3);
+  EXPECT_EQ(h, 16);  // a positive height is the cell height
+  c.textOut(2, 3, "A");
+  int brush = 0, ink = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const Color p = c.pixel(x, y);
+      const bool inCell = x >= 2 && x < 2 + w && y >= 3 && y < 3 + h;
+      if (!inCell) {
+        ASSERT_EQ(p, R) << "outside the cell at " << x << "," << y;
+      } else {
+        brush += p == B;
+        ink += p == W;
+        // Anti-aliased edges lie between brush and ink: no red, green channel unused.
+        ASSERT_EQ(greenOf(p), redOf(p)) << x << "," << y;
+      }
+    }
+  EXPECT_GT(brush, 0);
+  EXPECT_GT(ink, 0);
+}
+
+TEST_F(TextRaster, CodeZeroIsABlankCellAndEveryByteHasAGlyph) {
+  Bitmap bmp(20, 20);
+  Canvas& c = bmp.canvas();
+  c.font = mono();
+  c.font.color = W;
+  c.brushColor = B;
+  c.textOut(0, 0, std::string(1, '\0'));
+  for (int y = 0; y < c.textHeight("x"); ++y)
+    for (int x = 0; x < c.textWidth(std::string(1, '\0')); ++x) ASSERT_EQ(c.pixel(x, y), B);
+  // Code page 437: the smileys, suits and box drawing all have ink in this font.
+  for (int code : {1, 3, 6, 14, 127, 176, 196, 219, 254}) {
+    fill(bmp, K);
+    c.brushColor = B;
+    c.textOut(0, 0, std::string(1, static_cast<char>(code)));
+    int ink = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) ink += redOf(c.pixel(x, y)) > 0;
+    EXPECT_GT(ink, 0) << "code " << code;
+  }
+}
+
+TEST_F(TextRaster, TextClipsAtEveryEdgeWithoutWrapping) {
+  Bitmap ref(60, 40), bmp(60, 40);
+  for (Bitmap* b : {&ref, &bmp}) {
+    b->canvas().font = mono();
+    b->canvas().font.color = W;
+    b->canvas().brushColor = B;
+    fill(*b, K);
+  }
+  ref.canvas().textOut(20, 12, "M");
+  const int w = ref.canvas().textWidth("M"), h = ref.canvas().textHeight("M");
+  // The same glyph drawn across each edge equals the reference glyph shifted and cut.
+  const std::pair<int, int> places[] = {{-3, 12}, {20, -5}, {60 - w + 3, 12}, {20, 40 - h + 4}};
+  for (auto [x, y] : places) {
+    fill(bmp, K);
+    bmp.canvas().textOut(x, y, "M");
+    for (int yy = 0; yy < 40; ++yy)
+      for (int xx = 0; xx < 60; ++xx) {
+        const int rx = xx - x + 20, ry = yy - y + 12;
+        const bool inCell = xx >= x && xx < x + w && yy >= y && yy < y + h;
+        const Color expected = inCell ? ref.canvas().pixel(rx, ry) : K;
+        ASSERT_EQ(bmp.canvas().pixel(xx, yy), expected) << "at " << x << "," << y << " pixel " << xx << "," << yy;
+      }
+  }
+}
+
+TEST_F(TextRaster, LaterOpaqueCellsCoverEarlierOnes) {
+  Bitmap a(30, 20), b(30, 20);
+  for (Bitmap* bmp : {&a, &b}) {
+    bmp->canvas().font = mono();
+    fill(*bmp, K);
+  }
+  a.canvas().font.color = R;
+  a.canvas().brushColor = G;
+  a.canvas().textOut(0, 0, "#");
+  a.canvas().font.color = W;
+  a.canvas().brushColor = B;
+  a.canvas().textOut(0, 0, "x");
+  b.canvas().font.color = W;
+  b.canvas().brushColor = B;
+  b.canvas().textOut(0, 0, "x");
+  EXPECT_EQ(pixels(a), pixels(b));
+}
+
+TEST_F(TextRaster, NegativeHeightIsTheCharacterHeightSoTheCellIsTaller) {
+  Bitmap bmp(1, 1);
+  Canvas& c = bmp.canvas();
+  c.font = Font{"Courier New", 20, kRegular, 0, 1};
+  const int cell = c.textHeight("x");
+  c.font.height = -20;
+  EXPECT_EQ(cell, 20);
+  EXPECT_GT(c.textHeight("x"), 20);
+}
+
+TEST_F(TextRaster, ClassicFaceNamesResolveThroughTheProjectRules) {
+  FontEngine& fonts = FontEngine::instance();
+  EXPECT_EQ(fonts.resolveFamily("Fixedsys"), "DejaVu Sans Mono");
+  EXPECT_EQ(fonts.resolveFamily("Terminal"), "DejaVu Sans Mono");
+  EXPECT_EQ(fonts.resolveFamily("Courier New"), "Liberation Mono");
+  EXPECT_EQ(fonts.resolveFamily("courier new"), "Liberation Mono");
+  EXPECT_EQ(fonts.resolveFamily("MS Sans Serif"), "Liberation Sans");
+  // Other names resolve as the system has them.
+  EXPECT_EQ(fonts.resolveFamily("DejaVu Serif"), "DejaVu Serif");
+}
+
+TEST_F(TextRaster, BoldIsWiderInkThanRegular) {
+  auto ink = [](uint8_t style) {
+    Bitmap bmp(30, 30);
+    Canvas& c = bmp.canvas();
+    c.font = Font{"Fixedsys", 20, style, W, 1};
+    c.brushColor = K;
+    c.textOut(0, 0, "H");
+    int n = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) n += redOf(c.pixel(x, y));
+    return n;
+  };
+  EXPECT_GT(ink(kBold), ink(kRegular));
+}
+
+}  // namespace
+}  // namespace veltra
+
+namespace veltra {
+namespace {
+
+// Repeated colour pairs are drawn from finished cells; they must match the blended ones.
+TEST(TextRasterCache, RepeatedCellsMatchTheFirstBlendedOne) {
+  Bitmap bmp(200, 40);
+  Canvas& c = bmp.canvas();
+  c.font = Font{"Fixedsys", 16, kBold, rgb(0, 128, 0), 1};
+  c.brushColor = rgb(30, 0, 60);
+  const int w = c.textWidth("@"), h = c.textHeight("@");
+  for (int i = 0; i < 4; ++i) c.textOut(i * w, 0, "@");
+  // A different pair in between must not disturb the cached one.
+  c.font.color = rgb(255, 255, 255);
+  c.textOut(0, 20, "@");
+  c.font.color = rgb(0, 128, 0);
+  c.textOut(5 * w, 0, "@");
+  for (int i : {1, 2, 3, 5}) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) ASSERT_EQ(c.pixel(i * w + x, y), c.pixel(x, y)) << "copy " << i;
+  }
+}
+
+}  // namespace
+}  // namespace veltra
