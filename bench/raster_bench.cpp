@@ -73,5 +73,3 @@ BENCHMARK(BM_Memcpy1080p)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace veltra
-
-BENCHMARK_MAIN();
