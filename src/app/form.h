@@ -14,6 +14,8 @@
 
 namespace veltra {
 
+struct SettingsSnapshot;
+
 // What the main window is built on: the window system, the timers' driver and the player.
 struct Host {
   WindowServices& window;
@@ -78,6 +80,7 @@ class TForm1 {
   // --- Dialog (dialog/).
   void fillDialogControls();  // steps 4..12 of the dialog start-up
   void customization();       // redraws the live preview
+  SettingsSnapshot dialogSnapshot() const;  // what SAVE writes: the controls and the lists
 
   // --- What the handlers work on.
   FieldState state;

@@ -1,0 +1,108 @@
+#pragma once
+// The settings file VeltraTarnith.dat: seven settings lines, the music paths up to
+// "endMusic", the picture paths up to "endPictures". Every line written ends with CR LF;
+// reading takes LF or CR LF. Paths are kept as raw bytes.
+//
+// The text side (parse, format, rewrite) works on byte strings and never touches the disk,
+// so it can be tested and fuzzed on its own; the disk side reads and writes whole files.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/color.h"
+#include "host/font.h"
+
+namespace veltra {
+
+inline constexpr std::string_view kSettingsFileName = "VeltraTarnith.dat";
+inline constexpr std::string_view kMusicMarker = "endMusic";
+inline constexpr std::string_view kPicturesMarker = "endPictures";
+inline constexpr const char* kFileAccessDenied = "File access denied";
+inline constexpr const char* kInvalidNumericInput = "Invalid numeric input";
+
+// Everything the loader writes into the program's state. The loader only changes what the
+// file says: flags are only ever set to true, the lists are appended to.
+struct SettingsValues {
+  bool slideShowMode = false;
+  bool solidMode = false;
+  bool musicEnabled = false;
+  bool autoFontSize = false;
+  Font canvasFont;           // the main window canvas's font: name, height, style
+  int fontDialogHeight = 0;  // the font dialog's font height
+  Color headColor = 0;
+  Color fontColor = 0;
+  Color backColor = 0;
+  uint8_t intensity = 0;
+  uint8_t lengthFactor = 0;
+  uint8_t speed = 0;
+  std::vector<std::string> musicBox;
+  std::vector<std::string> picturesBox;
+  int32_t musicCount = 0;
+  int32_t pictureCount = 0;
+};
+
+// Whether a list entry names an existing file (a directory does not count).
+using FileExists = std::function<bool(const std::string& path)>;
+
+// Reads the file's bytes into `values`. Throws Error("Invalid numeric input") on a number
+// that is no 32-bit integer; what was read before stays in `values`. Either way both lists
+// end with their markers.
+void parseSettings(std::string_view bytes, SettingsValues& values, const FileExists& exists);
+
+// What SAVE writes: the dialog's controls and the two lists.
+struct SettingsSnapshot {
+  bool slideShow = false;  // the slide-show radio button is selected
+  bool solid = false;
+  bool music = false;
+  bool autoSize = false;  // the automatic font size box is ticked
+  std::string fontName;
+  int fontHeight = 0;  // the font dialog's height, of either sign
+  uint8_t fontStyle = kRegular;
+  Color first = 0;  // the three colour swatches
+  Color font = 0;
+  Color back = 0;
+  int intensityPos = 0;  // track bar positions, 0..4
+  int lengthPos = 0;
+  int speedPos = 0;
+  std::vector<std::string> musicBox;
+  std::vector<std::string> picturesBox;
+  int32_t musicCount = 0;
+  int32_t pictureCount = 0;
+};
+
+// The whole file as SAVE writes it.
+std::string formatSettings(const SettingsSnapshot& snapshot);
+
+// The file written when there is none.
+std::string defaultSettingsText();
+
+// The file as the saver leaves it at exit: the first seven lines of `onDisk` unchanged,
+// then both lists rotated to start at their current entries (music only when it plays).
+struct RewriteLists {
+  const std::vector<std::string>& musicBox;
+  uint16_t musicIndex;
+  bool musicEnabled;
+  const std::vector<std::string>& picturesBox;
+  uint16_t pictureIndex;
+};
+std::string rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists);
+
+// --- Disk.
+
+// Where the file lives: beside the executable, unless that folder cannot be written and
+// holds no settings file; then in `configHome`/veltra-tarnith/ (when configHome is known).
+std::string settingsPathFor(const std::string& programDir, const std::string& configHome);
+// $XDG_CONFIG_HOME when absolute, else $HOME/.config; empty when neither is known.
+std::string userConfigHome();
+
+bool regularFileExists(const std::string& path);
+// The whole file. Throws Error("File access denied") when it cannot be opened or read.
+std::string readSettingsFile(const std::string& path);
+// Replaces the file in one step: a temporary file beside it, written, synced and renamed
+// over the old one, so a failure part way leaves the old file whole. Creates the folder when
+// missing. Throws Error("File access denied").
+void writeSettingsFile(const std::string& path, std::string_view bytes);
+
+}  // namespace veltra

@@ -1,0 +1,458 @@
+// The settings file on disk through the main window: first start, load into the window's
+// state, SAVE, the rewrite at the saver's exit, where the file lives, and what a failing
+// disk leaves behind.
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "test_support.h"
+
+namespace veltra {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FormFixture;
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kNotFound = "Settings file 'VeltraTarnith.dat' not found! Settings accept to default.";
+
+std::string crlf(const Lines& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Every name in a folder: a write must leave no temporary file behind.
+std::set<std::string> namesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Makes a file or folder read-only for this process. Root may write anything, so for root
+// a read-only bind mount does it; for anyone else taking the write bits away does.
+class ReadOnly {
+ public:
+  explicit ReadOnly(fs::path path) : path_(std::move(path)) {
+    if (::geteuid() == 0) {
+      mounted_ = ::mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+      ok_ = mounted_ &&
+            ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    } else {
+      old_ = fs::status(path_).permissions();
+      fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      ok_ = true;
+    }
+  }
+  ~ReadOnly() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    if (old_) fs::permissions(path_, *old_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+  bool ok_ = false;
+  std::optional<fs::perms> old_;
+};
+
+// A file system of a few kilobytes on a folder (root only).
+class TinyFileSystem {
+ public:
+  explicit TinyFileSystem(fs::path dir) : dir_(std::move(dir)) {
+    fs::create_directories(dir_);
+    ok_ = ::geteuid() == 0 && ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=32k") == 0;
+  }
+  ~TinyFileSystem() {
+    if (ok_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  fs::path dir_;
+  bool ok_ = false;
+};
+
+// Lets no file of this process grow beyond `bytes` (writes past it fail with EFBIG).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
+// A settings file whose lists name real files in the fixture's folder.
+struct ListsFixture : FormFixture {
+  Lines music, pictures;
+
+  ListsFixture() {
+    for (const char* name : {"a.mp3", "b.ogg", "c.wav", "d.flac"})
+      music.push_back(dir.write(name, "x").string());
+    for (const char* name : {"1.jpg", "2.bmp", "3.jpeg", "4.jpg", "5.bmp"})
+      pictures.push_back(dir.write(name, "x").string());
+  }
+  std::string fileWith(const Lines& head) const {
+    Lines lines = head;
+    lines.insert(lines.end(), music.begin(), music.end());
+    lines.push_back("endMusic");
+    lines.insert(lines.end(), pictures.begin(), pictures.end());
+    lines.push_back("endPictures");
+    return crlf(lines);
+  }
+  std::string settingsFile() const { return dir.read("VeltraTarnith.dat"); }
+  void guarded(void (TForm1::*op)()) {
+    form->guarded([&] { (form.get()->*op)(); });
+  }
+};
+
+const Lines kHead = {"1 0 1", "Courier New", "20 2", "10 20 30", "0 255 0", "40 50 60", "3 4 5"};
+
+TEST(SettingsFile, FirstStartInEitherModeWritesTheDefaultFile) {
+  for (const bool saver : {false, true}) {
+    FormFixture f;
+    f.start(saver);
+    EXPECT_EQ(f.window.informationBoxes, Lines{kNotFound}) << saver;
+    EXPECT_TRUE(f.window.errorBoxes.empty()) << saver;
+    EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), defaultSettingsText()) << saver;
+    EXPECT_EQ(namesIn(f.dir.path()), std::set<std::string>{"VeltraTarnith.dat"}) << saver;
+    EXPECT_TRUE(f.form->settingsLoaded) << saver;
+    // The saver inverts the density in memory: 6 - 1.
+    EXPECT_EQ(f.form->state.intensity, saver ? 5 : 1) << saver;
+  }
+}
+
+TEST(SettingsFile, DefaultFileLoadsIntoTheWindow) {
+  FormFixture f;
+  f.form->writeDefaultSettings();
+  f.form->loadSettings();
+  const FieldState& s = f.form->state;
+  EXPECT_FALSE(s.slideShowMode || s.solidMode || s.musicEnabled || s.autoFontSize);
+  const Font& font = f.form->canvas().font;
+  EXPECT_EQ(font.name, "Fixedsys");
+  EXPECT_EQ(font.height, 13);
+  EXPECT_EQ(font.style, kBold);
+  EXPECT_EQ(s.fontDialogFont.height, 13);
+  EXPECT_EQ(s.headColor, rgb(255, 255, 255));
+  EXPECT_EQ(s.fontColor, rgb(0, 128, 0));
+  EXPECT_EQ(s.backColor, rgb(0, 0, 0));
+  EXPECT_EQ(s.intensity, 1);
+  EXPECT_EQ(s.lengthFactor, 1);
+  EXPECT_EQ(s.speed, 1);
+  EXPECT_EQ(s.musicBox, Lines{"endMusic"});
+  EXPECT_EQ(s.picturesBox, Lines{"endPictures"});
+  EXPECT_EQ(s.musicCount, 0);
+  EXPECT_EQ(s.pictureCount, 0);
+}
+
+TEST(SettingsFile, LoadKeepsOnlyEntriesWhoseFileExists) {
+  ListsFixture f;
+  fs::create_directory(f.dir.path() / "folder.jpg");
+  const std::string rawName = f.dir.dir() + "\xff\xfe caf\xc3\xa9 \x80.jpg";  // not UTF-8
+  std::ofstream(rawName) << "x";
+  f.writeSettings({"1 1 1", "F", "13 1", "0 0 0", "0 0 0", "0 0 0", "1 1 1", f.music[0],
+                   f.dir.dir() + "gone.mp3", "", f.music[1], "endMusic", f.dir.dir() + "folder.jpg", rawName,
+                   f.pictures[0], "endPictures"});
+  f.form->loadSettings();
+  const FieldState& s = f.form->state;
+  EXPECT_EQ(s.musicBox, (Lines{f.music[0], f.music[1], "endMusic"}));
+  EXPECT_EQ(s.picturesBox, (Lines{rawName, f.pictures[0], "endPictures"}));
+  EXPECT_EQ(s.musicCount, 2);
+  EXPECT_EQ(s.pictureCount, 2);
+}
+
+TEST(SettingsFile, ReloadAfterClearingGivesTheSameListsAndStyle) {
+  ListsFixture f;
+  f.dir.write("VeltraTarnith.dat", f.fileWith({"1 0 1", "F", "12 0", "0 0 0", "0 0 0", "0 0 0", "1 1 1"}));
+  f.form->loadSettings();
+  const FieldState& s = f.form->state;
+  const Lines music = s.musicBox, pictures = s.picturesBox;
+  const int32_t musicCount = s.musicCount, pictureCount = s.pictureCount;
+  EXPECT_EQ(pictureCount, 5);
+  // The end-of-show message leaves the canvas font bold; the reload makes it regular again.
+  f.form->canvas().font.style = kBold;
+  f.form->state.picturesBox.clear();
+  f.form->state.musicBox.clear();
+  f.form->loadSettings();
+  EXPECT_EQ(s.musicBox, music);
+  EXPECT_EQ(s.picturesBox, pictures);
+  EXPECT_EQ(s.musicCount, musicCount);
+  EXPECT_EQ(s.pictureCount, pictureCount);
+  EXPECT_EQ(f.form->canvas().font.style, kRegular);
+}
+
+TEST(SettingsFile, ABadNumberStopsStartUpAndTheExitLeavesTheFileAlone) {
+  ListsFixture f;
+  const std::string file = f.fileWith({"1 0 1", "Arial", "12 1", "10 20 x30", "0 0 0", "0 0 0", "1 1 1"});
+  f.dir.write("VeltraTarnith.dat", file);
+  f.guarded(&TForm1::loadSettings);
+  EXPECT_EQ(f.window.errorBoxes, Lines{"Invalid numeric input"});
+  const FieldState& s = f.form->state;
+  EXPECT_TRUE(s.slideShowMode && s.musicEnabled);  // read before the error: applied
+  EXPECT_EQ(f.form->canvas().font.name, "Arial");
+  EXPECT_EQ(f.form->canvas().font.height, 12);
+  EXPECT_EQ(s.headColor, 0u);
+  EXPECT_EQ(s.musicBox, Lines{"endMusic"});  // never left without a marker
+  EXPECT_EQ(s.picturesBox, Lines{"endPictures"});
+  EXPECT_FALSE(f.form->settingsLoaded);
+  f.form->Close();
+  EXPECT_EQ(f.settingsFile(), file);
+}
+
+TEST(SettingsFile, LoadFailsWhenTheFileCannotBeRead) {
+  FormFixture f;
+  f.form->guarded([&] { f.form->loadSettings(); });  // no file
+  fs::create_directory(f.dir.path() / "VeltraTarnith.dat");
+  f.form->guarded([&] { f.form->loadSettings(); });  // a folder of that name
+  EXPECT_EQ(f.window.errorBoxes, (Lines{"File access denied", "File access denied"}));
+  EXPECT_FALSE(f.form->settingsLoaded);
+}
+
+TEST(SettingsFile, SaveWritesTheDialogsValues) {
+  ListsFixture f;
+  f.dir.write("VeltraTarnith.dat", f.fileWith(kHead));
+  f.form->loadSettings();
+  FieldState& s = f.form->state;
+  s.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0, 1};
+  s.musicBox.erase(s.musicBox.begin());
+  s.musicCount -= 1;
+  f.form->saveSettings();
+  Lines expected = {"1 0 1", "Liberation Mono", "18 3", "10 20 30", "0 255 0", "40 50 60", "3 4 5"};
+  expected.insert(expected.end(), f.music.begin() + 1, f.music.end());
+  expected.push_back("endMusic");
+  expected.insert(expected.end(), f.pictures.begin(), f.pictures.end());
+  expected.push_back("endPictures");
+  EXPECT_EQ(f.settingsFile(), crlf(expected));
+}
+
+TEST(SettingsFile, SaveKeepsTheFilesPermissions) {
+  FormFixture f;
+  f.form->writeDefaultSettings();
+  const fs::path file = f.dir.path() / "VeltraTarnith.dat";
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(file).permissions()), 0666 & ~mask);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  f.form->loadSettings();
+  f.form->saveSettings();
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(SettingsFile, SaverExitRewritesTheListsRotated) {
+  ListsFixture f;
+  // A settings part as a person may have typed it; it is kept as it stands.
+  const Lines head = {"0 0 1", "Lucida Console  ", "0 1", "255 255 255", "0 128 0", "0 0 0", "2 2 2"};
+  f.dir.write("VeltraTarnith.dat", f.fileWith(head));
+  f.form->loadSettings();
+  f.form->state.musicIndex = 2;
+  f.form->state.pictureIndex = 3;
+  f.form->FormClose();
+  const Lines m = f.music, p = f.pictures;
+  EXPECT_EQ(f.settingsFile(), crlf({head[0], head[1], head[2], head[3], head[4], head[5], head[6], m[2], m[3],
+                                    m[0], m[1], "endMusic", p[3], p[4], p[0], p[1], p[2], "endPictures"}));
+  EXPECT_EQ(namesIn(f.dir.path()).count("VeltraTarnith.dat"), 1u);
+  EXPECT_EQ(namesIn(f.dir.path()).size(), 10u);  // the nine listed files and the settings file
+}
+
+TEST(SettingsFile, RewriteKeepsTheSettingsLinesOnDiskNotInMemory) {
+  ListsFixture f;
+  f.dir.write("VeltraTarnith.dat", f.fileWith(kHead));
+  f.form->loadSettings();
+  // Another process changes the file while the saver runs.
+  const Lines other = {"0 0 0", "Other", "9 0", "1 1 1", "2 2 2", "3 3 3", "1 2 3"};
+  f.dir.write("VeltraTarnith.dat", crlf(other) + "endMusic\nendPictures\n");
+  f.form->FormClose();
+  EXPECT_EQ(f.settingsFile(), f.fileWith(other));
+}
+
+TEST(SettingsFile, RawBytePathsSurviveLoadAndRewrite) {
+  FormFixture f;
+  const std::string raw = f.dir.dir() + "\xe4\xf6\xfc-\xff.jpg";  // Latin-1 bytes: no UTF-8
+  std::ofstream(raw) << "x";
+  const std::string file =
+      crlf({"1 0 0", "F", "13 1", "0 0 0", "0 0 0", "0 0 0", "1 1 1", "endMusic", raw, "endPictures"});
+  f.dir.write("VeltraTarnith.dat", file);
+  f.form->loadSettings();
+  f.form->rewriteSettings();
+  EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), file);
+}
+
+TEST(SettingsFile, DialogCloseAndAnUnloadedRunDoNotRewrite) {
+  ListsFixture f;
+  const std::string file = f.fileWith(kHead);
+  f.dir.write("VeltraTarnith.dat", file);
+  f.start(false);  // dialog
+  f.form->state.pictureIndex = 2;
+  f.form->Close();
+  EXPECT_EQ(f.settingsFile(), file);
+
+  FormFixture saver;
+  saver.writeSettings(kHead);  // its lists are never loaded in this run
+  saver.form->rewriteSettings();
+  EXPECT_EQ(saver.dir.read("VeltraTarnith.dat"), crlf(kHead));
+}
+
+// --- Where the file lives.
+
+TEST(SettingsFile, AFolderThatCannotBeWrittenMovesTheFileToTheConfigFolder) {
+  FormFixture f;
+  TempDir config;
+  ScopedEnv xdg("XDG_CONFIG_HOME", config.path().string());
+  ReadOnly readOnly(f.dir.path());
+  if (!readOnly.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
+  const std::string expected = config.dir() + "veltra-tarnith/VeltraTarnith.dat";
+  EXPECT_EQ(f.form->settingsPath(), expected);
+  f.start(false);
+  EXPECT_EQ(f.window.informationBoxes, Lines{kNotFound});
+  EXPECT_TRUE(f.window.errorBoxes.empty());
+  EXPECT_EQ(readFile(expected), defaultSettingsText());
+  EXPECT_FALSE(fs::exists(f.dir.path() / "VeltraTarnith.dat"));
+  f.form->saveSettings();
+  EXPECT_EQ(namesIn(config.path() / "veltra-tarnith"), std::set<std::string>{"VeltraTarnith.dat"});
+}
+
+TEST(SettingsFile, WherePathsPointTo) {
+  TempDir program, config;
+  // A writable program folder keeps the file.
+  EXPECT_EQ(settingsPathFor(program.dir(), config.dir()), program.dir() + "VeltraTarnith.dat");
+  program.write("VeltraTarnith.dat", defaultSettingsText());
+  ReadOnly readOnly(program.path());
+  if (!readOnly.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
+  // A file already there is used even when the folder is read-only.
+  EXPECT_EQ(settingsPathFor(program.dir(), config.dir()), program.dir() + "VeltraTarnith.dat");
+  // The configuration folder, with or without its trailing separator.
+  TempDir empty;
+  ReadOnly emptyReadOnly(empty.path());
+  ASSERT_TRUE(emptyReadOnly.ok());
+  EXPECT_EQ(settingsPathFor(empty.dir(), config.path().string()),
+            config.dir() + "veltra-tarnith/VeltraTarnith.dat");
+  EXPECT_EQ(settingsPathFor(empty.dir(), config.dir()), config.dir() + "veltra-tarnith/VeltraTarnith.dat");
+  // No configuration folder known: the program folder, which then fails loudly.
+  EXPECT_EQ(settingsPathFor(empty.dir(), ""), empty.dir() + "VeltraTarnith.dat");
+}
+
+TEST(SettingsFile, ConfigHomeFromTheEnvironment) {
+  {
+    ScopedEnv xdg("XDG_CONFIG_HOME", "/x/config");
+    EXPECT_EQ(userConfigHome(), "/x/config");
+  }
+  ScopedEnv home("HOME", "/home/someone");
+  for (const char* xdgValue : {"", "relative/config"}) {
+    ScopedEnv xdg("XDG_CONFIG_HOME", xdgValue);
+    EXPECT_EQ(userConfigHome(), "/home/someone/.config") << xdgValue;
+  }
+}
+
+// --- A disk that refuses: the error text, and nothing lost.
+
+TEST(SettingsFile, AReadOnlyFileOrFolderIsAccessDeniedAndNothingIsLost) {
+  for (const bool wholeFolder : {false, true}) {
+    ListsFixture f;
+    const std::string file = f.fileWith(kHead);
+    f.dir.write("VeltraTarnith.dat", file);
+    f.start(true);
+    ASSERT_TRUE(f.form->settingsLoaded);
+    f.form->state.pictureIndex = 1;
+    ReadOnly readOnly(wholeFolder ? f.dir.path() : f.dir.path() / "VeltraTarnith.dat");
+    if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file read-only here";
+    f.guarded(&TForm1::saveSettings);
+    f.guarded(&TForm1::writeDefaultSettings);
+    f.form->Close();  // the rewrite at the saver's exit
+    EXPECT_EQ(f.window.errorBoxes, Lines(3, "File access denied")) << wholeFolder;
+    EXPECT_EQ(f.settingsFile(), file) << wholeFolder;
+    EXPECT_EQ(namesIn(f.dir.path()).size(), 10u) << wholeFolder;  // no temporary file left
+    EXPECT_TRUE(f.window.closed);
+  }
+}
+
+// A save of long lists that a file size limit or a full disk stops part way.
+TEST(SettingsFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+  FormFixture f;
+  f.form->writeDefaultSettings();
+  f.form->loadSettings();
+  FieldState& s = f.form->state;
+  // About 100 KB of list: more than either limit below lets through.
+  s.picturesBox.assign(2000, f.dir.dir() + std::string(40, 'p') + ".jpg");
+  s.picturesBox.push_back("endPictures");
+  s.pictureCount = 2000;
+  {
+    FileSizeLimit limit(8192);
+    f.form->guarded([&] { f.form->saveSettings(); });
+  }
+  EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"});
+  EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), defaultSettingsText());
+  EXPECT_EQ(namesIn(f.dir.path()), std::set<std::string>{"VeltraTarnith.dat"});
+  f.form->saveSettings();  // the same save succeeds without the limit
+  EXPECT_GT(f.dir.read("VeltraTarnith.dat").size(), 100000u);
+}
+
+TEST(SettingsFile, AFullDiskLeavesTheOldFileWhole) {
+  FormFixture f;
+  const fs::path disk = f.dir.path() / "disk";
+  TinyFileSystem tiny(disk);
+  if (!tiny.ok()) GTEST_SKIP() << "cannot mount a small file system here";
+  TForm1 form(Host{f.window, f.clock, f.player}, disk.string() + "/");
+  form.writeDefaultSettings();
+  form.loadSettings();
+  form.state.musicBox.assign(1000, std::string(60, 'm'));
+  form.state.musicBox.push_back("endMusic");
+  form.state.musicCount = 1000;
+  form.guarded([&] { form.saveSettings(); });
+  EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"});
+  EXPECT_EQ(readFile(disk / "VeltraTarnith.dat"), defaultSettingsText());
+  EXPECT_EQ(namesIn(disk), std::set<std::string>{"VeltraTarnith.dat"});
+}
+
+}  // namespace
+}  // namespace veltra

@@ -1,0 +1,468 @@
+// The settings file's text: reading rules, the file SAVE writes, the defaults and the
+// rotated rewrite. No disk: list entries "exist" when they are in a given set.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "host/error.h"
+#include "settings/settings_file.h"
+
+namespace veltra {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string crlf(const Lines& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// Files that exist for the parser in these tests.
+const std::set<std::string> kExisting = {"/m/a.mp3", "/m/b.mp3", "/p/1.jpg", "/p/2.bmp", "/p/3.jpg"};
+bool exists(const std::string& path) { return kExisting.count(path) > 0; }
+
+// Parses into fresh values; the error text, if any, goes to *error.
+SettingsValues parse(std::string_view text, std::string* error = nullptr) {
+  SettingsValues v;
+  try {
+    parseSettings(text, v, exists);
+  } catch (const Error& e) {
+    if (!error) throw;
+    *error = e.what();
+  }
+  return v;
+}
+
+void expectListsClosed(const SettingsValues& v) {
+  ASSERT_FALSE(v.musicBox.empty());
+  ASSERT_FALSE(v.picturesBox.empty());
+  EXPECT_EQ(v.musicBox.back(), kMusicMarker);
+  EXPECT_EQ(v.picturesBox.back(), kPicturesMarker);
+  EXPECT_EQ(v.musicCount, static_cast<int32_t>(v.musicBox.size()) - 1);
+  EXPECT_EQ(v.pictureCount, static_cast<int32_t>(v.picturesBox.size()) - 1);
+}
+
+TEST(SettingsText, DefaultFileByteForByte) {
+  EXPECT_EQ(
+      defaultSettingsText(),
+      "0 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 1\r\nendMusic\r\nendPictures\r\n");
+}
+
+TEST(SettingsText, DefaultFileReadsAsTheDefaults) {
+  const SettingsValues v = parse(defaultSettingsText());
+  EXPECT_FALSE(v.slideShowMode);
+  EXPECT_FALSE(v.solidMode);
+  EXPECT_FALSE(v.musicEnabled);
+  EXPECT_FALSE(v.autoFontSize);
+  EXPECT_EQ(v.canvasFont.name, "Fixedsys");
+  EXPECT_EQ(v.canvasFont.height, 13);
+  EXPECT_EQ(v.fontDialogHeight, 13);
+  EXPECT_EQ(v.canvasFont.style, kBold);
+  EXPECT_EQ(v.headColor, rgb(255, 255, 255));
+  EXPECT_EQ(v.fontColor, rgb(0, 128, 0));
+  EXPECT_EQ(v.backColor, rgb(0, 0, 0));
+  EXPECT_EQ(v.intensity, 1);
+  EXPECT_EQ(v.lengthFactor, 1);
+  EXPECT_EQ(v.speed, 1);
+  EXPECT_EQ(v.musicBox, Lines{"endMusic"});
+  EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
+  EXPECT_EQ(v.musicCount, 0);
+  EXPECT_EQ(v.pictureCount, 0);
+}
+
+// Files that take the reading rules to their corners. Each case checks what it is about.
+TEST(SettingsText, TrickyFiles) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::function<void(const SettingsValues&)> check;
+  };
+  // Lines 2 to 9 of a file, and the seven settings lines of one.
+  const std::string rest =
+      crlf({"Fixedsys", "13 1", "1 2 3", "4 5 6", "7 8 9", "2 3 4", "endMusic", "endPictures"});
+  const std::string head = crlf({"0 0 0", "Fixedsys", "13 1", "1 2 3", "4 5 6", "7 8 9", "2 3 4"});
+  const Case cases[] = {
+      {"numbers run over lines, then the rest of the last one is skipped",
+       crlf({"1", "", "1", "1 this is skipped", "Courier New", "20", "3", "1 2 3 4 5 6 7 8 9", "4 5 6",
+             "7 8 9", "5", "5", "5", "endMusic", "endPictures"}),
+       [](const SettingsValues& v) {
+         EXPECT_TRUE(v.slideShowMode && v.solidMode && v.musicEnabled);
+         EXPECT_EQ(v.canvasFont.name, "Courier New");
+         EXPECT_EQ(v.canvasFont.height, 20);
+         EXPECT_EQ(v.canvasFont.style, kBoldItalic);
+         EXPECT_EQ(v.headColor, rgb(1, 2, 3));  // 4..9 on that line are skipped
+         EXPECT_EQ(v.fontColor, rgb(4, 5, 6));
+         EXPECT_EQ(v.backColor, rgb(7, 8, 9));
+         EXPECT_EQ(v.intensity, 5);
+         EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
+       }},
+      {"tabs and control characters between numbers",
+       "\t1\x01\x1f"
+       "0\t\t1\v\r\n" +
+           rest,
+       [](const SettingsValues& v) { EXPECT_TRUE(v.slideShowMode && !v.solidMode && v.musicEnabled); }},
+      {"signs", crlf({"+1 -0 +1", "F", "+12 -0", "-1 +255 -256", "0 0 0", "0 0 0", "+2 +3 +4", "endMusic"}),
+       [](const SettingsValues& v) {
+         EXPECT_TRUE(v.slideShowMode && v.musicEnabled);
+         EXPECT_EQ(v.canvasFont.height, 12);
+         EXPECT_EQ(v.headColor, rgb(255, 255, 0));  // -1 and -256 keep their low 8 bits
+         EXPECT_EQ(v.speed, 4);
+       }},
+      {"colour components keep their low 8 bits", crlf({"0 0 0", "F", "13 1", "256 0 300", "511 -255 1000"}),
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.headColor, rgb(0, 0, 44));
+         EXPECT_EQ(v.fontColor, rgb(255, 1, 232));
+       }},
+      {"flags use the low 16 bits and are only set by 1", crlf({"65537 2 -65535", "F"}),
+       [](const SettingsValues& v) {
+         EXPECT_TRUE(v.slideShowMode);
+         EXPECT_FALSE(v.solidMode);
+         EXPECT_TRUE(v.musicEnabled);  // -65535 is 1 in 16 bits
+       }},
+      {"65536 as a size is 0: automatic size, heights untouched", crlf({"0 0 0", "F", "65536 2"}),
+       [](const SettingsValues& v) {
+         EXPECT_TRUE(v.autoFontSize);
+         EXPECT_EQ(v.canvasFont.height, Font{}.height);
+         EXPECT_EQ(v.fontDialogHeight, 0);
+         EXPECT_EQ(v.canvasFont.style, kItalic);
+       }},
+      {"a size is an unsigned 16-bit height", crlf({"0 0 0", "F", "-1 0"}),
+       [](const SettingsValues& v) {
+         EXPECT_FALSE(v.autoFontSize);
+         EXPECT_EQ(v.canvasFont.height, 65535);
+         EXPECT_EQ(v.fontDialogHeight, 65535);
+       }},
+      {"levels keep their low 8 bits and are clamped into 1..5",
+       crlf({"0 0 0", "F", "1 1", "0 0 0", "0 0 0", "0 0 0", "0 9 261"}),
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.intensity, 1);
+         EXPECT_EQ(v.lengthFactor, 5);
+         EXPECT_EQ(v.speed, 5);  // 261 is 5 in 8 bits
+       }},
+      {"256 as a level reads as 0, clamped to 1",
+       crlf({"0 0 0", "F", "1 1", "0 0 0", "0 0 0", "0 0 0", "256 3 3"}),
+       [](const SettingsValues& v) { EXPECT_EQ(v.intensity, 1); }},
+      {"the extreme 32-bit numbers are numbers", crlf({"-2147483648 2147483647 0", "F"}),
+       [](const SettingsValues& v) { EXPECT_FALSE(v.slideShowMode || v.solidMode); }},
+      {"missing trailing numbers read 0 and missing lines empty", "1 1",
+       [](const SettingsValues& v) {
+         EXPECT_TRUE(v.slideShowMode && v.solidMode);
+         EXPECT_FALSE(v.musicEnabled);
+         EXPECT_EQ(v.canvasFont.name, "");
+         EXPECT_TRUE(v.autoFontSize);
+         EXPECT_EQ(v.intensity, 1);  // 0, clamped
+         EXPECT_EQ(v.musicBox, Lines{"endMusic"});
+         EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
+       }},
+      {"an empty file", "",
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.headColor, 0u);
+         EXPECT_EQ(v.musicBox, Lines{"endMusic"});
+       }},
+      {"no markers: the loader stops at the end and adds them", head + "/m/a.mp3\r\n/p/1.jpg",
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "/p/1.jpg", "endMusic"}));
+         EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
+       }},
+      {"missing files and empty lines are dropped",
+       head + crlf({"/m/a.mp3", "", "/m/gone.mp3", "/m/b.mp3", "endMusic", "/p/none", "/p/2.bmp", "",
+                    "endPictures"}),
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "/m/b.mp3", "endMusic"}));
+         EXPECT_EQ(v.picturesBox, (Lines{"/p/2.bmp", "endPictures"}));
+         EXPECT_EQ(v.musicCount, 2);
+         EXPECT_EQ(v.pictureCount, 1);
+       }},
+      {"lines after endPictures are not read",
+       "0 0 0\r\n" + rest + crlf({"/p/1.jpg", "endPictures", "endMusic"}),
+       [](const SettingsValues& v) { EXPECT_EQ(v.picturesBox, Lines{"endPictures"}); }},
+      {"markers are exact and case-sensitive",
+       head + crlf({"EndMusic", "endMusic ", "endMusic", "endpictures", "endPictures"}),
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.musicBox, Lines{"endMusic"});
+         EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
+       }},
+      {"LF line ends",
+       "1 0 0\nLF Font\n11 2\n1 1 1\n2 2 2\n3 3 3\n3 3 3\n/m/a.mp3\nendMusic\n/p/1.jpg\nendPictures\n",
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.canvasFont.name, "LF Font");
+         EXPECT_EQ(v.backColor, rgb(3, 3, 3));
+         EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "endMusic"}));
+         EXPECT_EQ(v.picturesBox, (Lines{"/p/1.jpg", "endPictures"}));
+       }},
+      {"no final line end",
+       crlf({"0 0 0", "F", "13 1", "1 1 1", "2 2 2", "3 3 3", "2 2 2", "endMusic", "/p/3.jpg"}) +
+           "endPictures",
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.picturesBox, (Lines{"/p/3.jpg", "endPictures"}));
+         EXPECT_EQ(v.pictureCount, 1);
+       }},
+      {"the font name is the whole line, blanks kept", crlf({"0 0 0", "  Lucida Console \t ", "8 0"}),
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.canvasFont.name, "  Lucida Console \t ");
+         EXPECT_EQ(v.canvasFont.style, kRegular);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SettingsValues v = parse(c.text);
+    c.check(v);
+    expectListsClosed(v);
+  }
+}
+
+TEST(SettingsText, StyleCodes) {
+  struct Case {
+    int code;
+    uint8_t expected;
+  };
+  // 4 and other codes leave the style as it was (italic here); 65537 is 1 in 16 bits.
+  const Case cases[] = {{0, kRegular}, {1, kBold},    {2, kItalic},  {3, kBoldItalic},
+                        {4, kItalic},  {-1, kItalic}, {65537, kBold}};
+  for (const Case& c : cases) {
+    SettingsValues v;
+    v.canvasFont.style = kItalic;
+    parseSettings(crlf({"0 0 0", "F", "10 " + std::to_string(c.code)}), v, exists);
+    EXPECT_EQ(v.canvasFont.style, c.expected) << c.code;
+  }
+}
+
+TEST(SettingsText, LoadingOnlyEverSetsFlagsAndAppendsToLists) {
+  SettingsValues v;
+  v.slideShowMode = v.solidMode = v.musicEnabled = v.autoFontSize = true;
+  v.musicBox = {"/m/b.mp3", "endMusic"};
+  v.musicCount = 1;
+  parseSettings(crlf({"0 0 0", "F", "13 1", "0 0 0", "0 0 0", "0 0 0", "1 1 1", "/m/a.mp3", "endMusic"}), v,
+                exists);
+  EXPECT_TRUE(v.slideShowMode && v.solidMode && v.musicEnabled && v.autoFontSize);
+  EXPECT_EQ(v.musicBox, (Lines{"/m/b.mp3", "endMusic", "/m/a.mp3", "endMusic"}));
+  EXPECT_EQ(v.musicCount, 1);  // counted from -1 over what this load appended
+}
+
+TEST(SettingsText, BadNumbersStopTheReadingAndKeepWhatWasRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::function<void(const SettingsValues&)> check;
+  };
+  const std::string digits33(33, '1');
+  const Case cases[] = {
+      {"a letter in a size", crlf({"1 0 1", "Arial", "12x 0", "1 2 3"}),
+       [](const SettingsValues& v) {
+         EXPECT_TRUE(v.slideShowMode && v.musicEnabled);
+         EXPECT_EQ(v.canvasFont.name, "Arial");
+         EXPECT_FALSE(v.autoFontSize);
+         EXPECT_EQ(v.canvasFont.height, Font{}.height);
+         EXPECT_EQ(v.headColor, 0u);
+       }},
+      {"33 digits", crlf({"1 1 1", "F", "13 1", "0 " + digits33 + " 0"}),
+       [](const SettingsValues& v) {
+         EXPECT_TRUE(v.solidMode);
+         EXPECT_EQ(v.canvasFont.height, 13);
+         EXPECT_EQ(v.headColor, 0u);  // the group with the bad number is not applied
+       }},
+      {"just above the 32-bit range", crlf({"0 0 0", "F", "13 1", "2147483648 0 0"}),
+       [](const SettingsValues& v) { EXPECT_EQ(v.canvasFont.style, kBold); }},
+      {"just below the 32-bit range", crlf({"-2147483649 0 0"}),
+       [](const SettingsValues& v) { EXPECT_EQ(v.canvasFont.name, Font{}.name); }},
+      {"a sign alone", crlf({"- 1 1"}), [](const SettingsValues& v) { EXPECT_FALSE(v.solidMode); }},
+      {"a number running into the font name", crlf({"0 0", "Fixedsys", "13 1"}),
+       [](const SettingsValues& v) { EXPECT_EQ(v.canvasFont.name, Font{}.name); }},
+      {"a hexadecimal number", crlf({"0 0 0", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "$5 1 1"}),
+       [](const SettingsValues& v) {
+         EXPECT_EQ(v.backColor, rgb(1, 1, 1));
+         EXPECT_EQ(v.intensity, 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const SettingsValues v = parse(c.text, &error);
+    EXPECT_EQ(error, "Invalid numeric input");
+    c.check(v);
+    expectListsClosed(v);
+  }
+}
+
+SettingsSnapshot sampleSnapshot() {
+  SettingsSnapshot s;
+  s.slideShow = true;
+  s.solid = true;
+  s.music = true;
+  s.fontName = "Courier New ";
+  s.fontHeight = -16;
+  s.fontStyle = kItalic;
+  s.first = rgb(255, 254, 253);
+  s.font = rgb(0, 128, 0);
+  s.back = rgb(1, 2, 3);
+  s.intensityPos = 0;
+  s.lengthPos = 2;
+  s.speedPos = 4;
+  s.musicBox = {"/m/a.mp3", "/m/b.mp3", "endMusic"};
+  s.musicCount = 2;
+  s.picturesBox = {"/p/1.jpg", "endPictures"};
+  s.pictureCount = 1;
+  return s;
+}
+
+TEST(SettingsText, SaveWritesTheControls) {
+  EXPECT_EQ(formatSettings(sampleSnapshot()),
+            crlf({"1 1 1", "Courier New ", "16 2", "255 254 253", "0 128 0", "1 2 3", "1 3 5", "/m/a.mp3",
+                  "/m/b.mp3", "endMusic", "/p/1.jpg", "endPictures"}));
+}
+
+TEST(SettingsText, SaveLines) {
+  struct Case {
+    const char* name;
+    std::function<void(SettingsSnapshot&)> change;
+    int line;  // 0-based
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"slide show with an empty picture list is stored off",
+       [](SettingsSnapshot& s) {
+         s.picturesBox = {"endPictures"};
+         s.pictureCount = 0;
+       },
+       0, "0 1 1"},
+      {"music with an empty music list is stored off",
+       [](SettingsSnapshot& s) {
+         s.musicBox = {"endMusic"};
+         s.musicCount = 0;
+       },
+       0, "1 1 0"},
+      {"everything off", [](SettingsSnapshot& s) { s.slideShow = s.solid = s.music = false; }, 0, "0 0 0"},
+      {"solid is stored as ticked", [](SettingsSnapshot& s) { s.slideShow = s.music = false; }, 0, "0 1 0"},
+      {"automatic size writes 0 and keeps the style", [](SettingsSnapshot& s) { s.autoSize = true; }, 2,
+       "0 2"},
+      {"a positive height", [](SettingsSnapshot& s) { s.fontHeight = 13; }, 2, "13 2"},
+      {"the most negative height", [](SettingsSnapshot& s) { s.fontHeight = INT32_MIN; }, 2, "2147483648 2"},
+      {"regular", [](SettingsSnapshot& s) { s.fontStyle = kRegular; }, 2, "16 0"},
+      {"bold", [](SettingsSnapshot& s) { s.fontStyle = kBold; }, 2, "16 1"},
+      {"bold italic", [](SettingsSnapshot& s) { s.fontStyle = kBoldItalic; }, 2, "16 3"},
+      {"track bars hold 0..4 only",
+       [](SettingsSnapshot& s) {
+         s.intensityPos = -3;
+         s.lengthPos = 9;
+       },
+       6, "1 5 5"},
+  };
+  for (const Case& c : cases) {
+    SettingsSnapshot s = sampleSnapshot();
+    c.change(s);
+    const std::string text = formatSettings(s);
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t end = text.find("\r\n", pos);
+      lines.push_back(text.substr(pos, end - pos));
+      pos = end + 2;
+    }
+    ASSERT_GT(lines.size(), static_cast<size_t>(c.line)) << c.name;
+    EXPECT_EQ(lines[c.line], c.expected) << c.name;
+  }
+}
+
+TEST(SettingsText, SaveWritesEachListUpToItsMarker) {
+  SettingsSnapshot s = sampleSnapshot();
+  s.musicBox = {"/m/a.mp3", "endMusic", "/m/after.mp3"};
+  s.picturesBox = {"/p/1.jpg"};  // no marker at all: it is written anyway
+  const std::string text = formatSettings(s);
+  EXPECT_NE(text.find("\r\n/m/a.mp3\r\nendMusic\r\n/p/1.jpg\r\nendPictures\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("after"), std::string::npos);
+}
+
+TEST(SettingsText, WhatSaveWritesReadsBackTheSame) {
+  const SettingsSnapshot s = sampleSnapshot();
+  const SettingsValues v = parse(formatSettings(s));
+  EXPECT_TRUE(v.slideShowMode && v.solidMode && v.musicEnabled);
+  EXPECT_FALSE(v.autoFontSize);
+  EXPECT_EQ(v.canvasFont.name, s.fontName);
+  EXPECT_EQ(v.canvasFont.height, 16);  // the absolute value: read back as a cell height
+  EXPECT_EQ(v.canvasFont.style, s.fontStyle);
+  EXPECT_EQ(v.headColor, s.first);
+  EXPECT_EQ(v.fontColor, s.font);
+  EXPECT_EQ(v.backColor, s.back);
+  EXPECT_EQ(v.intensity, 1);
+  EXPECT_EQ(v.lengthFactor, 3);
+  EXPECT_EQ(v.speed, 5);
+  EXPECT_EQ(v.musicBox, s.musicBox);
+  EXPECT_EQ(v.picturesBox, s.picturesBox);
+  EXPECT_EQ(v.musicCount, s.musicCount);
+  EXPECT_EQ(v.pictureCount, s.pictureCount);
+}
+
+// --- The rewrite at the saver's exit.
+
+const std::string kSevenLines = "1 0 1\nCourier New  \n0 3\r\n9 9 9\n8 8 8\n7 7 7\n5 4 3\n";
+
+// The list lines of a rewritten file (after the seven settings lines), without line ends.
+Lines listLines(const std::string& text) {
+  Lines lines;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t end = text.find("\r\n", pos);
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return Lines(lines.begin() + 7, lines.end());
+}
+
+TEST(SettingsRewrite, ListsAreRotatedToTheirCurrentEntries) {
+  const Lines music = {"m0", "m1", "m2", "m3", "endMusic"};
+  const Lines pictures = {"p0", "p1", "p2", "p3", "p4", "endPictures"};
+  struct Case {
+    const char* name;
+    uint16_t musicIndex;
+    bool musicEnabled;
+    uint16_t pictureIndex;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"music on at the third track, fourth picture",
+       2,
+       true,
+       3,
+       {"m2", "m3", "m0", "m1", "endMusic", "p3", "p4", "p0", "p1", "p2", "endPictures"}},
+      {"music off keeps its order",
+       2,
+       false,
+       0,
+       {"m0", "m1", "m2", "m3", "endMusic", "p0", "p1", "p2", "p3", "p4", "endPictures"}},
+      {"the last entries",
+       3,
+       true,
+       4,
+       {"m3", "m0", "m1", "m2", "endMusic", "p4", "p0", "p1", "p2", "p3", "endPictures"}},
+      {"an index at the marker keeps the order",
+       4,
+       true,
+       5,
+       {"m0", "m1", "m2", "m3", "endMusic", "p0", "p1", "p2", "p3", "p4", "endPictures"}},
+      {"an index past the list keeps the order",
+       65535,
+       true,
+       9,
+       {"m0", "m1", "m2", "m3", "endMusic", "p0", "p1", "p2", "p3", "p4", "endPictures"}},
+  };
+  for (const Case& c : cases) {
+    const std::string out =
+        rewriteSettingsText(kSevenLines, {music, c.musicIndex, c.musicEnabled, pictures, c.pictureIndex});
+    EXPECT_EQ(listLines(out), c.expected) << c.name;
+  }
+}
+
+TEST(SettingsRewrite, TheSevenSettingsLinesSurviveByteForByte) {
+  const Lines music = {"endMusic"};
+  const Lines pictures = {"endPictures"};
+  const std::string out =
+      rewriteSettingsText(kSevenLines + "old\nendMusic\nendPictures\n", {music, 0, true, pictures, 0});
+  EXPECT_EQ(out, crlf({"1 0 1", "Courier New  ", "0 3", "9 9 9", "8 8 8", "7 7 7", "5 4 3", "endMusic",
+                       "endPictures"}));
+  // A file shorter than seven lines: the missing lines are written empty.
+  EXPECT_EQ(rewriteSettingsText("0 0 0\r\nArial", {music, 0, false, pictures, 0}),
+            crlf({"0 0 0", "Arial", "", "", "", "", "", "endMusic", "endPictures"}));
+}
+
+}  // namespace
+}  // namespace veltra
