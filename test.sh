@@ -5,5 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh
-cd build
-ctest --output-on-failure --timeout 600 -j2 "$@"
+(cd build && ctest --output-on-failure --timeout 600 -j2 "$@")
+# Short bounded fuzz runs of every fuzz target, in a clang build of their own.
+scripts/fuzz.sh

@@ -1,0 +1,95 @@
+// Fuzz target: the settings file's text. Whatever the bytes, reading never crashes or reads
+// out of bounds, leaves both lists closed by their markers with the counts at the markers'
+// indices and the levels in 1..5; the rotated rewrite of any file is readable the same way;
+// and what SAVE writes from a loaded file reads back to exactly the same text.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "host/error.h"
+#include "settings/settings_file.h"
+
+using namespace veltra;
+
+namespace {
+
+// Entries exist by a rule of their bytes, so both ways through the list loader are taken.
+bool fuzzExists(const std::string& path) {
+  return !path.empty() && (static_cast<unsigned char>(path[0]) & 1);
+}
+
+void require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "settings fuzz: %s\n", what);
+  std::abort();
+}
+
+void requireClosed(const SettingsValues& v) {
+  require(!v.musicBox.empty() && v.musicBox.back() == kMusicMarker, "music list without its marker");
+  require(!v.picturesBox.empty() && v.picturesBox.back() == kPicturesMarker,
+          "picture list without its marker");
+  require(v.musicCount == static_cast<int32_t>(v.musicBox.size()) - 1, "music count off the marker");
+  require(v.pictureCount == static_cast<int32_t>(v.picturesBox.size()) - 1, "picture count off the marker");
+}
+
+// Reads the text; false when a bad number stopped it.
+bool load(std::string_view text, SettingsValues& v) {
+  try {
+    parseSettings(text, v, fuzzExists);
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+SettingsSnapshot snapshotOf(const SettingsValues& v) {
+  SettingsSnapshot s;
+  s.slideShow = v.slideShowMode;
+  s.solid = v.solidMode;
+  s.music = v.musicEnabled;
+  s.autoSize = v.autoFontSize;
+  s.fontName = v.canvasFont.name;
+  s.fontHeight = v.fontDialogHeight;
+  s.fontStyle = v.canvasFont.style;
+  s.first = v.headColor;
+  s.font = v.fontColor;
+  s.back = v.backColor;
+  s.intensityPos = v.intensity - 1;
+  s.lengthPos = v.lengthFactor - 1;
+  s.speedPos = v.speed - 1;
+  s.musicBox = v.musicBox;
+  s.picturesBox = v.picturesBox;
+  s.musicCount = v.musicCount;
+  s.pictureCount = v.pictureCount;
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  SettingsValues loaded;
+  const bool complete = load(text, loaded);
+  requireClosed(loaded);
+
+  // The exit rewrite, at indices anywhere in or beyond the lists.
+  const uint16_t musicIndex = static_cast<uint16_t>(size % 7);
+  const uint16_t pictureIndex = static_cast<uint16_t>(size % 5 == 4 ? 65535 : size % 5);
+  const std::string rewritten = rewriteSettingsText(
+      text, {loaded.musicBox, musicIndex, (size & 1) != 0, loaded.picturesBox, pictureIndex});
+  SettingsValues reread;
+  load(rewritten, reread);
+  requireClosed(reread);
+
+  if (!complete) return 0;
+  require(loaded.intensity >= 1 && loaded.intensity <= 5 && loaded.lengthFactor >= 1 &&
+              loaded.lengthFactor <= 5 && loaded.speed >= 1 && loaded.speed <= 5,
+          "a level outside 1..5");
+  const std::string saved = formatSettings(snapshotOf(loaded));
+  SettingsValues again;
+  require(load(saved, again), "what SAVE wrote does not read");
+  require(formatSettings(snapshotOf(again)) == saved, "what SAVE wrote reads back differently");
+  return 0;
+}
