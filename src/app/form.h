@@ -104,8 +104,8 @@ class TForm1 {
   Bitmap windowSurface_;
 
  public:
-  // Set when loadSettings has finished in this run: a run whose load never finished must
-  // not rewrite the file (that would lose both lists).
+  // Set when the last loadSettings finished: a run whose load never finished (at start-up or
+  // in a reload) must not rewrite the file (that would lose both lists).
   bool settingsLoaded = false;
 };
 

@@ -249,6 +249,23 @@ TEST(SettingsFile, ABadNumberStopsStartUpAndTheExitLeavesTheFileAlone) {
   EXPECT_EQ(f.settingsFile(), file);
 }
 
+TEST(SettingsFile, AFailedReloadAlsoLeavesTheFileAlone) {
+  ListsFixture f;
+  f.dir.write("VeltraTarnith.dat", f.fileWith(kHead));
+  f.form->loadSettings();
+  // The show restarts and reloads after the file was spoilt meanwhile.
+  const std::string spoilt = f.fileWith({"0 0 0", "F", "13 1", "1 2 3", "1 2 3", "1 2 3", "1 2 three"});
+  f.dir.write("VeltraTarnith.dat", spoilt);
+  f.form->state.musicBox.clear();
+  f.form->state.picturesBox.clear();
+  f.guarded(&TForm1::loadSettings);
+  EXPECT_EQ(f.window.errorBoxes, Lines{"Invalid numeric input"});
+  EXPECT_EQ(f.form->state.picturesBox, Lines{"endPictures"});
+  EXPECT_EQ(f.form->state.pictureCount, 0);
+  f.form->Close();
+  EXPECT_EQ(f.settingsFile(), spoilt);
+}
+
 TEST(SettingsFile, LoadFailsWhenTheFileCannotBeRead) {
   FormFixture f;
   f.form->guarded([&] { f.form->loadSettings(); });  // no file
