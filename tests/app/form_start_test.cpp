@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace veltra::test {
+namespace {
+
+std::vector<std::string> settingsWithFont(const std::string& font, const std::string& sizeStyle,
+                                          const std::string& levels = "2 3 4") {
+  return {"0 0 0", font, sizeStyle, "255 255 255", "0 128 0", "10 20 30", levels, "endMusic", "endPictures"};
+}
+
+TEST(FormStart, SaverBranchPreparesTheFullScreenWindowAndTheState) {
+  FormFixture f;
+  f.window.screen = {800, 600};
+  f.writeSettings(settingsWithFont("Fixedsys", "13 1"));
+  f.start(true);
+  const FieldState& s = f.form->state;
+  EXPECT_TRUE(f.window.errorBoxes.empty());
+  EXPECT_TRUE(f.window.informationBoxes.empty());
+  EXPECT_TRUE(f.window.cursorHidden);
+  EXPECT_TRUE(f.window.saverWindow);
+  EXPECT_EQ(f.window.saverBackground, rgb(10, 20, 30));
+  EXPECT_EQ(s.windowColor, rgb(10, 20, 30));
+  EXPECT_EQ(f.form->windowSurface().width(), 800);
+  EXPECT_EQ(f.form->windowSurface().height(), 600);
+  EXPECT_FALSE(s.configMode);
+  EXPECT_EQ(s.intensity, 4);  // density 2 inverted to 6 - 2
+  EXPECT_EQ(s.lengthFactor, 3);
+  EXPECT_EQ(s.speed, 4);
+  EXPECT_EQ(s.startCursor, f.window.cursor);
+  // A fixed-pitch font: no code is wider than code 0.
+  EXPECT_EQ(s.widestGlyph, 0);
+  EXPECT_TRUE(f.form->dopTimer.enabled());
+}
+
+TEST(FormStart, WidestGlyphOfAProportionalFontIsTheLowestCodeOfTheGreatestWidth) {
+  FormFixture f;
+  f.writeSettings(settingsWithFont("DejaVu Sans", "20 0"));
+  f.start(true);
+  // Measured independently on a canvas of the same font.
+  Bitmap probe(1, 1);
+  probe.canvas().font = Font{"DejaVu Sans", 20, kRegular, 0, 1};
+  int best = 0, bestWidth = -1;
+  for (int code = 0; code < 256; ++code) {
+    const char ch = static_cast<char>(code);
+    const int w = probe.canvas().textWidth({&ch, 1});
+    if (w > bestWidth) bestWidth = w, best = code;
+  }
+  ASSERT_NE(best, 0) << "the probe font should be proportional";
+  EXPECT_EQ(f.form->state.widestGlyph, best);
+}
+
+TEST(FormStart, DialogBranchNeverSeedsNorMeasures) {
+  FormFixture f;
+  f.writeSettings(settingsWithFont("DejaVu Sans", "20 0"));
+  f.start(false);
+  const FieldState& s = f.form->state;
+  EXPECT_TRUE(s.configMode);
+  EXPECT_TRUE(f.window.dialogWindow);
+  EXPECT_FALSE(f.window.saverWindow);
+  EXPECT_FALSE(f.window.cursorHidden);
+  EXPECT_EQ(s.widestGlyph, 0);
+  EXPECT_EQ(s.intensity, 2);  // not inverted in the dialog
+  EXPECT_TRUE(f.form->dopTimer.enabled());
+  EXPECT_EQ(f.form->windowSurface().width(), TForm1::kDialogClientWidth);
+}
+
+TEST(FormStart, MissingFileShowsTheInformationBoxThenRunsOnTheDefaults) {
+  for (bool saver : {true, false}) {
+    FormFixture f;
+    f.start(saver);
+    ASSERT_EQ(f.window.informationBoxes.size(), 1u);
+    EXPECT_EQ(f.window.informationBoxes[0],
+              "Settings file 'VeltraTarnith.dat' not found! Settings accept to default.");
+    EXPECT_EQ(f.dir.read("VeltraTarnith.dat"),
+              "0 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 1\r\nendMusic\r\nendPictures\r\n");
+    EXPECT_FALSE(f.form->state.slideShowMode);
+    EXPECT_EQ(f.form->canvas().font.name, "Fixedsys");
+    EXPECT_EQ(f.form->state.intensity, saver ? 5 : 1);
+  }
+}
+
+TEST(FormStart, AnErrorWhileLoadingEndsStartUpWhereItStood) {
+  FormFixture f;
+  f.writeSettings({"0 0 0", "Fixedsys", "13 x1", "255 255 255"});
+  f.start(true);
+  EXPECT_EQ(f.window.errorBoxes, (std::vector<std::string>{"Invalid numeric input"}));
+  // Start-up stopped inside the load: nothing after it ran.
+  EXPECT_FALSE(f.window.cursorHidden);
+  EXPECT_FALSE(f.window.saverWindow);
+  EXPECT_FALSE(f.form->dopTimer.enabled());
+}
+
+}  // namespace
+}  // namespace veltra::test
