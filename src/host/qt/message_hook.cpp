@@ -1,14 +1,104 @@
 #include "host/qt/message_hook.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "app/form.h"
+#include "host/qt/qt_host.h"
 
 namespace veltra {
 
-bool MessageHook::eventFilter(QObject*, QEvent*) {
-  // Translated into the form's messages by the input watch.
-  return false;
+namespace {
+
+// Alt and F10, and keys pressed with Alt but without Ctrl, are the system keys.
+bool isSystemKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers();
+  return key.key() == Qt::Key_Alt || key.key() == Qt::Key_F10 ||
+         ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier));
+}
+
+uint32_t keyMessage(const QKeyEvent& key) {
+  const bool down = key.type() == QEvent::KeyPress;
+  if (isSystemKey(key)) return down ? msg::kSysKeyDown : msg::kSysKeyUp;
+  return down ? msg::kKeyDown : msg::kKeyUp;
+}
+
+std::optional<uint32_t> buttonMessage(const QMouseEvent& mouse) {
+  switch (mouse.type()) {
+    case QEvent::MouseButtonPress:
+      if (mouse.button() == Qt::LeftButton) return msg::kLButtonDown;
+      if (mouse.button() == Qt::RightButton) return msg::kRButtonDown;
+      if (mouse.button() == Qt::MiddleButton) return msg::kMButtonDown;
+      return std::nullopt;
+    case QEvent::MouseButtonRelease:
+      if (mouse.button() == Qt::LeftButton) return msg::kLButtonUp;
+      if (mouse.button() == Qt::RightButton) return msg::kRButtonUp;
+      if (mouse.button() == Qt::MiddleButton) return msg::kMButtonUp;
+      return std::nullopt;
+    case QEvent::MouseButtonDblClick:
+      if (mouse.button() == Qt::LeftButton) return msg::kLButtonDblClk;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+Point globalPoint(const QSinglePointEvent& event) {
+  const QPoint p = event.globalPosition().toPoint();
+  return {p.x(), p.y()};
+}
+
+}  // namespace
+
+MessageHook::MessageHook(TForm1& form, MainWindow& saverWindow) : form_(form), saverWindow_(saverWindow) {}
+
+bool MessageHook::eventFilter(QObject* watched, QEvent* event) {
+  if (const std::optional<Message> m = translate(watched, event))
+    form_.guarded([this, &m] { form_.deactivateScrSaver(*m); });
+  return false;  // every event goes on to its receiver
+}
+
+std::optional<Message> MessageHook::translate(QObject* watched, QEvent* event) {
+  if (QApplication::activeModalWidget()) return std::nullopt;
+  switch (event->type()) {
+    case QEvent::Timer:
+      return Message{msg::kTimer, 0};
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      if (!watched->isWindowType()) return std::nullopt;
+      return Message{keyMessage(*static_cast<QKeyEvent*>(event)), 0};
+    case QEvent::WindowDeactivate:
+      // Only a switch away from the program counts: its own boxes take the activation
+      // too, and so does the saver window's own closing.
+      if (watched != &saverWindow_ || saverWindow_.closingFromLogic || QApplication::activeWindow())
+        return std::nullopt;
+      return Message{msg::kActivate, 0};
+    default:
+      return pointerMessage(watched, event);
+  }
+}
+
+std::optional<Message> MessageHook::pointerMessage(QObject* watched, QEvent* event) {
+  if (!watched->isWindowType()) return std::nullopt;
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Wheel) return Message{msg::kMouseWheel, 0};
+  if (startPending_ && (type == QEvent::Enter || type == QEvent::MouseMove)) {
+    form_.state.startCursor = globalPoint(*static_cast<QSinglePointEvent*>(event));
+    startPending_ = false;
+    return std::nullopt;
+  }
+  if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick)
+    return std::nullopt;
+  const auto& mouse = *static_cast<QMouseEvent*>(event);
+  const Point at = globalPoint(mouse);
+  const uint32_t lParam = msg::pointParam(at.x, at.y);
+  if (type == QEvent::MouseMove) return Message{msg::kMouseMove, lParam};
+  if (const std::optional<uint32_t> id = buttonMessage(mouse)) return Message{*id, lParam};
+  return std::nullopt;
 }
 
 }  // namespace veltra

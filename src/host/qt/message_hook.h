@@ -1,20 +1,42 @@
 #pragma once
 #include <QObject>
+#include <optional>
+
+#include "app/message.h"
+
+class QEvent;
 
 namespace veltra {
 
 class TForm1;
+class MainWindow;
 
 // The application-wide message hook of the saver: sees every event before the widgets,
-// hands it to the form's input watch as a message, and never consumes it.
+// hands the ones the input watch knows to the form as messages, and never consumes any.
+//
+// Each window-system input event is taken once, where it reaches its window (QWindow);
+// the copies Qt then forwards to widgets are not messages of their own.
 class MessageHook : public QObject {
   Q_OBJECT
  public:
-  explicit MessageHook(TForm1& form) : form_(form) {}
+  MessageHook(TForm1& form, MainWindow& saverWindow);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // The message an event stands for, if any. Empty while the program shows a modal box
+  // (a box runs its own loop, which the hook does not see) and for the events the saver
+  // window gets from its own closing.
+  std::optional<Message> translate(QObject* watched, QEvent* event);
+
+  // Where the platform cannot tell where the pointer is (pure Wayland), the first pointer
+  // position the saver window receives becomes the start position instead.
+  void takeStartFromFirstPointerEvent() { startPending_ = true; }
+
  private:
+  std::optional<Message> pointerMessage(QObject* watched, QEvent* event);
+
   TForm1& form_;
+  MainWindow& saverWindow_;
+  bool startPending_ = false;
 };
 
 }  // namespace veltra
