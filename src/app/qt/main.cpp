@@ -1,15 +1,18 @@
 // Program entry: run mode, single instance, the Qt application and the main window.
 #include <QApplication>
 #include <clocale>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/form.h"
 #include "app/instance_lock.h"
+#include "app/platform_choice.h"
 #include "app/run_mode.h"
 #include "host/font.h"
 #include "host/qt/message_hook.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/qt_timer_driver.h"
+#include "host/qt/termination_signals.h"
 
 using namespace veltra;
 
@@ -32,7 +35,10 @@ int main(int argc, char** argv) {
   InstanceLock lock(InstanceLock::defaultPath());
   if (!lock.acquired()) return 0;
 
+  const std::string platform = preferredPlatform(mode == RunMode::Saver, std::getenv, argc, argv);
+  if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
   QApplication app(argc, argv);
+  if (!platform.empty()) qunsetenv("QT_QPA_PLATFORM");
   // QApplication takes the locale from the environment; numbers are read and written in C.
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(TForm1::kApplicationTitle);
@@ -53,8 +59,11 @@ int main(int argc, char** argv) {
   form.guarded([&] { form.FormCreate(saver); });
   window.showMainWindow();
   form.guarded([&] { form.FormShow(); });
-  MessageHook hook(form);
+  MessageHook hook(form, window.mainWindow());
+  if (QGuiApplication::platformName().startsWith("wayland")) hook.takeStartFromFirstPointerEvent();
   if (saver) app.installEventFilter(&hook);
+  // A daemon's SIGTERM (or ^C, a hang-up) closes the window like any close.
+  TerminationSignals termination([&] { form.Close(); });
   app.exec();
   return 0;
 }
