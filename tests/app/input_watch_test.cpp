@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,13 @@ class LoggingWindow : public FakeWindow {
 struct WatchFixture {
   VirtualClock clock;
   LoggingWindow window{clock};
-  NullMediaPlayer player;
+  NullMediaPlayer nullPlayer;
   test::TempDir dir;
   std::unique_ptr<TForm1> form;
 
-  explicit WatchFixture(Size screen = {320, 240}) {
+  explicit WatchFixture(Size screen = {320, 240}, MediaPlayer* player = nullptr) {
     window.screen = screen;
-    form = std::make_unique<TForm1>(Host{window, clock, player}, dir.dir());
+    form = std::make_unique<TForm1>(Host{window, clock, player ? *player : nullPlayer}, dir.dir());
     window.form = form.get();
     form->guarded([&] { form->FormCreate(true); });
     form->guarded([&] { form->FormShow(); });
@@ -282,6 +283,21 @@ TEST(ExitSequence, ASecondQualifyingMessageRunsTheWholeSequenceAgain) {
   EXPECT_EQ(f.clock.sleptMs(), 2000);
   EXPECT_EQ(f.window.presented[0], f.window.presented[1]);
   EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), afterFirst);
+}
+
+TEST(ExitSequence, AFailedRewriteShowsItsErrorAndTheWindowStillCloses) {
+  WatchFixture f;
+  const std::filesystem::path file = f.form->settingsPath();
+  ASSERT_TRUE(std::filesystem::exists(file)) << "the start wrote no settings file";
+  // The settings file turned into a folder: the rewrite cannot read it.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  f.send(msg::kKeyDown);
+  ASSERT_EQ(f.window.log.size(), 4u);
+  EXPECT_EQ(f.window.log[0], "present");
+  EXPECT_EQ(f.window.log[1], "sleep 1000");
+  EXPECT_EQ(f.window.log[2].rfind("error ", 0), 0u) << f.window.log[2];
+  EXPECT_EQ(f.window.log[3], "close");
 }
 
 }  // namespace

@@ -7,13 +7,6 @@ source "$(dirname "$0")/lib/xvfb.sh"
 xvfb_start 1024x768 -noreset
 install_program "$1"
 
-SOURCE_DIR="$(cd "$(dirname "$0")/../.." && pwd)"
-SETTINGS_STORE_BUILT=1
-if grep -q "Placeholder until the settings file lands" "$SOURCE_DIR/src/settings/settings_file.cpp" 2>/dev/null; then
-  SETTINGS_STORE_BUILT=0
-  echo "SKIP (until the settings file store is merged): checks of the rewritten settings file"
-fi
-
 # Fixtures: three short tracks and two pictures (code emulation only checks they exist).
 MEDIA="$E2E_TMP/media"
 mkdir -p "$MEDIA"
@@ -24,10 +17,6 @@ for t in 1 2 3; do sox -n -r 8000 -c 1 "$MEDIA/track$t.wav" trim 0 0.3 2>/dev/nu
 FONT_RGB="255 160 0"
 BACK_RGB="0 0 96"
 SETTINGS_HEAD=("0 0 0" "Fixedsys" "13 1" "255 255 255" "$FONT_RGB" "$BACK_RGB" "1 1 1")
-if [[ $SETTINGS_STORE_BUILT == 0 ]]; then
-  FONT_RGB="0 128 0"  # without the store the program runs on the default colours
-  BACK_RGB="0 0 0"
-fi
 MUSIC=("$MEDIA/track1.wav" "$MEDIA/track2.wav" "$MEDIA/track3.wav")
 PICTURES=("$MEDIA/one.bmp" "$MEDIA/two.bmp")
 
@@ -80,7 +69,6 @@ colour_count() {
 # tracks (the one playing first) and the picture list in order (code emulation).
 check_rewritten() {
   local what=$1
-  [[ $SETTINGS_STORE_BUILT == 1 ]] || return 0
   local total crlf
   total=$(wc -l <"$SETTINGS")
   crlf=$(grep -c $'\r$' "$SETTINGS" || true)
