@@ -167,6 +167,22 @@ for signal in TERM INT HUP; do
   check_rewritten "after SIG$signal"
 done
 
+# --- A rewrite that fails: its error box stays up whatever input comes (the box's own loop
+# does not pass the watch), and once it is dismissed the window closes all the same.
+start_saver
+rm "$SETTINGS"
+mkdir "$SETTINGS"
+xdotool key a
+expect_running 1.6 "the failed rewrite's error box"
+windows=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" | wc -l)
+check '[[ $windows -ge 2 ]]' "no error box over the saver ($windows windows)"
+xdotool key a sleep 0.2 mousemove 10 10 click 1
+expect_running 0.5 "input while the error box is up"
+xdotool key Return
+wait_exit 5
+check '[[ $PROGRAM_RC -eq 0 ]]' "after the failed rewrite: exit code $PROGRAM_RC"
+rmdir "$SETTINGS"
+
 # --- The dialog has no input watch: keys and moves leave it open.
 write_watch_settings
 start_program /c
