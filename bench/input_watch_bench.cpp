@@ -1,0 +1,45 @@
+// The input watch's cost for the messages that do not end the saver (every timer tick and
+// every small pointer move passes it), music off.
+#include <benchmark/benchmark.h>
+
+#include "app/form.h"
+#include "host/virtual_clock.h"
+
+namespace veltra {
+namespace {
+
+class SilentWindow : public WindowServices {
+ public:
+  Size screenSize() override { return {1920, 1080}; }
+  Point cursorPos() override { return {960, 540}; }
+  void hideCursor() override {}
+  void makeSaverWindow(Color) override {}
+  void makeDialogWindow() override {}
+  Size outerSize() override { return {1920, 1080}; }
+  void invalidate() override {}
+  void present(const Bitmap&) override {}
+  void sleep(int) override {}
+  void informationBox(const std::string&) override {}
+  void errorBox(const std::string&) override {}
+  void closeWindow() override {}
+  void terminate() override {}
+};
+
+void BM_InputWatchPassingMessage(benchmark::State& st) {
+  VirtualClock clock;
+  SilentWindow window;
+  NullMediaPlayer player;
+  TForm1 form(Host{window, clock, player}, "/nonexistent/");
+  form.state.startCursor = {960, 540};
+  const Message messages[] = {
+      {msg::kTimer, 0}, {msg::kMouseMove, msg::pointParam(963, 537)}, {msg::kLButtonUp, 0}, {msg::kPaint, 0}};
+  size_t i = 0;
+  for (auto _ : st) {
+    form.deactivateScrSaver(messages[i++ & 3]);
+    benchmark::DoNotOptimize(form.state.closing);
+  }
+}
+BENCHMARK(BM_InputWatchPassingMessage);
+
+}  // namespace
+}  // namespace veltra
