@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/message.h"
+#include "dialog/dialog_controls.h"
 #include "host/bitmap.h"
 #include "host/error.h"
 #include "host/media_player.h"
@@ -81,6 +82,33 @@ class TForm1 {
   void fillDialogControls();  // steps 4..12 of the dialog start-up
   void customization();       // redraws the live preview
   SettingsSnapshot dialogSnapshot() const;  // what SAVE writes: the controls and the lists
+  void veltraScreenRadioClick();
+  void veltraShowRadioClick();
+  void solidClick();
+  void muzonClick();
+  void autoFontBoxClick();
+  void dopIntensivityBarChange();
+  void dopXtensivityBarChange();
+  void filesButtonClick();
+  void fileDeleteButtonClick();
+  void fileClearButtonClick();
+  void visPicturesBoxKeyPress(char key);
+  void muzonFileButtonClick();
+  void muzonDeleteButtonClick();
+  void muzonClearButtonClick();
+  void visMusicBoxKeyPress(char key);
+  void firstSymbColorShapeMouseUp();
+  void fontColorShapeMouseUp();
+  void backColorShapeMouseUp();
+  void fontButtonClick();
+  void applyButtonClick();
+  void defaultButtonClick();
+  void aboutImage1MouseMove();
+  void FormMouseMove();
+  void defaultButtonMouseMove();
+  void aboutImage2Click();
+  // The dialog's controls (the settings dialog's part of the main window).
+  DialogControls dialog{*this};
 
   // --- What the handlers work on.
   FieldState state;

@@ -8,6 +8,7 @@
 #include "app/instance_lock.h"
 #include "app/platform_choice.h"
 #include "app/run_mode.h"
+#include "dialog/qt/dialog_view.h"
 #include "host/font.h"
 #include "host/qt/message_hook.h"
 #include "host/qt/qt_host.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
   window.attach(form);
   const bool saver = mode == RunMode::Saver;
   form.guarded([&] { form.FormCreate(saver); });
+  std::unique_ptr<DialogView> dialogView;
+  if (!saver) dialogView = std::make_unique<DialogView>(form, &window.mainWindow());
   window.showMainWindow();
   form.guarded([&] { form.FormShow(); });
   MessageHook hook(form, window.mainWindow());
