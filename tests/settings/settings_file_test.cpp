@@ -279,6 +279,7 @@ TEST(SettingsFile, SaveWritesTheDialogsValues) {
   ListsFixture f;
   f.dir.write("VeltraTarnith.dat", f.fileWith(kHead));
   f.form->loadSettings();
+  f.form->fillDialogControls();  // SAVE reads the dialog's controls, loaded from the file
   FieldState& s = f.form->state;
   s.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0, 1};
   s.musicBox.erase(s.musicBox.begin());
