@@ -331,9 +331,9 @@ TEST(DialogQtServices, FontDialogAnswerBecomesACharacterHeightAndKeepsTheClassic
   DialogView::installFontSubstitutions();
   const Font opened{"Fixedsys", 13, kBold, rgb(1, 2, 3), 204};
   EXPECT_EQ(qFontOf(opened).pointSize(), 10);
+  EXPECT_EQ(qFontOf(opened).family().toStdString(), "DejaVu Sans Mono");
   // The face left as it was keeps its name; the size comes back as a character height.
   QFont same = qFontOf(opened);
-  same.setFamily(QFontInfo(same).family());
   same.setPointSize(12);
   const Font kept = fontFromDialog(same, opened);
   EXPECT_EQ(kept.name, "Fixedsys");

@@ -44,6 +44,8 @@ QFont qFontOf(const Font& font) {
   q.setPointSize(std::max(1, static_cast<int>(std::lround(pixels * 72.0 / kDotsPerInch))));
   q.setBold(font.bold());
   q.setItalic(font.italic());
+  // The installed face a classic name stands for, so a font dialog can select it.
+  q.setFamily(QFontInfo(q).family());
   return q;
 }
 

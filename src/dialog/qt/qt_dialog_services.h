@@ -14,7 +14,8 @@ namespace veltra {
 QStringList pictureFilters();
 QStringList musicFilters();
 
-// A font as Qt shows it: the height in pixels as a size in points at 96 dots per inch.
+// A font as Qt shows it: the installed face the name stands for, the height in pixels as a
+// size in points at 96 dots per inch.
 QFont qFontOf(const Font& font);
 // The font a Qt font dialog returned, over the font it was opened with: a character
 // height (negative), as the classic dialogs give it; the face keeps its classic name
