@@ -1,0 +1,63 @@
+// The dialog's preview: milliseconds per redraw (every slider step during a drag redraws
+// it), in both effects, at the default look and at the densest one.
+#include <benchmark/benchmark.h>
+
+#include "app/form.h"
+#include "dialog/builtin_pictures.h"
+#include "host/font.h"
+#include "host/virtual_clock.h"
+
+namespace veltra {
+namespace {
+
+// Only the screen width matters to the preview.
+class BenchWindow : public WindowServices {
+ public:
+  Size screenSize() override { return {1920, 1080}; }
+  Point cursorPos() override { return {}; }
+  void hideCursor() override {}
+  void makeSaverWindow(Color) override {}
+  void makeDialogWindow() override {}
+  Size outerSize() override { return {632, 446}; }
+  void invalidate() override {}
+  void present(const Bitmap&) override {}
+  void sleep(int) override {}
+  void informationBox(const std::string&) override {}
+  void errorBox(const std::string&) override {}
+  void closeWindow() override {}
+  void terminate() override {}
+};
+
+// Arguments: effect (0 code emulation, 1 slide show, 2 solid slide show), font height,
+// density and length positions (0..4).
+void BM_Preview(benchmark::State& st) {
+  static bool rules = [] {
+    FontEngine::setRulesFile(VELTRA_FONTS_CONF);
+    return true;
+  }();
+  (void)rules;
+  VirtualClock clock;
+  BenchWindow window;
+  NullMediaPlayer player;
+  TForm1 form(Host{window, clock, player}, "/nonexistent/");
+  DialogControls& d = form.dialog;
+  drawSamplePhoto(form.state.image1.picture);
+  form.canvas().font = Font{"Fixedsys", static_cast<int>(st.range(1)), kBold, 0, 1};
+  form.state.fontDialogFont = form.canvas().font;
+  if (st.range(0) > 0) d.veltraShowRadio.setChecked(true);
+  if (st.range(0) == 2) d.solid.setChecked(true);
+  d.dopIntensivityBar.setPosition(static_cast<int>(st.range(2)));
+  d.dopXtensivityBar.setPosition(static_cast<int>(st.range(3)));
+  for (auto _ : st) form.customization();
+}
+BENCHMARK(BM_Preview)
+    ->ArgNames({"effect", "height", "density", "length"})
+    ->Args({0, 13, 0, 0})
+    ->Args({0, 5, 4, 4})
+    ->Args({1, 13, 0, 0})
+    ->Args({1, 5, 4, 4})
+    ->Args({2, 5, 4, 4})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veltra
