@@ -12,6 +12,7 @@
 #include "host/timer.h"
 #include "host/window_services.h"
 #include "rain/field_state.h"
+#include "rain/rain_raster.h"
 
 namespace veltra {
 
@@ -71,7 +72,6 @@ class TForm1 {
   void digitTimerTimer();
   void changeTimerTimer();
   void endTimerTimer();
-  void restartShow();  // the restart branch of the phase timer
 
   // --- Input watch, music (app/).
   void deactivateScrSaver(const Message& message);
@@ -112,6 +112,8 @@ class TForm1 {
 
   // --- What the handlers work on.
   FieldState state;
+  // Draws the code rain's cells (a cache of what the back buffer shows, not program state).
+  RainRaster rainRaster;
   // The window's own canvas: what is on the screen, client-area sized.
   Bitmap& windowSurface() { return windowSurface_; }
   Canvas& canvas() { return windowSurface_.canvas(); }

@@ -1,8 +1,10 @@
 #include "host/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/error.h"
 
@@ -15,18 +17,14 @@ inline void fillRow(uint32_t* p, int n, uint32_t v) {
   for (int i = 0; i < n; ++i) p[i] = v;
 }
 
-// Blends fg over bg by coverage a (0..255): red and blue in one product, green in another,
-// weights out of 256 so no division is needed.
-inline uint32_t blendPixel(uint32_t bg, uint32_t fg, uint32_t a) {
-  const uint32_t w = a + (a >> 7), iw = 256 - w;
-  const uint32_t rb = ((fg & 0xFF00FFu) * w + (bg & 0xFF00FFu) * iw) >> 8;
-  const uint32_t g = ((fg & 0x00FF00u) * w + (bg & 0x00FF00u) * iw) >> 8;
-  return 0xFF000000u | (rb & 0xFF00FFu) | (g & 0x00FF00u);
-}
-
 }  // namespace
 
-Bitmap::Bitmap(int width, int height) : canvas_(*this) { setSize(width, height); }
+uint64_t Bitmap::nextId() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+
+Bitmap::Bitmap(int width, int height) : id_(nextId()), canvas_(*this) { setSize(width, height); }
 
 void Bitmap::setSize(int width, int height) {
   width = std::max(width, 0);
@@ -50,6 +48,7 @@ void Bitmap::setSize(int width, int height) {
     }
   }
   pixels_ = std::move(pixels);
+  ++changes_;
   width_ = width;
   height_ = height;
 }
@@ -127,7 +126,7 @@ void Canvas::lineTo(int x, int y) {
 
 Color Canvas::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= target_.width() || y >= target_.height()) return kNoPixel;
-  return fromNative(target_.row(y)[x]);
+  return fromNative(std::as_const(target_).row(y)[x]);
 }
 
 void Canvas::setPixel(int x, int y, Color c) {

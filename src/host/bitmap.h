@@ -12,6 +12,21 @@ namespace veltra {
 
 class Bitmap;
 
+// Blends fg over bg by coverage a (0..255): red and blue in one product, green in another,
+// weights out of 256 so no division is needed.
+inline uint32_t blendPixel(uint32_t bg, uint32_t fg, uint32_t a) {
+  const uint32_t w = a + (a >> 7), iw = 256 - w;
+  const uint32_t rb = ((fg & 0xFF00FFu) * w + (bg & 0xFF00FFu) * iw) >> 8;
+  const uint32_t g = ((fg & 0x00FF00u) * w + (bg & 0x00FF00u) * iw) >> 8;
+  return 0xFF000000u | (rb & 0xFF00FFu) | (g & 0x00FF00u);
+}
+
+// The pixel of a glyph cell where the glyph covers a (0..255) of it: the font colour fg over
+// the brush colour bg, both native. Whoever draws glyph cells draws them with this.
+inline uint32_t glyphPixel(uint32_t bg, uint32_t fg, uint32_t a) {
+  return a == 0 ? bg : a == 255 ? fg : blendPixel(bg, fg, a);
+}
+
 // Drawing state and operations on one bitmap: pen, brush, font, text, rectangles, lines.
 // Every operation clips at the bitmap's edges.
 class Canvas {
@@ -72,7 +87,7 @@ class Bitmap {
   static constexpr int kMaxSide = 32767;
   static constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
-  Bitmap() : canvas_(*this) {}
+  Bitmap() : id_(nextId()), canvas_(*this) {}
   Bitmap(int width, int height);
   Bitmap(const Bitmap&) = delete;
   Bitmap& operator=(const Bitmap&) = delete;
@@ -84,12 +99,28 @@ class Bitmap {
   void setHeight(int height) { setSize(width_, height); }
   void setWidth(int width) { setSize(width, height_); }
 
-  uint32_t* row(int y) { return pixels_.get() + static_cast<int64_t>(y) * width_; }
+  // Write access counts as a change (see revision); read through the const overload.
+  uint32_t* row(int y) {
+    ++changes_;
+    return pixels_.get() + static_cast<int64_t>(y) * width_;
+  }
   const uint32_t* row(int y) const { return pixels_.get() + static_cast<int64_t>(y) * width_; }
   const uint32_t* nativeData() const { return pixels_.get(); }
   Canvas& canvas() { return canvas_; }
 
+  // Names the bitmap's content for drawing caches: differs between bitmaps and changes with
+  // every write access and resize, so a cache can tell whether anyone else drew meanwhile.
+  struct Revision {
+    uint64_t id = 0, changes = 0;
+    bool operator==(const Revision&) const = default;
+  };
+  Revision revision() const { return {id_, changes_}; }
+
  private:
+  static uint64_t nextId();
+
+  uint64_t id_;
+  uint64_t changes_ = 0;
   int width_ = 0, height_ = 0;
   std::unique_ptr<uint32_t[]> pixels_;
   Canvas canvas_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/color.h"
 
@@ -16,6 +17,11 @@ struct Size {
   int width = 0;
   int height = 0;
   bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 class Bitmap;
@@ -42,6 +48,10 @@ class WindowServices {
 
   // The window surface changed: repaint the window from it when the event loop is next idle.
   virtual void invalidate() = 0;
+  // Only these parts of the window surface changed: repaint them when the event loop is next
+  // idle. The rectangles are disjoint and sorted by top, then left; those with the same top
+  // have the same height.
+  virtual void invalidateRects(const std::vector<Rect>& /*rects*/) { invalidate(); }
   // Puts what the window surface holds on the screen now, before the handler goes on
   // (needed before a Sleep that must show what was drawn).
   virtual void present(const Bitmap& surface) = 0;

@@ -1,9 +1,172 @@
-// Placeholder until the code rain lands.
+// The code rain: a screen-sized back buffer, the set-up of its columns and static glyphs, and
+// the frame that moves and draws them 20 times a second.
+#include <algorithm>
+#include <cstring>
+
 #include "app/form.h"
+#include "rain/field_math.h"
 
 namespace veltra {
 
-void TForm1::veltraScreen() { dopTimer.setEnabled(true); }
-void TForm1::ScreenTimerTimer() {}
+namespace {
+
+// The colours of a frame, as the raster numbers them.
+enum RainColour { kHead, kGlow, kBody, kFade1, kBlack = kFade1 + 5, kBlank, kStatic, kRainColours };
+
+// Column lengths stay within the glyph slots 0..6000: random(maxLength) + 6 <= 6000.
+constexpr int kMaxLengthRange = kGlyphSlots - 1 - 5;
+
+// The glow row of a fresh column: random(L - 7) + 2 in 16 bits. For L = 6 the range is -1,
+// taken as 2^32 - 1, so the glow lands outside the body; unsigned, as the sum may pass 2^31.
+uint16_t glowStart(Random& rnd, int length) {
+  return static_cast<uint16_t>(static_cast<uint32_t>(rnd.next(length - 7)) + 2u);
+}
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+}  // namespace
+
+void TForm1::veltraScreen() {
+  const Size screen = host_.window.screenSize();
+  state.backBuffer = std::make_unique<Bitmap>();
+  state.backBuffer->setHeight(screen.height);
+  state.backBuffer->setWidth(screen.width);
+  Canvas& c = state.backBuffer->canvas();
+  c.penColor = c.brushColor = state.windowColor;
+  dopTimer.setEnabled(true);
+}
+
+void TForm1::codeRainSetup() {
+  FieldState& s = state;
+  Random& rnd = s.random;
+  const Size screen = host_.window.screenSize();
+  Canvas& c = s.backBuffer->canvas();
+
+  c.font = canvas().font;
+  s.fontHeight = fieldFontHeight(s.autoFontSize, c.font.height, screen.width);
+  c.font.height = s.fontHeight;
+  const char widest = static_cast<char>(s.widestGlyph);
+  s.glyphWidth = c.textWidth({&widest, 1});
+
+  // d = 6 - intensity gives back the density setting; kept in 8 bits like the setting.
+  const int density = static_cast<uint8_t>(6 - s.intensity);
+  const FieldGeometry g =
+      fieldGeometry(screen.width, screen.height, s.fontHeight, s.glyphWidth, density, s.lengthFactor);
+  // Counts beyond the arrays' capacity are clamped to it.
+  s.columnCount = std::min<uint16_t>(g.columnCount, kMaxColumns);
+  s.maxLength = std::min<uint16_t>(g.maxLength, kMaxLengthRange);
+  s.staticCount = std::min<uint16_t>(g.staticCount, kMaxStatics);
+  s.rowCount = g.rowCount;
+  s.slotCount = g.slotCount;
+
+  for (int i = 1; i <= s.staticCount; ++i) {
+    s.staticSymbol[i] = static_cast<uint8_t>(rnd.next(256));
+    s.staticX[i] = static_cast<uint16_t>(rnd.next(s.slotCount) * s.glyphWidth);
+    s.staticY[i] = static_cast<uint16_t>(rnd.next(s.rowCount) * s.fontHeight);
+  }
+  for (int i = 1; i <= s.columnCount; ++i)
+    s.columnLength[i] = static_cast<uint16_t>(rnd.next(s.maxLength) + 6);
+  for (int i = 1; i <= s.columnCount; ++i) {
+    const int length = s.columnLength[i];
+    s.columnX[i] = static_cast<uint16_t>(rnd.next(s.slotCount) * s.glyphWidth);
+    s.headY[i] = -rnd.next(s.rowCount + length) * s.fontHeight;
+    uint8_t* glyphs = s.columnSymbols[i];
+    for (int k = 0; k <= length; ++k) glyphs[k] = static_cast<uint8_t>(rnd.next(256));
+    s.prevHead[i] = glyphs[0];
+    s.glowIndex[i] = glowStart(rnd, length);
+  }
+  s.glowColor = glowColorOf(s.fontColor);
+  s.fadeColors = fadeColorsOf(s.fontColor, s.windowColor);
+
+  c.penColor = c.brushColor = s.windowColor;
+  c.rectangle(0, 0, screen.width, screen.height);
+  dopTimer.setEnabled(false);
+  ScreenTimer.setEnabled(true);
+}
+
+void TForm1::ScreenTimerTimer() {
+  FieldState& s = state;
+  Random& rnd = s.random;
+  const int screenHeight = host_.window.screenSize().height;
+  const int32_t fh = s.fontHeight, gw = s.glyphWidth, speed = s.speed;
+
+  RainRaster::Frame frame;
+  frame.buffer = s.backBuffer.get();
+  frame.slotPitch = gw;
+  frame.rowPitch = fh;
+  frame.background = s.windowColor;
+  frame.colours[kHead] = s.headColor;
+  frame.colours[kGlow] = s.glowColor;
+  frame.colours[kBody] = s.fontColor;
+  for (int j = 1; j <= 5; ++j) frame.colours[kFade1 + j - 1] = s.fadeColors[j];
+  frame.colours[kBlack] = rgb(0, 0, 0);
+  frame.colours[kBlank] = s.windowColor;
+  frame.colours[kStatic] = staticColorOf(s.fontColor);
+  frame.colourCount = kRainColours;
+  RainRaster& raster = rainRaster;
+  raster.begin(frame);  // clears the buffer
+
+  // A row is visible when -9 <= y < screen height; index j lies at y = headY - j * fh, so the
+  // visible indices are those with headY - screenHeight < j * fh <= headY + 9.
+  auto visible = [screenHeight](int64_t y) { return y >= -9 && y < screenHeight; };
+
+  for (int i = 1; i <= s.columnCount; ++i) {
+    int32_t& headY = s.headY[i];
+    uint8_t* glyphs = s.columnSymbols[i];
+    int length = s.columnLength[i];
+    headY += fh * speed;
+    if (rnd.next(16) == 0)
+      for (int k = 0; k <= length; ++k) glyphs[k] = static_cast<uint8_t>(rnd.next(256));
+    if (int64_t{headY} - int64_t{fh} * (length + speed) > screenHeight) {
+      headY = -rnd.next(s.rowCount + length) * fh;
+      s.columnX[i] = static_cast<uint16_t>(gw * rnd.next(s.slotCount));
+      s.columnLength[i] = static_cast<uint16_t>(rnd.next(s.maxLength) + 6);
+      length = s.columnLength[i];
+      s.glowIndex[i] = glowStart(rnd, length);
+    }
+    const int x = s.columnX[i];
+    const int64_t prevY = int64_t{headY} - int64_t{fh} * speed;
+    if (visible(prevY)) raster.put(x, static_cast<int>(prevY), s.prevHead[i], kBlack);
+    if (visible(headY)) raster.put(x, headY, glyphs[0], kHead);
+
+    const int64_t firstVisible = floorDiv(int64_t{headY} - screenHeight, fh) + 1;
+    const int64_t lastVisible = floorDiv(int64_t{headY} + 9, fh);
+    const int bodyEnd = length - 5;
+    const int64_t jFrom = std::max<int64_t>(1, firstVisible), jTo = std::min<int64_t>(bodyEnd, lastVisible);
+    for (int64_t j = jFrom; j <= jTo; ++j) {
+      int colour = kBody;
+      if (s.glowIndex[i] == j) {
+        // The glow wanders one row away from the head or toward it.
+        colour = kGlow;
+        const int r = rnd.next(10);
+        if (r <= 3 && s.glowIndex[i] < bodyEnd) ++s.glowIndex[i];
+        if (r >= 4 && s.glowIndex[i] > 1) --s.glowIndex[i];
+      }
+      raster.put(x, static_cast<int>(headY - j * fh), glyphs[j], colour);
+    }
+    for (int j = 1; j <= 5; ++j) {
+      const int64_t y = headY - int64_t{bodyEnd + j} * fh;
+      if (visible(y)) raster.put(x, static_cast<int>(y), glyphs[bodyEnd + j], kFade1 + j - 1);
+    }
+    s.prevHead[i] = glyphs[0];
+    std::memmove(glyphs + 1, glyphs, static_cast<size_t>(length));
+    glyphs[0] = static_cast<uint8_t>(rnd.next(256));
+  }
+
+  for (int i = 1; i <= s.staticCount; ++i) {
+    const int r = rnd.next(10);
+    if (r == 0) {
+      raster.put(s.staticX[i], s.staticY[i], s.staticSymbol[i], kBlank);
+      s.staticSymbol[i] = static_cast<uint8_t>(rnd.next(256));
+    }
+    if (r == 9) {
+      raster.put(s.staticX[i], s.staticY[i], s.staticSymbol[i], kBlank);
+      s.staticX[i] = static_cast<uint16_t>(gw * rnd.next(s.slotCount));
+      s.staticY[i] = static_cast<uint16_t>(rnd.next(s.rowCount) * fh);
+    }
+    raster.put(s.staticX[i], s.staticY[i], s.staticSymbol[i], kStatic);
+  }
+  raster.finish(windowSurface_, host_.window);
+}
 
 }  // namespace veltra

@@ -9,6 +9,5 @@ void TForm1::ShowTimerTimer() {}
 void TForm1::digitTimerTimer() {}
 void TForm1::changeTimerTimer() {}
 void TForm1::endTimerTimer() {}
-void TForm1::restartShow() {}
 
 }  // namespace veltra

@@ -1,0 +1,205 @@
+#include "rain/rain_raster.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace veltra {
+
+namespace {
+// Largest grid (cells times their stride) worth keeping; beyond it the plain path draws.
+constexpr int64_t kMaxGridEntries = int64_t{1} << 24;
+
+bool sameCell(const uint16_t* a, const uint16_t* b) {
+  if (a[0] != b[0]) return false;
+  for (int k = 1; k <= a[0]; ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+}  // namespace
+
+int RainRaster::distinctAdvances(const GlyphSet& glyphs) {
+  std::array<int, 256> advances;
+  for (int code = 0; code < 256; ++code) advances[code] = glyphs.glyphs[code].advance;
+  std::sort(advances.begin(), advances.end());
+  return static_cast<int>(std::unique(advances.begin(), advances.end()) - advances.begin());
+}
+
+bool RainRaster::gridFits(const Frame& frame, const GlyphSet& glyphs) const {
+  const int w = frame.buffer->width(), h = frame.buffer->height();
+  if (w <= 0 || h <= 0 || frame.slotPitch <= 0 || frame.rowPitch <= 0) return false;
+  // A glyph larger than its grid cell spills into the neighbours: only plain drawing is exact.
+  if (glyphs.cellHeight > frame.rowPitch) return false;
+  for (const Glyph& g : glyphs.glyphs)
+    if (g.advance > frame.slotPitch) return false;
+  const int64_t cells = int64_t{(w + frame.slotPitch - 1) / frame.slotPitch} * (h / frame.rowPitch + 2);
+  return cells * (1 + distinctAdvances(glyphs)) <= kMaxGridEntries;
+}
+
+void RainRaster::build(const Layout& layout) {
+  layout_ = layout;
+  const int w = layout.width, h = layout.height, gw = layout.slotPitch, fh = layout.rowPitch;
+  const GlyphSet& glyphs = *layout.glyphs;
+
+  for (int code = 0; code < 256; ++code) advance_[code] = static_cast<uint16_t>(glyphs.glyphs[code].advance);
+  // The widths in a cell's stack strictly narrow: each distinct advance holds at most one place.
+  stride_ = 1 + distinctAdvances(glyphs);
+  slots_ = (w + gw - 1) / gw;
+  firstRow_ = fh <= kTopMargin ? -1 : 0;
+  rows_ = (h - 1) / fh - firstRow_ + 1;
+
+  slotOffset_.assign(w, -1);
+  for (int s = 0; s < slots_; ++s) slotOffset_[s * gw] = s * stride_;
+  rowOffset_.assign(h + kTopMargin, -1);
+  for (int r = 0; r < rows_; ++r) {
+    const int y = (r + firstRow_) * fh;
+    if (y + kTopMargin >= 0) rowOffset_[y + kTopMargin] = r * slots_ * stride_;
+  }
+  const uint32_t bg = toNative(layout.background);
+  for (int c = 0; c < kMaxColours; ++c) {
+    const uint32_t fg = toNative(layout.colours[c]);
+    for (int a = 0; a < 256; ++a) pixels_[c][a] = glyphPixel(bg, fg, a);
+  }
+  const size_t entries = static_cast<size_t>(slots_) * rows_ * stride_;
+  cur_.assign(entries, 0);
+  prev_.assign(entries, 0);
+  prevValid_ = false;
+}
+
+void RainRaster::begin(const Frame& frame) {
+  frame_ = frame;
+  cellsPainted_ = 0;
+  lastColour_ = -1;
+  Canvas& canvas = frame.buffer->canvas();
+  canvas.penColor = canvas.brushColor = frame.background;
+  const GlyphSet& glyphs = canvas.glyphSet();
+  if (path_ == Path::Plain || !gridFits(frame, glyphs)) {
+    plain_ = true;
+    prevValid_ = false;
+    canvas.rectangle(0, 0, frame.buffer->width(), frame.buffer->height());
+    return;
+  }
+  Layout layout{frame.buffer, frame.buffer->width(), frame.buffer->height(), frame.slotPitch, frame.rowPitch,
+                &glyphs,      frame.background,      frame.colours};
+  if (!(layout == layout_) || cur_.empty()) build(layout);
+  std::fill(cur_.begin(), cur_.end(), uint16_t{0});
+  plain_ = false;
+}
+
+void RainRaster::drawPlain(int x, int y, uint8_t code, int colour) {
+  Canvas& canvas = frame_.buffer->canvas();
+  canvas.font.color = frame_.colours[colour];
+  const char text = static_cast<char>(code);
+  canvas.textOut(x, y, {&text, 1});
+}
+
+void RainRaster::fillBox(Bitmap& buffer, int x0, int y0, int x1, int y1) {
+  const uint32_t bg = pixels_[0][0];
+  for (int y = y0; y < y1; ++y) std::fill(buffer.row(y) + x0, buffer.row(y) + x1, bg);
+}
+
+// Paints one grid cell from its record: the background, then each visible write from the
+// widest (oldest) to the narrowest (newest), clipped at the buffer's edges.
+void RainRaster::paintCell(Bitmap& buffer, int slot, int row, const uint16_t* cell) {
+  const int gw = layout_.slotPitch, fh = layout_.rowPitch;
+  const int x0 = slot * gw, y0 = (row + firstRow_) * fh;
+  const int x1 = std::min(x0 + gw, layout_.width);
+  const int top = std::max(y0, 0), y1 = std::min(y0 + fh, layout_.height);
+  if (top >= y1) return;
+  const int depth = cell[0];
+  if (depth == 0) return fillBox(buffer, x0, top, x1, y1);
+  const int glyphBottom = std::min(y0 + layout_.glyphs->cellHeight, y1);
+  const int widest = advance_[cell[1] & 0xFF];
+  if (x0 + widest < x1) fillBox(buffer, x0 + widest, top, x1, glyphBottom);
+  if (glyphBottom < y1) fillBox(buffer, x0, std::max(glyphBottom, top), x1, y1);
+  for (int k = 1; k <= depth; ++k) {
+    const Glyph& g = layout_.glyphs->glyphs[cell[k] & 0xFF];
+    const uint32_t* lut = pixels_[cell[k] >> 8].data();
+    const int n = std::min(g.advance, x1 - x0);
+    for (int y = top; y < glyphBottom; ++y) {
+      const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - y0) * g.advance;
+      uint32_t* dst = buffer.row(y) + x0;
+      for (int x = 0; x < n; ++x) dst[x] = lut[cov[x]];
+    }
+  }
+}
+
+void RainRaster::paintAll(const std::vector<uint16_t>& grid) {
+  Bitmap& buffer = *frame_.buffer;
+  for (int r = 0; r < rows_; ++r)
+    for (int s = 0; s < slots_; ++s)
+      paintCell(buffer, s, r, grid.data() + (size_t(r) * slots_ + s) * stride_);
+}
+
+// A write off the grid: what the frame recorded so far goes into the buffer (every cell,
+// empty ones as background, which is the cleared frame plus those writes), and the rest of
+// the frame is drawn plainly.
+void RainRaster::leaveGrid() {
+  paintAll(cur_);
+  plain_ = true;
+  prevValid_ = false;
+}
+
+void RainRaster::finish(Bitmap& window, WindowServices& services) {
+  Bitmap& buffer = *frame_.buffer;
+  if (plain_) {
+    window.canvas().draw(0, 0, buffer);
+    services.invalidate();
+    window_ = nullptr;
+    return;
+  }
+  if (lastColour_ >= 0) buffer.canvas().font.color = frame_.colours[lastColour_];
+
+  // Unless the buffer still shows the previous record, start from a cleared buffer.
+  bool whole = !prevValid_ || !(buffer.revision() == bufferSeen_);
+  if (whole) {
+    fillBox(buffer, 0, 0, buffer.width(), buffer.height());
+    std::fill(prev_.begin(), prev_.end(), uint16_t{0});
+  }
+  runs_.clear();
+  const int gw = layout_.slotPitch, fh = layout_.rowPitch;
+  for (int r = 0; r < rows_; ++r) {
+    const int y0 = (r + firstRow_) * fh, top = std::max(y0, 0), bottom = std::min(y0 + fh, layout_.height);
+    const size_t base = size_t(r) * slots_ * stride_;
+    int runStart = -1;
+    for (int s = 0; s <= slots_; ++s) {
+      const bool changed = s < slots_ && !sameCell(cur_.data() + base + size_t(s) * stride_,
+                                                   prev_.data() + base + size_t(s) * stride_);
+      if (changed) {
+        paintCell(buffer, s, r, cur_.data() + base + size_t(s) * stride_);
+        ++cellsPainted_;
+        if (runStart < 0) runStart = s;
+      } else if (runStart >= 0) {
+        if (top < bottom)
+          runs_.push_back(
+              {runStart * gw, top, std::min(s * gw, layout_.width) - runStart * gw, bottom - top});
+        runStart = -1;
+      }
+    }
+  }
+  cur_.swap(prev_);
+  prevValid_ = true;
+  bufferSeen_ = buffer.revision();
+
+  // The window gets only the changed cells while it still equals the previous frame.
+  whole = whole || window_ != &window || !(window.revision() == windowSeen_) ||
+          window.width() != buffer.width() || window.height() != buffer.height();
+  if (whole) {
+    window.canvas().draw(0, 0, buffer);
+    services.invalidate();
+  } else {
+    copyRuns(window, services);
+  }
+  window_ = &window;
+  windowSeen_ = window.revision();
+}
+
+void RainRaster::copyRuns(Bitmap& window, WindowServices& services) {
+  if (runs_.empty()) return;
+  const Bitmap& buffer = *frame_.buffer;
+  for (const Rect& r : runs_)
+    for (int y = r.y; y < r.y + r.height; ++y)
+      std::memcpy(window.row(y) + r.x, buffer.row(y) + r.x, sizeof(uint32_t) * r.width);
+  services.invalidateRects(runs_);
+}
+
+}  // namespace veltra

@@ -1,0 +1,122 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/bitmap.h"
+#include "host/window_services.h"
+
+namespace veltra {
+
+// Draws the glyph cells of one code-rain frame into the back buffer and puts the frame on
+// the window.
+//
+// Every cell of a frame lies on one grid of slots and rows and is painted opaque, so the
+// densest settings issue about a million cells that mostly cover one another. The fast path
+// records, per grid cell, which writes of the frame can still be seen (the last one, and for
+// a proportional font the earlier wider ones whose right parts stick out) and repaints only
+// the grid cells whose record differs from what the buffer already shows; the window gets
+// only those cells too. The pixels are exactly those of the plain path, which clears the
+// buffer and draws every cell with textOut in order and copies the whole frame: where that
+// cannot be guaranteed (glyphs larger than the grid cell, a write off the grid, or someone
+// else drew into the buffer or the window) the frame is drawn or copied plainly.
+class RainRaster {
+ public:
+  static constexpr int kMaxColours = 16;
+  enum class Path { Fast, Plain };
+
+  struct Frame {
+    Bitmap* buffer = nullptr;
+    int slotPitch = 1;  // glyphWidth
+    int rowPitch = 1;   // fontHeight
+    Color background = 0;
+    std::array<Color, kMaxColours> colours{};
+    int colourCount = 0;
+  };
+
+  // Plain forces the reference path (the exactness tests compare both).
+  void setPath(Path path) { path_ = path; }
+
+  // Starts a frame. The buffer's canvas font is the glyphs' font, its brush the background.
+  void begin(const Frame& frame);
+  // Draws glyph `code` with its cell's top-left at (x, y) in colours[colour].
+  void put(int x, int y, uint8_t code, int colour) {
+    if (!plain_) {
+      const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y + kTopMargin);
+      if (ux < slotOffset_.size() && uy < rowOffset_.size()) {
+        const int32_t slot = slotOffset_[ux], row = rowOffset_[uy];
+        if ((slot | row) >= 0) {
+          record(cur_.data() + row + slot, code, colour);
+          return;
+        }
+      }
+      leaveGrid();
+    }
+    drawPlain(x, y, code, colour);
+  }
+  // Ends the frame: the buffer holds the finished frame, the window a copy of it, and the
+  // changed part of the window is invalidated.
+  void finish(Bitmap& window, WindowServices& services);
+
+  // Figures of the last frame, for the benchmark.
+  bool lastFrameFast() const { return !plain_; }
+  int lastCellsPainted() const { return cellsPainted_; }
+
+ private:
+  // Rows this far above the top edge are still visible (clipped).
+  static constexpr int kTopMargin = 9;
+
+  struct Layout {
+    const Bitmap* buffer = nullptr;
+    int width = 0, height = 0, slotPitch = 0, rowPitch = 0;
+    const GlyphSet* glyphs = nullptr;
+    Color background = 0;
+    std::array<Color, kMaxColours> colours{};
+    bool operator==(const Layout&) const = default;
+  };
+
+  static int distinctAdvances(const GlyphSet& glyphs);
+  bool gridFits(const Frame& frame, const GlyphSet& glyphs) const;
+  void build(const Layout& layout);
+  void record(uint16_t* cell, uint8_t code, int colour) {
+    // A cell keeps its visible writes as a stack of strictly narrowing glyphs: a new write
+    // hides every earlier one that is not wider.
+    const uint16_t width = advance_[code];
+    int depth = cell[0];
+    while (depth > 0 && advance_[cell[depth] & 0xFF] <= width) --depth;
+    cell[++depth] = static_cast<uint16_t>(code | colour << 8);
+    cell[0] = static_cast<uint16_t>(depth);
+    lastColour_ = colour;
+  }
+  void drawPlain(int x, int y, uint8_t code, int colour);
+  void leaveGrid();
+  void paintCell(Bitmap& buffer, int slot, int row, const uint16_t* cell);
+  void fillBox(Bitmap& buffer, int x0, int y0, int x1, int y1);
+  void paintAll(const std::vector<uint16_t>& grid);
+  void copyRuns(Bitmap& window, WindowServices& services);
+
+  Path path_ = Path::Fast;
+  Frame frame_;
+  bool plain_ = true;
+  int lastColour_ = -1;
+  int cellsPainted_ = 0;
+
+  // The grid: slots_ x rows_ cells of stride_ uint16 each ([0] depth, then code | colour << 8),
+  // row 0 at y = firstRow_ * rowPitch.
+  Layout layout_;
+  int slots_ = 0, rows_ = 0, firstRow_ = 0, stride_ = 0;
+  std::vector<int32_t> slotOffset_;  // by x: the slot's offset in the grid, or -1 off the grid
+  std::vector<int32_t> rowOffset_;   // by y + kTopMargin: the row's offset, or -1
+  std::array<uint16_t, 256> advance_{};
+  std::array<std::array<uint32_t, 256>, kMaxColours> pixels_{};  // by colour and coverage
+  std::vector<uint16_t> cur_, prev_;
+  // prev_ is what the buffer shows while the buffer's revision is bufferSeen_.
+  bool prevValid_ = false;
+  Bitmap::Revision bufferSeen_;
+  // The window equals the buffer while its revision is windowSeen_.
+  const Bitmap* window_ = nullptr;
+  Bitmap::Revision windowSeen_;
+  std::vector<Rect> runs_;  // the cells repainted by the last frame, merged along rows
+};
+
+}  // namespace veltra

@@ -1,0 +1,43 @@
+#pragma once
+// Shared pieces of the code-rain tests: settings as the file holds them, a saver started on
+// the virtual clock with them, and frame stepping.
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace veltra::test {
+
+struct RainSettings {
+  std::string fontName = "Fixedsys";
+  int size = 13;  // 0: automatic size
+  int style = 1;
+  Color head = rgb(255, 255, 255);
+  Color font = rgb(0, 128, 0);
+  Color back = rgb(0, 0, 0);
+  int density = 1, length = 1, speed = 1;
+
+  // The settings file's lines, both lists empty.
+  std::vector<std::string> lines() const;
+};
+
+// A saver started in code emulation on a screen of the given size: the settings file
+// written, FormCreate and FormShow run, the generator seeded, the set-up tick run.
+class RainRun {
+ public:
+  RainRun(const RainSettings& settings, Size screen, uint32_t seed = 1,
+          RainRaster::Path path = RainRaster::Path::Fast);
+
+  TForm1& form() { return *fixture.form; }
+  FieldState& state() { return fixture.form->state; }
+  Bitmap& buffer() { return *fixture.form->state.backBuffer; }
+  // Runs n frames of the rain (ScreenTimer ticks every 50 ms).
+  void frames(int n) { fixture.clock.fastForwardBy(50 * int64_t{n}); }
+
+  FormFixture fixture;
+};
+
+// True when two bitmaps hold the same size and pixels.
+bool samePixels(const Bitmap& a, const Bitmap& b);
+
+}  // namespace veltra::test

@@ -1,0 +1,117 @@
+// The fast drawing path against the plain one: the same frames, drawn cell by cell with
+// textOut into a cleared buffer and copied whole, must give the same buffer and window
+// pixels, frame after frame.
+#include <gtest/gtest.h>
+
+#include "rain_fixture.h"
+
+namespace veltra::test {
+namespace {
+
+struct ExactCase {
+  const char* name;
+  RainSettings settings;
+  Size screen;
+  bool gridPath;  // whether the fast path can use the grid for these glyphs
+};
+
+RainSettings with(std::string font, int size, int style, Color fontColor, Color back, int density, int length,
+                  int speed) {
+  RainSettings r;
+  r.fontName = std::move(font);
+  r.size = size;
+  r.style = style;
+  r.font = fontColor;
+  r.back = back;
+  r.density = density;
+  r.length = length;
+  r.speed = speed;
+  return r;
+}
+
+void expectSameRun(RainRun& fast, RainRun& plain, int frames, bool gridPath, const std::string& label) {
+  for (int f = 1; f <= frames; ++f) {
+    fast.frames(1);
+    plain.frames(1);
+    ASSERT_EQ(fast.form().rainRaster.lastFrameFast(), gridPath) << label << " frame " << f;
+    ASSERT_TRUE(samePixels(fast.buffer(), plain.buffer()))
+        << label << ": back buffers differ after frame " << f;
+    ASSERT_TRUE(samePixels(fast.form().windowSurface(), plain.form().windowSurface()))
+        << label << ": windows differ after frame " << f;
+  }
+}
+
+TEST(RainRaster, FastPathDrawsThePixelsOfThePlainPath) {
+  const Color black = rgb(0, 0, 0), green = rgb(0, 128, 0);
+  const ExactCase cases[] = {
+      {"defaults", RainSettings{}, {1024, 768}, true},
+      {"speed 3 over a coloured background",
+       with("Fixedsys", 13, 1, rgb(200, 100, 50), rgb(40, 0, 90), 3, 2, 3),
+       {640, 480},
+       true},
+      {"proportional, speed 2, dense",
+       with("MS Sans Serif", 13, 0, green, rgb(30, 60, 90), 5, 5, 2),
+       {400, 300},
+       true},
+      {"proportional, speed 5, white background",
+       with("MS Sans Serif", 9, 1, green, rgb(255, 255, 255), 5, 3, 5),
+       {300, 200},
+       true},
+      {"densest: height 5, density 5, length 5",
+       with("Fixedsys", 5, 1, green, black, 5, 5, 1),
+       {320, 240},
+       true},
+      {"automatic size", with("Courier New", 0, 0, rgb(0, 0, 255), black, 2, 3, 2), {800, 600}, true},
+      {"glyphs taller than the row pitch",
+       with("MS Sans Serif", 20, 0, green, rgb(9, 9, 9), 4, 2, 2),
+       {400, 300},
+       false},
+  };
+  for (const ExactCase& c : cases) {
+    RainRun fast(c.settings, c.screen, 7, RainRaster::Path::Fast);
+    RainRun plain(c.settings, c.screen, 7, RainRaster::Path::Plain);
+    expectSameRun(fast, plain, 80, c.gridPath, c.name);
+  }
+}
+
+TEST(RainRaster, WriteOffTheGridFallsBackWithinTheFrame) {
+  // A column moved off the slot grid: the frame is finished plainly from that write on.
+  const RainSettings settings = with("Fixedsys", 13, 1, rgb(0, 128, 0), rgb(20, 20, 20), 3, 1, 2);
+  RainRun fast(settings, {480, 320}, 3, RainRaster::Path::Fast);
+  RainRun plain(settings, {480, 320}, 3, RainRaster::Path::Plain);
+  expectSameRun(fast, plain, 30, true, "before");
+  for (RainRun* run : {&fast, &plain}) {
+    FieldState& s = run->state();
+    for (int i = 1; i <= s.columnCount; ++i)
+      if (s.headY[i] > 0) {
+        s.columnX[i] = static_cast<uint16_t>(s.columnX[i] + 1);
+        break;
+      }
+  }
+  fast.frames(1);
+  plain.frames(1);
+  EXPECT_FALSE(fast.form().rainRaster.lastFrameFast());
+  EXPECT_TRUE(samePixels(fast.buffer(), plain.buffer()));
+  EXPECT_TRUE(samePixels(fast.form().windowSurface(), plain.form().windowSurface()));
+}
+
+TEST(RainRaster, DrawingByOthersBetweenFramesIsRepaired) {
+  // Something else draws on the window and into the back buffer between two frames: the next
+  // frame must still leave both exactly as a whole redraw and copy would.
+  const RainSettings settings = with("Fixedsys", 13, 1, rgb(0, 128, 0), rgb(0, 0, 0), 2, 2, 1);
+  RainRun fast(settings, {480, 320}, 11, RainRaster::Path::Fast);
+  RainRun plain(settings, {480, 320}, 11, RainRaster::Path::Plain);
+  expectSameRun(fast, plain, 20, true, "before");
+  for (RainRun* run : {&fast, &plain}) {
+    Canvas& window = run->form().canvas();
+    window.brushColor = rgb(255, 0, 0);
+    window.fillRect(100, 100, 300, 200);
+    Canvas& buffer = run->buffer().canvas();
+    buffer.brushColor = rgb(1, 2, 3);
+    buffer.fillRect(200, 0, 480, 320);
+  }
+  expectSameRun(fast, plain, 3, true, "after");
+}
+
+}  // namespace
+}  // namespace veltra::test
