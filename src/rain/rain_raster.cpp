@@ -68,6 +68,7 @@ void RainRaster::build(const Layout& layout) {
 void RainRaster::begin(const Frame& frame) {
   frame_ = frame;
   cellsPainted_ = 0;
+  cellsIssued_ = 0;
   lastColour_ = -1;
   Canvas& canvas = frame.buffer->canvas();
   canvas.penColor = canvas.brushColor = frame.background;
@@ -92,42 +93,40 @@ void RainRaster::drawPlain(int x, int y, uint8_t code, int colour) {
   canvas.textOut(x, y, {&text, 1});
 }
 
-void RainRaster::fillBox(Bitmap& buffer, int x0, int y0, int x1, int y1) {
+void RainRaster::fillBox(const Pixels& to, int x0, int y0, int x1, int y1) {
   const uint32_t bg = pixels_[0][0];
-  for (int y = y0; y < y1; ++y) std::fill(buffer.row(y) + x0, buffer.row(y) + x1, bg);
+  for (int y = y0; y < y1; ++y) std::fill(to.at(x0, y), to.at(x1, y), bg);
 }
 
 // Paints one grid cell from its record: the background, then each visible write from the
 // widest (oldest) to the narrowest (newest), clipped at the buffer's edges.
-void RainRaster::paintCell(Bitmap& buffer, int slot, int row, const uint16_t* cell) {
+void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* cell) {
   const int gw = layout_.slotPitch, fh = layout_.rowPitch;
   const int x0 = slot * gw, y0 = (row + firstRow_) * fh;
   const int x1 = std::min(x0 + gw, layout_.width);
   const int top = std::max(y0, 0), y1 = std::min(y0 + fh, layout_.height);
   if (top >= y1) return;
   const int depth = cell[0];
-  if (depth == 0) return fillBox(buffer, x0, top, x1, y1);
+  if (depth == 0) return fillBox(to, x0, top, x1, y1);
   const int glyphBottom = std::min(y0 + layout_.glyphs->cellHeight, y1);
   const int widest = advance_[cell[1] & 0xFF];
-  if (x0 + widest < x1) fillBox(buffer, x0 + widest, top, x1, glyphBottom);
-  if (glyphBottom < y1) fillBox(buffer, x0, std::max(glyphBottom, top), x1, y1);
+  if (x0 + widest < x1) fillBox(to, x0 + widest, top, x1, glyphBottom);
+  if (glyphBottom < y1) fillBox(to, x0, std::max(glyphBottom, top), x1, y1);
   for (int k = 1; k <= depth; ++k) {
     const Glyph& g = layout_.glyphs->glyphs[cell[k] & 0xFF];
     const uint32_t* lut = pixels_[cell[k] >> 8].data();
     const int n = std::min(g.advance, x1 - x0);
-    for (int y = top; y < glyphBottom; ++y) {
-      const uint8_t* cov = g.coverage.data() + static_cast<size_t>(y - y0) * g.advance;
-      uint32_t* dst = buffer.row(y) + x0;
+    const uint8_t* cov = g.coverage.data() + static_cast<size_t>(top - y0) * g.advance;
+    uint32_t* dst = to.at(x0, top);
+    for (int y = top; y < glyphBottom; ++y, cov += g.advance, dst += to.stride)
       for (int x = 0; x < n; ++x) dst[x] = lut[cov[x]];
-    }
   }
 }
 
 void RainRaster::paintAll(const std::vector<uint16_t>& grid) {
-  Bitmap& buffer = *frame_.buffer;
+  const Pixels to = pixelsOf(*frame_.buffer);
   for (int r = 0; r < rows_; ++r)
-    for (int s = 0; s < slots_; ++s)
-      paintCell(buffer, s, r, grid.data() + (size_t(r) * slots_ + s) * stride_);
+    for (int s = 0; s < slots_; ++s) paintCell(to, s, r, grid.data() + (size_t(r) * slots_ + s) * stride_);
 }
 
 // A write off the grid: what the frame recorded so far goes into the buffer (every cell,
@@ -149,57 +148,89 @@ void RainRaster::finish(Bitmap& window, WindowServices& services) {
   }
   if (lastColour_ >= 0) buffer.canvas().font.color = frame_.colours[lastColour_];
 
-  // Unless the buffer still shows the previous record, start from a cleared buffer.
-  bool whole = !prevValid_ || !(buffer.revision() == bufferSeen_);
-  if (whole) {
-    fillBox(buffer, 0, 0, buffer.width(), buffer.height());
+  // Unless the buffer still shows the previous record, start from a cleared buffer; unless the
+  // window still equals the previous frame, it gets the whole frame.
+  const bool wholeBuffer = !prevValid_ || !(buffer.revision() == bufferSeen_);
+  if (wholeBuffer) {
+    fillBox(pixelsOf(buffer), 0, 0, buffer.width(), buffer.height());
     std::fill(prev_.begin(), prev_.end(), uint16_t{0});
   }
+  const bool wholeWindow = wholeBuffer || window_ != &window || !(window.revision() == windowSeen_) ||
+                           window.width() != buffer.width() || window.height() != buffer.height();
+  const Pixels to = pixelsOf(buffer);
+  const Pixels mirror = wholeWindow ? Pixels{nullptr, 0} : pixelsOf(window);
   runs_.clear();
-  const int gw = layout_.slotPitch, fh = layout_.rowPitch;
-  for (int r = 0; r < rows_; ++r) {
-    const int y0 = (r + firstRow_) * fh, top = std::max(y0, 0), bottom = std::min(y0 + fh, layout_.height);
-    const size_t base = size_t(r) * slots_ * stride_;
-    int runStart = -1;
-    for (int s = 0; s <= slots_; ++s) {
-      const bool changed = s < slots_ && !sameCell(cur_.data() + base + size_t(s) * stride_,
-                                                   prev_.data() + base + size_t(s) * stride_);
-      if (changed) {
-        paintCell(buffer, s, r, cur_.data() + base + size_t(s) * stride_);
-        ++cellsPainted_;
-        if (runStart < 0) runStart = s;
-      } else if (runStart >= 0) {
-        if (top < bottom)
-          runs_.push_back(
-              {runStart * gw, top, std::min(s * gw, layout_.width) - runStart * gw, bottom - top});
-        runStart = -1;
-      }
-    }
-  }
+  for (int r = 0; r < rows_; ++r) repaintRow(r, to, mirror);
   cur_.swap(prev_);
   prevValid_ = true;
   bufferSeen_ = buffer.revision();
 
-  // The window gets only the changed cells while it still equals the previous frame.
-  whole = whole || window_ != &window || !(window.revision() == windowSeen_) ||
-          window.width() != buffer.width() || window.height() != buffer.height();
-  if (whole) {
+  if (wholeWindow) {
     window.canvas().draw(0, 0, buffer);
     services.invalidate();
-  } else {
-    copyRuns(window, services);
+  } else if (!runs_.empty()) {
+    services.invalidateRects(runs_);
   }
   window_ = &window;
   windowSeen_ = window.revision();
 }
 
-void RainRaster::copyRuns(Bitmap& window, WindowServices& services) {
-  if (runs_.empty()) return;
-  const Bitmap& buffer = *frame_.buffer;
-  for (const Rect& r : runs_)
-    for (int y = r.y; y < r.y + r.height; ++y)
-      std::memcpy(window.row(y) + r.x, buffer.row(y) + r.x, sizeof(uint32_t) * r.width);
-  services.invalidateRects(runs_);
+namespace {
+// The first index from `from` on where a and b differ, or n.
+size_t firstDifference(const uint16_t* a, const uint16_t* b, size_t from, size_t n) {
+  size_t i = from;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+}  // namespace
+
+// Repaints the cells of one grid row whose record changed, merges them into runs, and copies
+// each run to the window (when it gets only the changes) while its pixels are still in cache.
+void RainRaster::repaintRow(int r, const Pixels& to, const Pixels& mirror) {
+  const int gw = layout_.slotPitch, fh = layout_.rowPitch;
+  const int y0 = (r + firstRow_) * fh, top = std::max(y0, 0), bottom = std::min(y0 + fh, layout_.height);
+  const uint16_t* cur = cur_.data() + size_t(r) * slots_ * stride_;
+  const uint16_t* prev = prev_.data() + size_t(r) * slots_ * stride_;
+  const size_t n = size_t(slots_) * stride_;
+  auto closeRun = [&](int first, int end) {
+    const int x = first * gw, width = std::min(end * gw, layout_.width) - x;
+    if (top >= bottom) return;
+    runs_.push_back({x, top, width, bottom - top});
+    if (!mirror.data) return;
+    for (int y = top; y < bottom; ++y) {
+      const uint32_t* src = to.at(x, y);
+      uint32_t* dst = mirror.at(x, y);
+      for (int i = 0; i < width; ++i) dst[i] = src[i];  // a few pixels: no call per row
+    }
+  };
+  int runStart = -1;
+  int s = 0;
+  while (true) {
+    const size_t i = firstDifference(cur, prev, size_t(s) * stride_, n);
+    const int next = i >= n ? slots_ : static_cast<int>(i / stride_);
+    if (next > s && runStart >= 0) {
+      closeRun(runStart, s);  // cells s..next-1 are unchanged
+      runStart = -1;
+    }
+    if (next >= slots_) break;
+    const uint16_t* cell = cur + size_t(next) * stride_;
+    if (!sameCell(cell, prev + size_t(next) * stride_)) {
+      paintCell(to, next, r, cell);
+      ++cellsPainted_;
+      if (runStart < 0) runStart = next;
+    } else if (runStart >= 0) {
+      closeRun(runStart, next);
+      runStart = -1;
+    }
+    s = next + 1;
+  }
+  if (runStart >= 0) closeRun(runStart, slots_);
 }
 
 }  // namespace veltra

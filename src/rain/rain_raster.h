@@ -41,6 +41,7 @@ class RainRaster {
   void begin(const Frame& frame);
   // Draws glyph `code` with its cell's top-left at (x, y) in colours[colour].
   void put(int x, int y, uint8_t code, int colour) {
+    ++cellsIssued_;
     if (!plain_) {
       const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y + kTopMargin);
       if (ux < slotOffset_.size() && uy < rowOffset_.size()) {
@@ -61,6 +62,7 @@ class RainRaster {
   // Figures of the last frame, for the benchmark.
   bool lastFrameFast() const { return !plain_; }
   int lastCellsPainted() const { return cellsPainted_; }
+  int lastCellsIssued() const { return cellsIssued_; }
 
  private:
   // Rows this far above the top edge are still visible (clipped).
@@ -90,16 +92,24 @@ class RainRaster {
   }
   void drawPlain(int x, int y, uint8_t code, int colour);
   void leaveGrid();
-  void paintCell(Bitmap& buffer, int slot, int row, const uint16_t* cell);
-  void fillBox(Bitmap& buffer, int x0, int y0, int x1, int y1);
+  // The buffer's pixels, taken once per pass (every write access counts as a change).
+  struct Pixels {
+    uint32_t* data;
+    size_t stride;
+    uint32_t* at(int x, int y) const { return data + size_t(y) * stride + x; }
+  };
+  static Pixels pixelsOf(Bitmap& bitmap) { return {bitmap.row(0), size_t(bitmap.width())}; }
+  void paintCell(const Pixels& to, int slot, int row, const uint16_t* cell);
+  void fillBox(const Pixels& to, int x0, int y0, int x1, int y1);
   void paintAll(const std::vector<uint16_t>& grid);
-  void copyRuns(Bitmap& window, WindowServices& services);
+  void repaintRow(int row, const Pixels& to, const Pixels& mirror);
 
   Path path_ = Path::Fast;
   Frame frame_;
   bool plain_ = true;
   int lastColour_ = -1;
   int cellsPainted_ = 0;
+  int cellsIssued_ = 0;
 
   // The grid: slots_ x rows_ cells of stride_ uint16 each ([0] depth, then code | colour << 8),
   // row 0 at y = firstRow_ * rowPitch.

@@ -1,15 +1,18 @@
 #include "host/qt/qt_host.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/form.h"
 
@@ -23,11 +26,38 @@ QImage surfaceImage(const Bitmap& surface) {
 }
 }  // namespace
 
+// The window's backing store as an image of our own pixel layout, when it is one (the raster
+// backing stores of xcb and offscreen are, unscaled): null otherwise.
+QImage* MainWindow::rasterStore() {
+  QBackingStore* store = backingStore();
+  if (!store || !isWindow() || devicePixelRatio() != 1) return nullptr;
+  QPaintDevice* device = store->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+    return nullptr;
+  return image;
+}
+
 void MainWindow::paintEvent(QPaintEvent* event) {
   if (!saverMode || !form_) return QWidget::paintEvent(event);
+  const Bitmap& surface = form_->windowSurface();
+  if (QImage* store = rasterStore()) {
+    // Straight from the window surface into the backing store, only where it changed: a frame
+    // of the rain changes a few hundred small cells.
+    const QRect bounds = store->rect() & QRect(0, 0, surface.width(), surface.height());
+    for (const QRect& changed : event->region()) {
+      const QRect r = changed & bounds;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(store->scanLine(y) + 4 * r.left(), surface.row(y) + r.left(), 4 * size_t(r.width()));
+    }
+    return;
+  }
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(0, 0, surfaceImage(form_->windowSurface()));
+  const QImage image = surfaceImage(surface);
+  for (const QRect& r : event->region()) painter.drawImage(r, image, r);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -91,6 +121,17 @@ Size QtHost::outerSize() {
 
 void QtHost::invalidate() { window_->update(); }
 
+void QtHost::invalidateRects(const std::vector<Rect>& rects) {
+  // The rectangles come banded as a region wants them (disjoint, sorted, one height per top),
+  // so they are taken over as they are instead of being merged one by one.
+  std::vector<QRect> qrects;
+  qrects.reserve(rects.size());
+  for (const Rect& r : rects) qrects.emplace_back(r.x, r.y, r.width, r.height);
+  QRegion region;
+  region.setRects(qrects.data(), static_cast<int>(qrects.size()));
+  window_->update(region);
+}
+
 void QtHost::present(const Bitmap&) { window_->repaint(); }
 
 void QtHost::sleep(int ms) {
@@ -98,7 +139,8 @@ void QtHost::sleep(int ms) {
 }
 
 void QtHost::informationBox(const std::string& text) {
-  QMessageBox box(QMessageBox::Information, "Information", QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Information, "Information", QString::fromLocal8Bit(text.c_str()),
+                  QMessageBox::Ok);
   box.exec();
 }
 

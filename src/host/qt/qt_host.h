@@ -21,6 +21,7 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QImage* rasterStore();
   TForm1*& form_;
 };
 
@@ -42,6 +43,7 @@ class QtHost : public WindowServices {
   void makeDialogWindow() override;
   Size outerSize() override;
   void invalidate() override;
+  void invalidateRects(const std::vector<Rect>& rects) override;
   void present(const Bitmap& surface) override;
   void sleep(int ms) override;
   void informationBox(const std::string& text) override;

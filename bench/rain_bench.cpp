@@ -1,0 +1,151 @@
+// Code-rain frame cost: ScreenTimerTimer drawing one frame into the back buffer (and the
+// changed cells into the window surface), without presenting it to a display. Prints; asserts
+// nothing. Run: build/bench/veltra-bench --benchmark_filter=Rain
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <string>
+
+#include "app/form.h"
+#include "host/font.h"
+#include "host/virtual_clock.h"
+
+namespace veltra {
+namespace {
+
+// A window system that answers the screen size and ignores everything else.
+class BenchWindow : public WindowServices {
+ public:
+  Size screen;
+  Size screenSize() override { return screen; }
+  Point cursorPos() override { return {}; }
+  void hideCursor() override {}
+  void makeSaverWindow(Color) override {}
+  void makeDialogWindow() override {}
+  Size outerSize() override { return screen; }
+  void invalidate() override {}
+  void present(const Bitmap&) override {}
+  void sleep(int) override {}
+  void informationBox(const std::string&) override {}
+  void errorBox(const std::string&) override {}
+  void closeWindow() override {}
+  void terminate() override {}
+};
+
+struct Settings {
+  const char* font = "Fixedsys";
+  int size = 13;
+  int style = 1;
+  int density = 1, length = 1, speed = 1;
+};
+
+// A saver in code emulation, set up and run past its start so columns fill the screen.
+struct RainBench {
+  VirtualClock clock;
+  BenchWindow window;
+  NullMediaPlayer player;
+  std::unique_ptr<TForm1> form;
+
+  RainBench(Size screen, const Settings& st, int warmUpFrames) {
+    static const bool rules = (FontEngine::setRulesFile(VELTRA_FONTS_CONF), true);
+    (void)rules;
+    window.screen = screen;
+    form = std::make_unique<TForm1>(Host{window, clock, player}, "/nonexistent/");
+    FieldState& s = form->state;
+    s.intensity = static_cast<uint8_t>(6 - st.density);
+    s.lengthFactor = static_cast<uint8_t>(st.length);
+    s.speed = static_cast<uint8_t>(st.speed);
+    s.autoFontSize = st.size == 0;
+    s.headColor = rgb(255, 255, 255);
+    s.fontColor = rgb(0, 128, 0);
+    s.backColor = s.windowColor = rgb(0, 0, 0);
+    form->windowSurface().setSize(screen.width, screen.height);
+    Canvas& c = form->canvas();
+    c.font = Font{st.font, st.size == 0 ? -11 : st.size, static_cast<uint8_t>(st.style), 0, 1};
+    for (int code = 1; code <= 255; ++code) {
+      const char a = static_cast<char>(code), b = static_cast<char>(s.widestGlyph);
+      if (c.textWidth({&a, 1}) > c.textWidth({&b, 1})) s.widestGlyph = static_cast<uint8_t>(code);
+    }
+    form->veltraScreen();
+    form->dopTimerTimer();  // the code-rain set-up
+    for (int i = 0; i < warmUpFrames; ++i) form->ScreenTimerTimer();
+  }
+};
+
+void runFrames(benchmark::State& state, Size screen, const Settings& st, RainRaster::Path path, int warmUp) {
+  RainBench rain(screen, st, warmUp);
+  rain.form->rainRaster.setPath(path);
+  rain.form->ScreenTimerTimer();  // a plain frame, or the fast path's first whole frame
+  int64_t issued = 0, painted = 0, frames = 0;
+  for (auto _ : state) {
+    rain.form->ScreenTimerTimer();
+    issued += rain.form->rainRaster.lastCellsIssued();
+    painted += rain.form->rainRaster.lastCellsPainted();
+    ++frames;
+  }
+  state.counters["cells_issued"] = static_cast<double>(issued) / frames;
+  state.counters["cells_painted"] = static_cast<double>(painted) / frames;
+  state.counters["columns"] = rain.form->state.columnCount;
+}
+
+constexpr Size k1080{1920, 1080};
+constexpr Size k2160{3840, 2160};
+const Settings kDefaults{};
+const Settings kWorst{"Fixedsys", 5, 1, 5, 5, 1};
+const Settings kWorstFast{"Fixedsys", 5, 1, 5, 5, 5};
+const Settings kProportional{"MS Sans Serif", 13, 0, 1, 1, 1};
+
+void BM_RainFrame1080Default(benchmark::State& s) {
+  runFrames(s, k1080, kDefaults, RainRaster::Path::Fast, 300);
+}
+void BM_RainFrame1080DefaultPlain(benchmark::State& s) {
+  runFrames(s, k1080, kDefaults, RainRaster::Path::Plain, 300);
+}
+void BM_RainFrame2160Default(benchmark::State& s) {
+  runFrames(s, k2160, kDefaults, RainRaster::Path::Fast, 500);
+}
+void BM_RainFrame2160DefaultPlain(benchmark::State& s) {
+  runFrames(s, k2160, kDefaults, RainRaster::Path::Plain, 500);
+}
+void BM_RainFrame1080Worst(benchmark::State& s) { runFrames(s, k1080, kWorst, RainRaster::Path::Fast, 1500); }
+void BM_RainFrame1080WorstPlain(benchmark::State& s) {
+  runFrames(s, k1080, kWorst, RainRaster::Path::Plain, 1500);
+}
+void BM_RainFrame1080WorstSpeed5(benchmark::State& s) {
+  runFrames(s, k1080, kWorstFast, RainRaster::Path::Fast, 400);
+}
+void BM_RainFrame1080Proportional(benchmark::State& s) {
+  runFrames(s, k1080, kProportional, RainRaster::Path::Fast, 300);
+}
+void BM_RainFrame1080ProportionalPlain(benchmark::State& s) {
+  runFrames(s, k1080, kProportional, RainRaster::Path::Plain, 300);
+}
+
+BENCHMARK(BM_RainFrame1080Default)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainFrame1080DefaultPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainFrame2160Default)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainFrame2160DefaultPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainFrame1080Worst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainFrame1080WorstPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainFrame1080WorstSpeed5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainFrame1080Proportional)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainFrame1080ProportionalPlain)->Unit(benchmark::kMillisecond);
+
+// What the Qt window's paint does with a whole frame: one image drawn into the backing store.
+void BM_RainPresentCopy(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Bitmap frame(w, h);
+  QImage source(reinterpret_cast<const uchar*>(frame.nativeData()), w, h, w * 4, QImage::Format_RGB32);
+  QImage store(w, h, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&store);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, source);
+  }
+}
+BENCHMARK(BM_RainPresentCopy)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veltra
