@@ -3,13 +3,19 @@
 // nothing. Run: build/bench/veltra-bench --benchmark_filter=Rain
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/form.h"
 #include "host/font.h"
+#include "host/qt/qt_timer_driver.h"
 #include "host/virtual_clock.h"
 
 namespace veltra {
@@ -146,6 +152,37 @@ void BM_RainPresentCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RainPresentCopy)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// The real timers' pacing: a 50 ms timer whose handler works for `range` ms should still tick
+// 20 times a second. Prints the rate.
+void BM_RainTimerPacing(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "veltra-bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  const int workMs = static_cast<int>(state.range(0));
+  double rate = 0;
+  for (auto _ : state) {
+    QtTimerDriver driver;
+    int ticks = 0;
+    Timer timer(driver, 50, [&] {
+      ++ticks;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(workMs);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    });
+    timer.setEnabled(true);
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    timer.setEnabled(false);
+    rate = ticks * 1000.0 / static_cast<double>(clock.elapsed());
+  }
+  state.counters["ticks_per_s"] = rate;
+}
+BENCHMARK(BM_RainTimerPacing)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace veltra

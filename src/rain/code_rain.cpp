@@ -13,6 +13,9 @@ namespace {
 // The colours of a frame, as the raster numbers them.
 enum RainColour { kHead, kGlow, kBody, kFade1, kBlack = kFade1 + 5, kBlank, kStatic, kRainColours };
 
+// Rows this far above the top edge still count as visible.
+constexpr int kVisibleAbove = 9;
+
 // Column lengths stay within the glyph slots 0..6000: random(maxLength) + 6 <= 6000.
 constexpr int kMaxLengthRange = kGlyphSlots - 1 - 5;
 
@@ -106,9 +109,10 @@ void TForm1::ScreenTimerTimer() {
   RainRaster& raster = rainRaster;
   raster.begin(frame);  // clears the buffer
 
-  // A row is visible when -9 <= y < screen height; index j lies at y = headY - j * fh, so the
-  // visible indices are those with headY - screenHeight < j * fh <= headY + 9.
-  auto visible = [screenHeight](int64_t y) { return y >= -9 && y < screenHeight; };
+  // A row is visible when -9 <= y < screen height (a cell just above the top is still drawn,
+  // clipped); index j lies at y = headY - j * fh, so the visible indices are those with
+  // headY - screenHeight < j * fh <= headY + 9.
+  auto visible = [screenHeight](int64_t y) { return y >= -kVisibleAbove && y < screenHeight; };
 
   for (int i = 1; i <= s.columnCount; ++i) {
     int32_t& headY = s.headY[i];
@@ -130,7 +134,7 @@ void TForm1::ScreenTimerTimer() {
     if (visible(headY)) raster.put(x, headY, glyphs[0], kHead);
 
     const int64_t firstVisible = floorDiv(int64_t{headY} - screenHeight, fh) + 1;
-    const int64_t lastVisible = floorDiv(int64_t{headY} + 9, fh);
+    const int64_t lastVisible = floorDiv(int64_t{headY} + kVisibleAbove, fh);
     const int bodyEnd = length - 5;
     const int64_t jFrom = std::max<int64_t>(1, firstVisible), jTo = std::min<int64_t>(bodyEnd, lastVisible);
     for (int64_t j = jFrom; j <= jTo; ++j) {

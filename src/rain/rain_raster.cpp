@@ -46,6 +46,7 @@ void RainRaster::build(const Layout& layout) {
   slots_ = (w + gw - 1) / gw;
   firstRow_ = fh <= kTopMargin ? -1 : 0;
   rows_ = (h - 1) / fh - firstRow_ + 1;
+  bandRows_ = std::max(1, kBandPixels / fh);
 
   slotOffset_.assign(w, -1);
   for (int s = 0; s < slots_; ++s) slotOffset_[s * gw] = s * stride_;
@@ -160,7 +161,11 @@ void RainRaster::finish(Bitmap& window, WindowServices& services) {
   const Pixels to = pixelsOf(buffer);
   const Pixels mirror = wholeWindow ? Pixels{nullptr, 0} : pixelsOf(window);
   runs_.clear();
-  for (int r = 0; r < rows_; ++r) repaintRow(r, to, mirror);
+  bandDirty_.assign(slots_, 0);
+  for (int r = 0; r < rows_; ++r) {
+    repaintRow(r, to, mirror);
+    if ((r + 1) % bandRows_ == 0 || r + 1 == rows_) closeBand(r - r % bandRows_, r);
+  }
   cur_.swap(prev_);
   prevValid_ = true;
   bufferSeen_ = buffer.revision();
@@ -199,10 +204,10 @@ void RainRaster::repaintRow(int r, const Pixels& to, const Pixels& mirror) {
   const uint16_t* prev = prev_.data() + size_t(r) * slots_ * stride_;
   const size_t n = size_t(slots_) * stride_;
   auto closeRun = [&](int first, int end) {
-    const int x = first * gw, width = std::min(end * gw, layout_.width) - x;
     if (top >= bottom) return;
-    runs_.push_back({x, top, width, bottom - top});
+    std::fill(bandDirty_.begin() + first, bandDirty_.begin() + end, uint8_t{1});
     if (!mirror.data) return;
+    const int x = first * gw, width = std::min(end * gw, layout_.width) - x;
     for (int y = top; y < bottom; ++y) {
       const uint32_t* src = to.at(x, y);
       uint32_t* dst = mirror.at(x, y);
@@ -231,6 +236,26 @@ void RainRaster::repaintRow(int r, const Pixels& to, const Pixels& mirror) {
     s = next + 1;
   }
   if (runStart >= 0) closeRun(runStart, slots_);
+}
+
+// The rectangles to repaint: the changed slots of a band of grid rows, merged. Fewer, taller
+// rectangles cost the display server less than one per changed cell and row; the unchanged
+// cells they take in are repainted with the pixels they already show.
+void RainRaster::closeBand(int firstRow, int lastRow) {
+  const int gw = layout_.slotPitch, fh = layout_.rowPitch;
+  const int top = std::max((firstRow + firstRow_) * fh, 0);
+  const int bottom = std::min((lastRow + firstRow_ + 1) * fh, layout_.height);
+  for (int s = 0; s < slots_;) {
+    if (!bandDirty_[s]) {
+      ++s;
+      continue;
+    }
+    int end = s;
+    while (end < slots_ && bandDirty_[end]) bandDirty_[end++] = 0;
+    if (top < bottom)
+      runs_.push_back({s * gw, top, std::min(end * gw, layout_.width) - s * gw, bottom - top});
+    s = end;
+  }
 }
 
 }  // namespace veltra

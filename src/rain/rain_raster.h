@@ -103,6 +103,7 @@ class RainRaster {
   void fillBox(const Pixels& to, int x0, int y0, int x1, int y1);
   void paintAll(const std::vector<uint16_t>& grid);
   void repaintRow(int row, const Pixels& to, const Pixels& mirror);
+  void closeBand(int firstRow, int lastRow);
 
   Path path_ = Path::Fast;
   Frame frame_;
@@ -126,7 +127,11 @@ class RainRaster {
   // The window equals the buffer while its revision is windowSeen_.
   const Bitmap* window_ = nullptr;
   Bitmap::Revision windowSeen_;
-  std::vector<Rect> runs_;  // the cells repainted by the last frame, merged along rows
+  // Height of a repaint band in pixels (whole grid rows, at least one).
+  static constexpr int kBandPixels = 100;
+  int bandRows_ = 1;
+  std::vector<Rect> runs_;          // the window's changed parts, band by band
+  std::vector<uint8_t> bandDirty_;  // by slot: changed somewhere in the current band
 };
 
 }  // namespace veltra

@@ -52,13 +52,15 @@ std::vector<std::string> RainSettings::lines() const {
           "endPictures"};
 }
 
-RainRun::RainRun(const RainSettings& settings, Size screen, uint32_t seed, RainRaster::Path path) {
+RainRun::RainRun(const RainSettings& settings, Size screen, uint32_t seed, RainRaster::Path path,
+                 const std::function<void(FieldState&)>& beforeSetup) {
   fixture.window.screen = screen;
   fixture.writeSettings(settings.lines());
   fixture.start(true);
   adoptSettings(form(), settings);
   form().rainRaster.setPath(path);
   state().random.seed = seed;
+  if (beforeSetup) beforeSetup(state());
   fixture.clock.fastForwardBy(1);  // the phase timer's tick: the set-up
 }
 

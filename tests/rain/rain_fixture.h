@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the code-rain tests: settings as the file holds them, a saver started on
 // the virtual clock with them, and frame stepping.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,10 @@ struct RainSettings {
 // written, FormCreate and FormShow run, the generator seeded, the set-up tick run.
 class RainRun {
  public:
+  // beforeSetup may change the state the set-up starts from.
   RainRun(const RainSettings& settings, Size screen, uint32_t seed = 1,
-          RainRaster::Path path = RainRaster::Path::Fast);
+          RainRaster::Path path = RainRaster::Path::Fast,
+          const std::function<void(FieldState&)>& beforeSetup = {});
 
   TForm1& form() { return *fixture.form; }
   FieldState& state() { return fixture.form->state; }
