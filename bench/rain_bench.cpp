@@ -159,7 +159,8 @@ void BM_RainTimerPacing(benchmark::State& state) {
   static int argc = 1;
   static char name[] = "veltra-bench";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  static std::unique_ptr<QCoreApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
   const int workMs = static_cast<int>(state.range(0));
   double rate = 0;
   for (auto _ : state) {

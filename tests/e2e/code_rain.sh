@@ -38,7 +38,7 @@ expect_colour() {
 # The background fills most of the screen.
 expect_background() {
   local r=$1 g=$2 b=$3 top
-  top=$(sort -rn "$E2E_TMP/a.hist" | head -n1 | awk '{print $2, $3, $4}')
+  top=$(awk '$1 > max { max = $1; c = $2 " " $3 " " $4 } END { print c }' "$E2E_TMP/a.hist")
   check "[[ '$top' == '$r $g $b' ]]" "the commonest colour is ($top), not the background ($r $g $b)"
   local count
   count=$(count_of "$E2E_TMP/a.hist" "$r" "$g" "$b")
