@@ -9,8 +9,8 @@ namespace {
 enum class Branch { Closing, Scroll, Message, Restart, Preview, SlideShowSetup, CodeRainSetup };
 
 const char* nameOf(Branch b) {
-  static const char* names[] = {"closing", "scroll", "message", "restart", "preview", "slide-show set-up",
-                                "code-rain set-up"};
+  static const char* names[] = {"closing",           "scroll",          "message", "restart", "preview",
+                                "slide-show set-up", "code-rain set-up"};
   return names[static_cast<int>(b)];
 }
 
@@ -118,19 +118,23 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
 
 TEST(PhaseTimer, RestartAfterTheMessageReloadsAndRunsTheRainAgain) {
   // Through the clock as the end of the message leaves it: restartPending and a 4000 ms tick.
-  // (The default settings: density 1, held inverted as 5.)
-  RainRun run(RainSettings{}, {640, 480}, 8);
+  TempDir media;
+  RainSettings settings;
+  settings.density = 2;
+  settings.music = {media.write("a.ogg", "x").string(), media.write("b.ogg", "x").string()};
+  settings.pictures = {media.write("p.bmp", "x").string()};
+  RainRun run(settings, {640, 480}, 8);
   FieldState& s = run.state();
   const uint8_t intensity = s.intensity;
   const auto pictures = s.picturesBox;
   const auto music = s.musicBox;
   const int32_t pictureCount = s.pictureCount, musicCount = s.musicCount;
   const uint16_t columns = s.columnCount;
-  ASSERT_EQ(intensity, 6 - 1);
+  ASSERT_EQ(intensity, 6 - 2);
+  ASSERT_EQ(music.size(), 3u);
+  ASSERT_EQ(pictures.size(), 2u);
   // What the show changed in memory meanwhile must not survive the reload.
   s.intensity = 77;
-  s.picturesBox.insert(s.picturesBox.begin(), "shown");
-  s.musicBox.insert(s.musicBox.begin(), "played");
 
   s.restartPending = true;
   run.form().dopTimer.setInterval(4000);

@@ -9,47 +9,22 @@ std::string rgbLine(Color c) {
   return std::to_string(redOf(c)) + " " + std::to_string(greenOf(c)) + " " + std::to_string(blueOf(c));
 }
 
-// The widest one-character text of a font, ties keeping the earlier code (as at saver start).
-uint8_t widestGlyphOf(Canvas& canvas) {
-  uint8_t widest = 0;
-  for (int code = 1; code <= 255; ++code) {
-    const char a = static_cast<char>(code), b = static_cast<char>(widest);
-    if (canvas.textWidth({&a, 1}) > canvas.textWidth({&b, 1})) widest = static_cast<uint8_t>(code);
-  }
-  return widest;
-}
-
-// Until the settings loader is merged, the placeholder loads fixed defaults: give the state
-// what the file holds, as the loader and the saver start would. Harmless once the loader
-// reads the file itself; it can go then.
-void adoptSettings(TForm1& form, const RainSettings& r) {
-  FieldState& s = form.state;
-  s.intensity = static_cast<uint8_t>(6 - r.density);
-  s.lengthFactor = static_cast<uint8_t>(r.length);
-  s.speed = static_cast<uint8_t>(r.speed);
-  s.autoFontSize = r.size == 0;
-  Font& font = form.canvas().font;
-  font.name = r.fontName;
-  font.height = r.size == 0 ? -11 : r.size;  // the automatic size keeps the form's own height
-  font.style = static_cast<uint8_t>(r.style);
-  s.headColor = r.head;
-  s.fontColor = r.font;
-  s.backColor = s.windowColor = r.back;
-  s.widestGlyph = widestGlyphOf(form.canvas());
-  form.veltraScreen();  // the back buffer again, in this window colour
-}
 }  // namespace
 
 std::vector<std::string> RainSettings::lines() const {
-  return {"0 0 0",
-          fontName,
-          std::to_string(size) + " " + std::to_string(style),
-          rgbLine(head),
-          rgbLine(font),
-          rgbLine(back),
-          std::to_string(density) + " " + std::to_string(length) + " " + std::to_string(speed),
-          "endMusic",
-          "endPictures"};
+  std::vector<std::string> lines = {
+      "0 0 0",
+      fontName,
+      std::to_string(size) + " " + std::to_string(style),
+      rgbLine(head),
+      rgbLine(font),
+      rgbLine(back),
+      std::to_string(density) + " " + std::to_string(length) + " " + std::to_string(speed)};
+  lines.insert(lines.end(), music.begin(), music.end());
+  lines.push_back("endMusic");
+  lines.insert(lines.end(), pictures.begin(), pictures.end());
+  lines.push_back("endPictures");
+  return lines;
 }
 
 RainRun::RainRun(const RainSettings& settings, Size screen, uint32_t seed, RainRaster::Path path,
@@ -57,7 +32,6 @@ RainRun::RainRun(const RainSettings& settings, Size screen, uint32_t seed, RainR
   fixture.window.screen = screen;
   fixture.writeSettings(settings.lines());
   fixture.start(true);
-  adoptSettings(form(), settings);
   form().rainRaster.setPath(path);
   state().random.seed = seed;
   if (beforeSetup) beforeSetup(state());

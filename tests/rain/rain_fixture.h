@@ -17,8 +17,9 @@ struct RainSettings {
   Color font = rgb(0, 128, 0);
   Color back = rgb(0, 0, 0);
   int density = 1, length = 1, speed = 1;
+  std::vector<std::string> music, pictures;  // full paths
 
-  // The settings file's lines, both lists empty.
+  // The settings file's lines.
   std::vector<std::string> lines() const;
 };
 
