@@ -32,7 +32,7 @@ hz=$(getconf CLK_TCK)
 p0=$(ticks "$PROGRAM_PID") x0=$(ticks "$xvfb_pid") t0=$(date +%s.%N)
 sleep "$seconds"
 p1=$(ticks "$PROGRAM_PID") x1=$(ticks "$xvfb_pid") t1=$(date +%s.%N)
-kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended during the measurement"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended during the measurement: $(cat "$E2E_TMP/program.log")"
 
 awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" -v size="$size" 'BEGIN {
   wall = t1 - t0
