@@ -11,7 +11,7 @@ namespace veltra {
 namespace {
 
 // The colours of a frame, as the raster numbers them.
-enum RainColour { kHead, kGlow, kBody, kFade1, kBlack = kFade1 + 5, kBlank, kStatic, kRainColours };
+enum RainColour { kHead, kGlow, kBody, kFade1, kBlack = kFade1 + 5, kBlank, kStatic };
 
 // Rows this far above the top edge still count as visible.
 constexpr int kVisibleAbove = 9;
@@ -105,7 +105,6 @@ void TForm1::ScreenTimerTimer() {
   frame.colours[kBlack] = rgb(0, 0, 0);
   frame.colours[kBlank] = s.windowColor;
   frame.colours[kStatic] = staticColorOf(s.fontColor);
-  frame.colourCount = kRainColours;
   RainRaster& raster = rainRaster;
   raster.begin(frame);  // clears the buffer
 

@@ -12,7 +12,7 @@ namespace veltra {
 // the window.
 //
 // Every cell of a frame lies on one grid of slots and rows and is painted opaque, so the
-// densest settings issue about a million cells that mostly cover one another. The fast path
+// densest settings issue some hundred thousand cells a frame that mostly cover one another. The fast path
 // records, per grid cell, which writes of the frame can still be seen (the last one, and for
 // a proportional font the earlier wider ones whose right parts stick out) and repaints only
 // the grid cells whose record differs from what the buffer already shows; the window gets
@@ -30,8 +30,7 @@ class RainRaster {
     int slotPitch = 1;  // glyphWidth
     int rowPitch = 1;   // fontHeight
     Color background = 0;
-    std::array<Color, kMaxColours> colours{};
-    int colourCount = 0;
+    std::array<Color, kMaxColours> colours{};  // put() names them by index
   };
 
   // Plain forces the reference path (the exactness tests compare both).
@@ -65,7 +64,8 @@ class RainRaster {
   int lastCellsIssued() const { return cellsIssued_; }
 
  private:
-  // Rows this far above the top edge are still visible (clipped).
+  // Cells may start this far above the top edge (the frame draws them clipped); a cell
+  // higher up leaves the grid.
   static constexpr int kTopMargin = 9;
 
   struct Layout {
