@@ -40,7 +40,7 @@ void Bitmap::setSize(int width, int height) {
     for (int y = 0; y < height; ++y) {
       uint32_t* dst = pixels.get() + static_cast<size_t>(y) * width;
       int x0 = 0;
-      if (y < keepH) {
+      if (y < keepH && keepW > 0) {  // an empty bitmap has no rows to copy from
         std::memcpy(dst, row(y), sizeof(uint32_t) * keepW);
         x0 = keepW;
       }
