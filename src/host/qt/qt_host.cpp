@@ -30,7 +30,9 @@ QImage surfaceImage(const Bitmap& surface) {
 // backing stores of xcb and offscreen are, unscaled): null otherwise.
 QImage* MainWindow::rasterStore() {
   QBackingStore* store = backingStore();
-  if (!store || !isWindow() || devicePixelRatio() != 1) return nullptr;
+  // Not while painting is redirected elsewhere (grab, render): then a painter must draw.
+  if (!store || !isWindow() || devicePixelRatio() != 1 || redirected(nullptr) || sharedPainter())
+    return nullptr;
   QPaintDevice* device = store->paintDevice();
   if (!device || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
