@@ -30,11 +30,13 @@ QImage surfaceImage(const Bitmap& surface) {
 // backing stores of xcb and offscreen are, unscaled): null otherwise.
 QImage* MainWindow::rasterStore() {
   QBackingStore* store = backingStore();
-  // Not while painting is redirected elsewhere (grab, render): then a painter must draw.
-  if (!store || !isWindow() || devicePixelRatio() != 1 || redirected(nullptr) || sharedPainter())
-    return nullptr;
+  if (!store || !isWindow() || devicePixelRatio() != 1 || sharedPainter()) return nullptr;
   QPaintDevice* device = store->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return nullptr;
+  // Painting goes to the backing store by redirection; when it goes elsewhere (grab, render)
+  // a painter must draw.
+  QPoint offset;
+  if (!device || redirected(&offset) != device || !offset.isNull()) return nullptr;
+  if (device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
   const QImage::Format f = image->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
