@@ -165,21 +165,24 @@ void BM_RainTimerPacing(benchmark::State& state) {
   double rate = 0;
   for (auto _ : state) {
     QtTimerDriver driver;
+    QElapsedTimer clock;
     int ticks = 0;
+    int64_t first = 0, last = 0;
     Timer timer(driver, 50, [&] {
-      ++ticks;
+      last = clock.elapsed();
+      if (ticks++ == 0) first = last;
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(workMs);
       while (std::chrono::steady_clock::now() < until) {
       }
     });
-    timer.setEnabled(true);
-    QElapsedTimer clock;
     clock.start();
+    timer.setEnabled(true);
     QEventLoop loop;
     QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     loop.exec();
     timer.setEnabled(false);
-    rate = ticks * 1000.0 / static_cast<double>(clock.elapsed());
+    // Ticks per second between the first and the last tick.
+    rate = last > first ? (ticks - 1) * 1000.0 / static_cast<double>(last - first) : 0;
   }
   state.counters["ticks_per_s"] = rate;
 }
