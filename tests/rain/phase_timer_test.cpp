@@ -83,6 +83,7 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
     const int invalidations = d.f.window.invalidations;
     d.s().picturesBox.push_back("left over");
     const Bitmap* bufferBefore = d.s().backBuffer.get();
+    const uint16_t columnsBefore = d.s().columnCount;
     form.dopTimerTimer();
 
     const Branch b = c.expected;
@@ -109,9 +110,13 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
       EXPECT_NE(d.s().backBuffer.get(), bufferBefore);
       EXPECT_TRUE(form.dopTimer.enabled());
     }
-    // Only the code-rain set-up lays out columns and starts the frames.
+    // Only the code-rain set-up starts the frames; it and the preview lay out columns.
     EXPECT_EQ(form.ScreenTimer.enabled(), b == Branch::CodeRainSetup);
-    EXPECT_EQ(d.s().columnCount > 0, b == Branch::CodeRainSetup);
+    if (b == Branch::CodeRainSetup) {
+      EXPECT_GT(d.s().columnCount, 0);
+    } else if (b != Branch::Preview) {
+      EXPECT_EQ(d.s().columnCount, columnsBefore);
+    }
     EXPECT_TRUE(d.f.window.errorBoxes.empty());
   }
 }
