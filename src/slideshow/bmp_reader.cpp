@@ -149,7 +149,7 @@ Header readHeader(const Bytes& b, int64_t maxPixels) {
   }
   if (!b.has(kFileHeaderSize, h.headerSize)) fail("the file is truncated");
   if (h.width < 1 || h.height < 1) fail("it has no pixels");
-  if (h.width > Bitmap::kMaxSide || h.height > Bitmap::kMaxSide || h.width * h.height > maxPixels)
+  if (h.width > kMaxPictureSide || h.height > kMaxPictureSide || h.width * h.height > maxPixels)
     throw Error("Picture too large: " + std::to_string(h.width) + " x " + std::to_string(h.height));
   if (!validCombination(h))
     fail("unsupported format (" + std::to_string(h.bitCount) + " bits, compression " +
@@ -193,7 +193,7 @@ void decodeFieldRow(const uint8_t* src, uint32_t* dst, int width, int bits, cons
   }
 }
 
-void decodeUncompressed(const Bytes& b, const Header& h, Bitmap& out) {
+void decodeUncompressed(const Bytes& b, const Header& h, PictureBuffer& out) {
   const int width = static_cast<int>(h.width), height = static_cast<int>(h.height);
   const uint64_t stride = (uint64_t(h.width) * h.bitCount + 31) / 32 * 4;
   const uint64_t lastRow = (uint64_t(h.width) * h.bitCount + 7) / 8;
@@ -217,7 +217,7 @@ void decodeUncompressed(const Bytes& b, const Header& h, Bitmap& out) {
 
 // RLE8 and RLE4: runs, end-of-line, delta and literal groups, bottom-up. Pixels that no
 // instruction reaches stay black; pixels beyond the right edge are dropped.
-void decodeRle(const Bytes& b, const Header& h, Bitmap& out) {
+void decodeRle(const Bytes& b, const Header& h, PictureBuffer& out) {
   const auto palette = readPalette(b, h);
   const bool four = h.compression == kRle4;
   uint64_t pos = h.dataOffset;
@@ -251,16 +251,17 @@ void decodeRle(const Bytes& b, const Header& h, Bitmap& out) {
 
 }  // namespace
 
-void decodeBmp(std::span<const uint8_t> data, Bitmap& out, int64_t maxPixels) {
+void decodeBmp(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels) {
   const Bytes b(data);
   const Header h = readHeader(b, maxPixels);
   if (h.dataOffset < h.paletteOffset || h.dataOffset >= b.size()) fail("its pixel data offset is wrong");
-  out.setSize(0, 0);  // drop the old pixels instead of copying them into the new size
-  out.setSize(static_cast<int>(h.width), static_cast<int>(h.height));
-  if (h.compression == kRle8 || h.compression == kRle4)
+  out.resize(static_cast<int>(h.width), static_cast<int>(h.height));
+  if (h.compression == kRle8 || h.compression == kRle4) {
+    for (int y = 0; y < out.height(); ++y) std::fill_n(out.row(y), out.width(), native(0, 0, 0));
     decodeRle(b, h, out);
-  else
+  } else {
     decodeUncompressed(b, h, out);
+  }
 }
 
 }  // namespace veltra

@@ -56,7 +56,7 @@ bool hasAdobeMarker(std::span<const uint8_t> d) {
 }
 
 // CMYK (or YCCK decoded to CMYK) bytes to the raster's pixels, in place.
-void cmykToNative(Bitmap& out, bool inverted) {
+void cmykToNative(PictureBuffer& out, bool inverted) {
   for (int y = 0; y < out.height(); ++y) {
     uint32_t* row = out.row(y);
     for (int x = 0; x < out.width(); ++x) {
@@ -72,7 +72,7 @@ void cmykToNative(Bitmap& out, bool inverted) {
 
 }  // namespace
 
-void decodeJpeg(std::span<const uint8_t> data, Bitmap& out, int64_t maxPixels) {
+void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels) {
   Handle handle(tjInitDecompress());
   if (!handle) throw Error("The JPEG decoder cannot be started");
   tjhandle h = handle.get();
@@ -82,12 +82,11 @@ void decodeJpeg(std::span<const uint8_t> data, Bitmap& out, int64_t maxPixels) {
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
   if (tjDecompressHeader3(h, buf, size, &width, &height, &subsampling, &colorspace) != 0) fail(h);
   if (width < 1 || height < 1) throw Error("Bad JPEG file: it has no picture size");
-  if (width > Bitmap::kMaxSide || height > Bitmap::kMaxSide || int64_t{width} * height > maxPixels)
+  if (width > kMaxPictureSide || height > kMaxPictureSide || int64_t{width} * height > maxPixels)
     throw Error("Picture too large: " + std::to_string(width) + " x " + std::to_string(height));
 
   const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-  out.setSize(0, 0);  // drop the old pixels instead of copying them into the new size
-  out.setSize(width, height);
+  out.resize(width, height);
   // Straight into the raster: its rows are contiguous, four bytes a pixel.
   auto* dst = reinterpret_cast<unsigned char*>(out.row(0));
   // Progressive files with absurd scan counts are refused instead of decoding for minutes.

@@ -7,7 +7,7 @@
 #include "slideshow/picture_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  veltra::Bitmap picture;
+  veltra::PictureBuffer picture;
   try {
     // A smaller cap keeps each run fast; the checks against the cap are the same.
     veltra::decodeJpeg({data, size}, picture, int64_t{1} << 22);

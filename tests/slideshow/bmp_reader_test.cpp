@@ -13,9 +13,10 @@ const std::vector<Color> kPalette = {rgb(0, 0, 0), rgb(255, 0, 0), rgb(0, 255, 2
 int indexAt(int x, int y) { return (x + 2 * y) % 4; }
 Color colorAt(int x, int y) { return kPalette[indexAt(x, y)]; }
 
-Color pixelOf(Bitmap& b, int x, int y) { return b.canvas().pixel(x, y); }
+Color pixelOf(const PictureBuffer& b, int x, int y) { return b.pixel(x, y); }
 
-void expectPicture(Bitmap& b, const std::function<Color(int, int)>& expected, int w = kW, int h = kH) {
+void expectPicture(const PictureBuffer& b, const std::function<Color(int, int)>& expected, int w = kW,
+                   int h = kH) {
   ASSERT_EQ(b.width(), w);
   ASSERT_EQ(b.height(), h);
   for (int y = 0; y < h; ++y)
@@ -119,7 +120,7 @@ TEST(BmpReader, DecodesEveryVariantUsersHave) {
   for (const auto& v : variants) {
     SCOPED_TRACE(v.name);
     const std::string file = v.file();
-    Bitmap b;
+    PictureBuffer b;
     decodeBmp(bytesOf(file), b);
     expectPicture(b, v.expected);
   }
@@ -144,7 +145,7 @@ TEST(BmpReader, DecodesRle8AndRle4) {
         "\x00\x01",                 // end of picture
         22);
     const std::string file = bmpFile(s);
-    Bitmap b;
+    PictureBuffer b;
     decodeBmp(bytesOf(file), b);
     const std::vector<std::vector<Color>> rows = {
         {c3, c3, c3, c3, c3, c3}, {k, k, c2, c2, k, k}, {c1, c1, c1, c2, c3, c1}};
@@ -163,7 +164,7 @@ TEST(BmpReader, DecodesRle8AndRle4) {
         "\x00\x01",         // end of picture: the rest stays black
         10);
     const std::string file = bmpFile(s);
-    Bitmap b;
+    PictureBuffer b;
     decodeBmp(bytesOf(file), b);
     const std::vector<std::vector<Color>> rows = {{c3, c1, c2, k, k}, {c1, c2, c1, c2, c1}};
     expectPicture(
@@ -176,7 +177,7 @@ TEST(BmpReader, ToleratesWhatHarmlessWritersLeaveOut) {
     SCOPED_TRACE("last row without its padding");
     std::string file = bmpFile(direct(24));
     file.resize(file.size() - 1);  // 15 bytes of pixels, padded to 16
-    Bitmap b;
+    PictureBuffer b;
     decodeBmp(bytesOf(file), b);
     expectPicture(b, colorAt);
   }
@@ -186,7 +187,7 @@ TEST(BmpReader, ToleratesWhatHarmlessWritersLeaveOut) {
     s.palette.resize(2);
     s.colorsUsed = 2;
     const std::string file = bmpFile(s);
-    Bitmap b;
+    PictureBuffer b;
     decodeBmp(bytesOf(file), b);
     expectPicture(b, [](int x, int y) { return indexAt(x, y) < 2 ? colorAt(x, y) : rgb(0, 0, 0); });
   }
@@ -274,7 +275,7 @@ TEST(BmpReader, RefusesDamagedAndUnsupportedFilesWithAClearError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Bitmap b;
+    PictureBuffer b;
     try {
       decodeBmp(bytesOf(c.file), b);
       ADD_FAILURE() << "decoded without an error";
@@ -289,7 +290,7 @@ TEST(BmpReader, RefusesAbsurdSizesBeforeTakingMemory) {
   s.width = 30000;
   s.height = 30000;  // 3.6 GB of pixel memory claimed by a file of a few bytes
   const std::string file = bmpFile(s);
-  Bitmap b;
+  PictureBuffer b;
   EXPECT_THROW(decodeBmp(bytesOf(file), b), Error);
   EXPECT_EQ(b.width(), 0);
   // The cap is a parameter: a picture of 15 pixels passes 15 and fails 14.

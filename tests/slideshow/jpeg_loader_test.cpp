@@ -22,7 +22,7 @@ TEST(JpegLoader, DecodesEveryKindToTheRightColours) {
   for (const auto& [kind, name] : kinds) {
     SCOPED_TRACE(name);
     const std::string file = jpegFile(32, 32, quadrant, kind);
-    Bitmap b;
+    PictureBuffer b;
     decodeJpeg(bytesOf(file), b);
     ASSERT_EQ(b.width(), 32);
     ASSERT_EQ(b.height(), 32);
@@ -30,8 +30,8 @@ TEST(JpegLoader, DecodesEveryKindToTheRightColours) {
       const int x = q % 2 * 16 + 8, y = q / 2 * 16 + 8;
       Color want = kQuadrants[q];
       if (kind == JpegKind::Grey) want = rgb(greenOf(want), greenOf(want), greenOf(want));
-      EXPECT_LE(channelDistance(b.canvas().pixel(x, y), want), kTolerance)
-          << "quadrant " << q << ": got " << std::hex << b.canvas().pixel(x, y);
+      EXPECT_LE(channelDistance(b.pixel(x, y), want), kTolerance)
+          << "quadrant " << q << ": got " << std::hex << b.pixel(x, y);
     }
     // Opaque pixels in the raster's own layout, as the window takes them.
     EXPECT_EQ(b.row(0)[0] >> 24, 0xFFu);
@@ -44,11 +44,11 @@ TEST(JpegLoader, TruncatedFileShowsWhatWasDecoded) {
     return y < 32 ? rgb(255, 0, 0) : rgb(x * 37 % 256, y * 91 % 256, (x ^ y) & 0xFF);
   });
   const std::string cut = file.substr(0, file.size() * 6 / 10);
-  Bitmap b;
+  PictureBuffer b;
   ASSERT_NO_THROW(decodeJpeg(bytesOf(cut), b));
   ASSERT_EQ(b.width(), 256);
   ASSERT_EQ(b.height(), 256);
-  EXPECT_LE(channelDistance(b.canvas().pixel(10, 5), rgb(255, 0, 0)), kTolerance);
+  EXPECT_LE(channelDistance(b.pixel(10, 5), rgb(255, 0, 0)), kTolerance);
 }
 
 TEST(JpegLoader, RefusesWhatIsNoJpegWithTheLibrarysReason) {
@@ -66,7 +66,7 @@ TEST(JpegLoader, RefusesWhatIsNoJpegWithTheLibrarysReason) {
   };
   for (const auto& [file, reason] : cases) {
     SCOPED_TRACE(file.size());
-    Bitmap b;
+    PictureBuffer b;
     try {
       decodeJpeg(bytesOf(file), b);
       ADD_FAILURE() << "decoded without an error";
@@ -81,7 +81,7 @@ TEST(JpegLoader, RefusesWhatIsNoJpegWithTheLibrarysReason) {
 
 TEST(JpegLoader, RefusesPicturesAboveTheCap) {
   const std::string file = jpegFile(16, 8, quadrant);
-  Bitmap b;
+  PictureBuffer b;
   EXPECT_NO_THROW(decodeJpeg(bytesOf(file), b, 128));
   EXPECT_THROW(decodeJpeg(bytesOf(file), b, 127), Error);
 }
@@ -103,10 +103,10 @@ TEST(PictureLoader, LoadsFilesAndReportsWhatFails) {
   const auto jpg = dir.write("p.jfif", jpegFile(16, 16, quadrant));
   const auto jpegNamedBmp = dir.write("q.bmp", jpegFile(16, 16, quadrant));
   const auto png = dir.write("p.png", "\x89PNG");
-  Bitmap b;
+  PictureBuffer b;
   loadPicture(bmp.string(), b);
   EXPECT_EQ(b.width(), 3);
-  EXPECT_EQ(b.canvas().pixel(2, 1), rgb(20, 20, 30));
+  EXPECT_EQ(b.pixel(2, 1), rgb(20, 20, 30));
   loadPicture(jpg.string(), b);
   EXPECT_EQ(b.width(), 16);
   EXPECT_THROW(loadPicture(jpegNamedBmp.string(), b), Error);  // decoded as its name says
