@@ -1,12 +1,9 @@
-// Handlers of the slide show still to come: the reveal, the mosaic, hold and scroll, and the
-// end-of-show message.
+// Handlers of the slide show still to come: the mosaic, hold and scroll, and the end-of-show
+// message.
 #include "app/form.h"
 
 namespace veltra {
 
-void TForm1::ShowTimerTimer() {}
-Color TForm1::pictureColor(int, int) { return 0; }
-Color TForm1::revealColor(int, int) { return 0; }
 void TForm1::digitTimerTimer() {}
 void TForm1::changeTimerTimer() {}
 void TForm1::endTimerTimer() {}
