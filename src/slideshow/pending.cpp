@@ -1,11 +1,8 @@
-// Handlers of the slide show still to come: the mosaic, hold and scroll, and the end-of-show
-// message.
+// Handlers of the slide show still to come: the end-of-show message.
 #include "app/form.h"
 
 namespace veltra {
 
-void TForm1::digitTimerTimer() {}
-void TForm1::changeTimerTimer() {}
 void TForm1::endTimerTimer() {}
 uint16_t TForm1::messageMargin() { return 0; }
 
