@@ -80,7 +80,10 @@ void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPi
   const auto* buf = data.data();
   const auto size = static_cast<unsigned long>(data.size());
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  if (tjDecompressHeader3(h, buf, size, &width, &height, &subsampling, &colorspace) != 0) fail(h);
+  // Warnings (stray bytes before a marker) leave a usable header.
+  if (tjDecompressHeader3(h, buf, size, &width, &height, &subsampling, &colorspace) != 0 &&
+      tjGetErrorCode(h) != TJERR_WARNING)
+    fail(h);
   if (width < 1 || height < 1) throw Error("Bad JPEG file: it has no picture size");
   if (width > kMaxPictureSide || height > kMaxPictureSide || int64_t{width} * height > maxPixels)
     throw Error("Picture too large: " + std::to_string(width) + " x " + std::to_string(height));
@@ -88,12 +91,22 @@ void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPi
   const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
   out.resize(width, height);
   // Straight into the raster: its rows are contiguous, four bytes a pixel.
-  auto* dst = reinterpret_cast<unsigned char*>(out.row(0));
+  auto* dst = reinterpret_cast<uint8_t*>(out.row(0));
+  // A warning (a truncated file) still decodes every row, but the library also reports an
+  // error that follows an earlier warning as a warning. So the last row is marked first: a
+  // decode that stopped never wrote it. Decoded BGRA pixels are opaque, which the mark is not,
+  // and CMYK output matching it byte for byte is not a picture worth showing.
+  uint8_t* lastRow = dst + static_cast<size_t>(height - 1) * width * 4;
+  auto mark = [](size_t i) { return static_cast<uint8_t>((i * 37 + 11) & 0x7F); };
+  for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i) lastRow[i] = mark(i);
   // Progressive files with absurd scan counts are refused instead of decoding for minutes.
   const int flags = TJFLAG_LIMITSCANS;
-  if (tjDecompress2(h, buf, size, dst, width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_BGRA, flags) != 0 &&
-      tjGetErrorCode(h) != TJERR_WARNING)
-    fail(h);
+  if (tjDecompress2(h, buf, size, dst, width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_BGRA, flags) != 0) {
+    bool lastRowWritten = false;
+    for (size_t i = 0; i < static_cast<size_t>(width) * 4 && !lastRowWritten; ++i)
+      lastRowWritten = lastRow[i] != mark(i);
+    if (tjGetErrorCode(h) != TJERR_WARNING || !lastRowWritten) fail(h);
+  }
   if (cmyk) cmykToNative(out, hasAdobeMarker(data));
 }
 

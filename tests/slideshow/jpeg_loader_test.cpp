@@ -79,6 +79,24 @@ TEST(JpegLoader, RefusesWhatIsNoJpegWithTheLibrarysReason) {
   }
 }
 
+// The library reports an error that follows a warning as a warning; it must stay an error.
+TEST(JpegLoader, WarningsPassButAnErrorAfterAWarningIsAnError) {
+  const Color grey = rgb(90, 90, 90);
+  std::string file = jpegFile(
+      16, 16, [&](int, int) { return grey; }, JpegKind::Grey);
+  file.insert(file.find("\xFF\xDB"), std::string(2, '\0'));  // "extraneous bytes before marker"
+  PictureBuffer b;
+  ASSERT_NO_THROW(decodeJpeg(bytesOf(file), b));
+  EXPECT_LE(channelDistance(b.pixel(15, 15), grey), 2);
+  file[file.find("\xFF\xDA") + 6] = '\x33';  // the scan now names Huffman tables never defined
+  try {
+    decodeJpeg(bytesOf(file), b);
+    ADD_FAILURE() << "decoded without an error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Huffman table"), std::string::npos) << e.what();
+  }
+}
+
 TEST(JpegLoader, RefusesPicturesAboveTheCap) {
   const std::string file = jpegFile(16, 8, quadrant);
   PictureBuffer b;
