@@ -152,6 +152,4 @@ void TForm1::slideShowSetup() {
   ShowTimer.setEnabled(true);
 }
 
-void TForm1::restartShow() {}
-
 }  // namespace veltra
