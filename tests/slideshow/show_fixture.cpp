@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace veltra::test {
 
 namespace {
@@ -41,7 +43,9 @@ void ShowFixture::startShow(const std::vector<std::string>& pictures, const Show
 }
 
 void ShowFixture::runUntil(const std::function<bool()>& done, int64_t limitMs) {
-  ASSERT_TRUE(clock.runUntil(done, limitMs)) << "not reached within " << limitMs << " ms of virtual time";
+  // Thrown, not asserted: the test stops here instead of going on in a state it never reached.
+  if (!clock.runUntil(done, limitMs))
+    throw std::runtime_error("not reached within " + std::to_string(limitMs) + " ms of virtual time");
 }
 
 Color positionColor(int x, int y) { return rgb(x & 0xFF, y & 0xFF, (x >> 8) | (y >> 8) << 4); }

@@ -31,7 +31,7 @@ class ShowFixture : public FormFixture {
   void writeShowSettings(const std::vector<std::string>& pictures, const ShowSettings& settings = {});
   void startShow(const std::vector<std::string>& pictures, const ShowSettings& settings = {});
 
-  // Runs ticks until done() holds; fails the test when limitMs of virtual time pass first.
+  // Runs ticks until done() holds; ends the test as failed when limitMs of virtual time pass first.
   void runUntil(const std::function<bool()>& done, int64_t limitMs = 600000);
   // The reveal is on (the set-up has run).
   void runToReveal() {
