@@ -69,6 +69,11 @@ class TForm1 {
   void veltraShow();
   void slideShowSetup();
   void ShowTimerTimer();
+  // The reveal's colours for a glyph at picture point (xp, yp): the tint of the font colour
+  // at the picture's brightness, and the fade from the font colour to the picture's own.
+  Color pictureColor(int xp, int yp);
+  Color revealColor(int xp, int yp);
+  uint16_t messageMargin();  // left and top margin of the end-of-show message
   void digitTimerTimer();
   void changeTimerTimer();
   void endTimerTimer();

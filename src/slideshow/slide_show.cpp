@@ -1,13 +1,155 @@
-// Placeholder until the slide show lands.
+// Slide loading and placement, and the slide-show set-up of the glyph field.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
 #include "app/form.h"
+#include "rain/field_math.h"
+#include "slideshow/picture_decode.h"
+#include "slideshow/slide_common.h"
 
 namespace veltra {
 
-void TForm1::veltraShow() { dopTimer.setEnabled(true); }
-void TForm1::slideShowSetup() {}
-void TForm1::ShowTimerTimer() {}
-void TForm1::digitTimerTimer() {}
-void TForm1::changeTimerTimer() {}
-void TForm1::endTimerTimer() {}
+namespace {
+
+// A picture that vanished, cannot be read or is damaged is passed over like a missing one:
+// a screen saver has nobody to read an error box, and one bad file must not stop the show.
+bool tryLoad(const std::string& entry, PictureBuffer& out) {
+  std::error_code ec;
+  if (!std::filesystem::exists(entry, ec)) return false;
+  try {
+    loadPicture(entry, out);
+    return true;
+  } catch (const Error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Walks the list from pictureIndex to the next entry that loads, wrapping at the marker.
+// Before any picture of this run the marker ends the program. After one, a whole round
+// without a loadable entry gives up and leaves pictureIndex where it started.
+bool loadNextPicture(TForm1& form, PictureBuffer& out) {
+  FieldState& s = form.state;
+  const uint16_t start = s.pictureIndex;
+  // One visit to every entry and the marker, from wherever the walk starts.
+  const size_t visits = s.picturesBox.size() + 1;
+  for (size_t i = 0; i < visits; ++i) {
+    const std::string& entry = pictureEntry(s, s.pictureIndex);
+    if (tryLoad(entry, out)) {
+      s.pictureShown = true;
+      return true;
+    }
+    if (entry == kPicturesMarker) {
+      if (!s.pictureShown) form.host().window.terminate();
+      s.pictureIndex = 0;
+    } else {
+      ++s.pictureIndex;
+    }
+  }
+  s.pictureIndex = start;
+  return false;
+}
+
+// The font height rule over a field of width W, applied to the back buffer's font.
+void applyFontHeight(FieldState& s, Canvas& buffer, int fieldWidth) {
+  s.fontHeight = fieldFontHeight(s.autoFontSize, buffer.font.height, fieldWidth);
+  buffer.font.height = s.fontHeight;
+}
+
+void layColumns(FieldState& s) {
+  for (int i = 1; i <= s.columnCount; ++i) {
+    s.columnLength[i] = static_cast<uint16_t>(s.random.next(s.maxLength) + s.speed);
+    s.columnX[i] = static_cast<uint16_t>(s.glyphWidth * s.random.next(s.slotCount));
+    s.headY[i] = -s.random.next(s.rowCount + s.columnLength[i]) * s.fontHeight;
+    s.revealDone[i] = false;
+    s.hideDone[i] = false;
+  }
+  for (int i = 1; i <= s.columnCount; ++i) {
+    uint8_t* symbols = s.columnSymbols[i];
+    for (int k = 0; k <= s.columnLength[i]; ++k) symbols[k] = static_cast<uint8_t>(s.random.next(256));
+  }
+  for (int i = 1; i <= s.columnCount; ++i) s.prevHead[i] = s.columnSymbols[i][0];
+}
+
+}  // namespace
+
+void placePicture(ImageControl& image, const PictureBuffer& decoded, Size screen) {
+  const int pw = decoded.width(), ph = decoded.height();
+  image.height = ph < screen.height ? ph : screen.height;
+  image.width = pw < screen.width ? pw : screen.width;
+  // The picture drawn at these offsets covers the whole of Image1 (both are 0 or negative).
+  const int dx = pw > screen.width ? (screen.width - pw) / 2 : 0;
+  const int dy = ph > screen.height ? (screen.height - ph) / 2 : 0;
+  // Only the part the show uses is kept: every later read and draw of the picture stays
+  // inside it or lands off the screen. A picture of the last one's size reuses its memory.
+  image.picture.setSize(image.width, image.height);
+  for (int y = 0; y < image.height; ++y)
+    std::memcpy(image.picture.row(y), decoded.row(y - dy) - dx, sizeof(uint32_t) * image.width);
+}
+
+void TForm1::veltraShow() {
+  FieldState& s = state;
+  s.revealPhase = true;
+  s.restartCount = 0;
+  s.hidePhase = false;
+  s.trueColorPhase = false;
+  {
+    PictureBuffer decoded;
+    // When nothing loads any more after a picture was shown, the current one goes round again.
+    if (loadNextPicture(*this, decoded)) placePicture(s.image1, decoded, host().window.screenSize());
+  }
+  s.backBuffer = std::make_unique<Bitmap>(s.image1.width, s.image1.height);
+  Canvas& buffer = s.backBuffer->canvas();
+  buffer.penColor = buffer.brushColor = s.windowColor;
+  buffer.rectangle(0, 0, s.image1.width, s.image1.height);
+  dopTimer.setEnabled(true);
+}
+
+void TForm1::slideShowSetup() {
+  FieldState& s = state;
+  ImageControl& image = s.image1;
+  Bitmap& buffer = *s.backBuffer;
+  Canvas& bc = buffer.canvas();
+  const Size screen = host().window.screenSize();
+  bc.font = canvas().font;
+  int fieldW, fieldH;
+  if (s.solidMode) {
+    buffer.setHeight(screen.height);
+    buffer.setWidth(screen.width);
+    applyFontHeight(s, bc, screen.width);
+    s.drawLeft = s.drawTop = 0;
+    s.imageLeft = (screen.width - image.width) / 2;
+    s.imageTop = (screen.height - image.height) / 2;
+    fieldW = screen.width, fieldH = screen.height;
+  } else {
+    applyFontHeight(s, bc, image.width);
+    s.drawLeft = (screen.width - image.width) / 2;
+    s.drawTop = (screen.height - image.height) / 2;
+    s.imageLeft = s.imageTop = 0;
+    fieldW = image.width, fieldH = image.height;
+  }
+  const char widest = static_cast<char>(s.widestGlyph);
+  s.glyphWidth = bc.textWidth({&widest, 1});
+  const FieldGeometry g =
+      fieldGeometry(fieldW, fieldH, s.fontHeight, s.glyphWidth, 6 - s.intensity, s.lengthFactor);
+  // A picture narrower than one row pitch still gets a column, or no column would ever
+  // restart and the reveal would never end.
+  s.columnCount = std::min<int>(std::max<int>(g.columnCount, s.solidMode ? 0 : 1), kMaxColumns);
+  // Column lengths (random(maxLength) + speed) must fit the glyph slots 0..6000.
+  s.maxLength = static_cast<uint16_t>(std::min<int>(g.maxLength, kGlyphSlots - s.speed));
+  s.rowCount = g.rowCount;
+  s.slotCount = g.slotCount;
+  s.mosaicSize = static_cast<uint8_t>(s.glyphWidth + 1);
+  layColumns(s);
+  image.left = (screen.width - image.width) / 2;
+  image.top = (screen.height - image.height) / 2;
+  bc.brushColor = bc.penColor = s.windowColor;
+  bc.rectangle(0, 0, windowSurface().width(), windowSurface().height());
+  dopTimer.setEnabled(false);
+  ShowTimer.setEnabled(true);
+}
 
 }  // namespace veltra

@@ -139,8 +139,13 @@ struct ListsFixture : FormFixture {
   ListsFixture() {
     for (const char* name : {"a.mp3", "b.ogg", "c.wav", "d.flac"})
       music.push_back(dir.write(name, "x").string());
+    // A saver started in slide-show mode needs a picture it can show, or it ends at once:
+    // the two .bmp entries are real 1 x 1 pictures, the others are passed over as damaged.
+    const std::string tinyBmp("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+                              "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\0",
+                              58);
     for (const char* name : {"1.jpg", "2.bmp", "3.jpeg", "4.jpg", "5.bmp"})
-      pictures.push_back(dir.write(name, "x").string());
+      pictures.push_back(dir.write(name, tinyBmp).string());
   }
   std::string fileWith(const Lines& head) const {
     Lines lines = head;

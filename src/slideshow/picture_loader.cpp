@@ -1,0 +1,91 @@
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "host/error.h"
+#include "slideshow/picture_decode.h"
+
+namespace veltra {
+
+namespace {
+// From this size on a picture gets its own mapping, advised for huge pages.
+constexpr size_t kMappedFrom = size_t{4} << 20;
+}  // namespace
+
+void PixelRelease::operator()(uint32_t* p) const {
+  if (bytes >= kMappedFrom)
+    munmap(p, bytes);
+  else
+    std::free(p);
+}
+
+void PictureBuffer::resize(int width, int height) {
+  pixels_.reset();
+  width_ = height_ = 0;
+  const size_t bytes = size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4;
+  if (bytes == 0) return;
+  void* p = nullptr;
+  if (bytes >= kMappedFrom) {
+    p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) p = nullptr;
+#ifdef MADV_HUGEPAGE
+    if (p) madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  } else {
+    p = std::malloc(bytes);
+  }
+  if (!p)
+    throw Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                std::to_string(height));
+  pixels_ = std::unique_ptr<uint32_t, PixelRelease>(static_cast<uint32_t*>(p), PixelRelease{bytes});
+  width_ = width;
+  height_ = height;
+}
+
+Color PictureBuffer::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return kNoPixel;
+  return fromNative(row(y)[x]);
+}
+
+PictureFormat pictureFormatOf(const std::string& path) {
+  const auto dot = path.find_last_of("./");
+  if (dot == std::string::npos || path[dot] != '.') return PictureFormat::Unknown;
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext == "bmp") return PictureFormat::Bmp;
+  if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return PictureFormat::Jpeg;
+  return PictureFormat::Unknown;
+}
+
+namespace {
+
+std::vector<uint8_t> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw Error("Cannot read file \"" + path + "\"");
+  if (size > kMaxPictureFileBytes) throw Error("Picture file too large: \"" + path + "\"");
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw Error("Cannot read file \"" + path + "\"");
+  return bytes;
+}
+
+}  // namespace
+
+void loadPicture(const std::string& path, PictureBuffer& out) {
+  const PictureFormat format = pictureFormatOf(path);
+  if (format == PictureFormat::Unknown) throw Error("Unknown picture file extension: \"" + path + "\"");
+  const std::vector<uint8_t> bytes = readWholeFile(path);
+  if (format == PictureFormat::Bmp)
+    decodeBmp(bytes, out);
+  else
+    decodeJpeg(bytes, out);
+}
+
+}  // namespace veltra

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "host/error.h"
+#include "picture_fixtures.h"
+#include "slideshow/picture_decode.h"
+#include "test_support.h"
+
+namespace veltra::test {
+namespace {
+
+// Four 16 x 16 quadrants; JPEG is lossy, so the centres are compared with a tolerance.
+const Color kQuadrants[4] = {rgb(255, 0, 0), rgb(0, 255, 0), rgb(200, 100, 50), rgb(255, 255, 255)};
+Color quadrant(int x, int y) { return kQuadrants[(x >= 16 ? 1 : 0) + (y >= 16 ? 2 : 0)]; }
+constexpr int kTolerance = 10;
+
+TEST(JpegLoader, DecodesEveryKindToTheRightColours) {
+  const std::pair<JpegKind, const char*> kinds[] = {
+      {JpegKind::Rgb, "baseline"},          {JpegKind::Progressive, "progressive"},
+      {JpegKind::Grey, "greyscale"},        {JpegKind::CmykAdobe, "CMYK, Adobe-inverted"},
+      {JpegKind::CmykPlain, "CMYK, plain"}, {JpegKind::Ycck, "YCCK"},
+  };
+  for (const auto& [kind, name] : kinds) {
+    SCOPED_TRACE(name);
+    const std::string file = jpegFile(32, 32, quadrant, kind);
+    PictureBuffer b;
+    decodeJpeg(bytesOf(file), b);
+    ASSERT_EQ(b.width(), 32);
+    ASSERT_EQ(b.height(), 32);
+    for (int q = 0; q < 4; ++q) {
+      const int x = q % 2 * 16 + 8, y = q / 2 * 16 + 8;
+      Color want = kQuadrants[q];
+      if (kind == JpegKind::Grey) want = rgb(greenOf(want), greenOf(want), greenOf(want));
+      EXPECT_LE(channelDistance(b.pixel(x, y), want), kTolerance)
+          << "quadrant " << q << ": got " << std::hex << b.pixel(x, y);
+    }
+    // Opaque pixels in the raster's own layout, as the window takes them.
+    EXPECT_EQ(b.row(0)[0] >> 24, 0xFFu);
+  }
+}
+
+TEST(JpegLoader, TruncatedFileShowsWhatWasDecoded) {
+  // Fine detail below the red band, so the cut lands well inside the scan data.
+  const std::string file = jpegFile(256, 256, [](int x, int y) {
+    return y < 32 ? rgb(255, 0, 0) : rgb(x * 37 % 256, y * 91 % 256, (x ^ y) & 0xFF);
+  });
+  const std::string cut = file.substr(0, file.size() * 6 / 10);
+  PictureBuffer b;
+  ASSERT_NO_THROW(decodeJpeg(bytesOf(cut), b));
+  ASSERT_EQ(b.width(), 256);
+  ASSERT_EQ(b.height(), 256);
+  EXPECT_LE(channelDistance(b.pixel(10, 5), rgb(255, 0, 0)), kTolerance);
+}
+
+TEST(JpegLoader, RefusesWhatIsNoJpegWithTheLibrarysReason) {
+  const std::string good = jpegFile(16, 16, quadrant);
+  std::string badFrame = good;
+  // Zero the frame header's height and width fields (SOF0 at a known marker).
+  const auto sof = badFrame.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  for (int i = 5; i < 9; ++i) badFrame[sof + i] = '\0';
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "Invalid argument"},
+      {"hello, this is text", "Not a JPEG file"},
+      {good.substr(0, 2), ""},
+      {badFrame, ""},
+  };
+  for (const auto& [file, reason] : cases) {
+    SCOPED_TRACE(file.size());
+    PictureBuffer b;
+    try {
+      decodeJpeg(bytesOf(file), b);
+      ADD_FAILURE() << "decoded without an error";
+    } catch (const Error& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind("Bad JPEG file: ", 0), 0u) << text;
+      EXPECT_NE(text.find(reason), std::string::npos) << text;
+      EXPECT_GT(text.size(), std::string("Bad JPEG file: ").size()) << text;
+    }
+  }
+}
+
+// The library reports an error that follows a warning as a warning; it must stay an error.
+TEST(JpegLoader, WarningsPassButAnErrorAfterAWarningIsAnError) {
+  const Color grey = rgb(90, 90, 90);
+  std::string file = jpegFile(
+      16, 16, [&](int, int) { return grey; }, JpegKind::Grey);
+  file.insert(file.find("\xFF\xDB"), std::string(2, '\0'));  // "extraneous bytes before marker"
+  PictureBuffer b;
+  ASSERT_NO_THROW(decodeJpeg(bytesOf(file), b));
+  EXPECT_LE(channelDistance(b.pixel(15, 15), grey), 2);
+  file[file.find("\xFF\xDA") + 6] = '\x33';  // the scan now names Huffman tables never defined
+  try {
+    decodeJpeg(bytesOf(file), b);
+    ADD_FAILURE() << "decoded without an error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Huffman table"), std::string::npos) << e.what();
+  }
+}
+
+TEST(JpegLoader, RefusesPicturesAboveTheCap) {
+  const std::string file = jpegFile(16, 8, quadrant);
+  PictureBuffer b;
+  EXPECT_NO_THROW(decodeJpeg(bytesOf(file), b, 128));
+  EXPECT_THROW(decodeJpeg(bytesOf(file), b, 127), Error);
+}
+
+TEST(PictureLoader, ChoosesTheDecoderByExtensionInAnyCase) {
+  const std::pair<const char*, PictureFormat> names[] = {
+      {"/p/a.bmp", PictureFormat::Bmp},     {"/p/a.BMP", PictureFormat::Bmp},
+      {"/p/a.jpg", PictureFormat::Jpeg},    {"/p/a.JPEG", PictureFormat::Jpeg},
+      {"/p/a.jpe", PictureFormat::Jpeg},    {"/p/a.Jfif", PictureFormat::Jpeg},
+      {"/p/a.png", PictureFormat::Unknown}, {"/p/a.bmp.txt", PictureFormat::Unknown},
+      {"/p.bmp/a", PictureFormat::Unknown}, {"/p/bmp", PictureFormat::Unknown},
+  };
+  for (const auto& [name, format] : names) EXPECT_EQ(pictureFormatOf(name), format) << name;
+}
+
+TEST(PictureLoader, LoadsFilesAndReportsWhatFails) {
+  TempDir dir;
+  const auto bmp = dir.write("p.BMP", bmp24(3, 2, [](int x, int) { return rgb(10 * x, 20, 30); }));
+  const auto jpg = dir.write("p.jfif", jpegFile(16, 16, quadrant));
+  const auto jpegNamedBmp = dir.write("q.bmp", jpegFile(16, 16, quadrant));
+  const auto png = dir.write("p.png", "\x89PNG");
+  PictureBuffer b;
+  loadPicture(bmp.string(), b);
+  EXPECT_EQ(b.width(), 3);
+  EXPECT_EQ(b.pixel(2, 1), rgb(20, 20, 30));
+  loadPicture(jpg.string(), b);
+  EXPECT_EQ(b.width(), 16);
+  EXPECT_THROW(loadPicture(jpegNamedBmp.string(), b), Error);  // decoded as its name says
+  EXPECT_THROW(loadPicture(png.string(), b), Error);
+  EXPECT_THROW(loadPicture((dir.path() / "gone.bmp").string(), b), Error);
+  EXPECT_THROW(loadPicture(dir.path().string() + "/", b), Error);
+}
+
+}  // namespace
+}  // namespace veltra::test

@@ -1,0 +1,168 @@
+#include "picture_fixtures.h"
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace veltra::test {
+
+void put16(std::string& s, uint32_t v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(std::string& s, uint32_t v) {
+  put16(s, v & 0xFFFF);
+  put16(s, v >> 16);
+}
+
+std::string bmpFile(const BmpSpec& spec) {
+  const bool core = spec.headerSize == 12;
+  std::string info;
+  put32(info, spec.headerSize);
+  if (core) {
+    put16(info, static_cast<uint32_t>(spec.width));
+    put16(info, static_cast<uint32_t>(spec.height));
+    put16(info, 1);
+    put16(info, spec.bitCount);
+  } else {
+    put32(info, static_cast<uint32_t>(spec.width));
+    put32(info, static_cast<uint32_t>(spec.height));
+    put16(info, 1);
+    put16(info, spec.bitCount);
+    put32(info, spec.compression);
+    put32(info, static_cast<uint32_t>(spec.pixels.size()));
+    put32(info, 2835);
+    put32(info, 2835);
+    put32(info, spec.colorsUsed);
+    put32(info, 0);
+    if (spec.headerSize > 40)
+      for (uint32_t m : spec.masks) put32(info, m);
+    info.resize(spec.headerSize, '\0');
+  }
+  std::string extra;
+  if (spec.headerSize == 40)
+    for (uint32_t m : spec.masks) put32(extra, m);
+  for (Color c : spec.palette) {
+    extra += static_cast<char>(blueOf(c));
+    extra += static_cast<char>(greenOf(c));
+    extra += static_cast<char>(redOf(c));
+    if (!core) extra += '\0';
+  }
+  const uint32_t offset = static_cast<uint32_t>(14 + info.size() + extra.size() + spec.dataOffsetDelta);
+  std::string file = "BM";
+  put32(file, static_cast<uint32_t>(14 + info.size() + extra.size() + spec.pixels.size()));
+  put32(file, 0);
+  put32(file, offset);
+  return file + info + extra + spec.pixels;
+}
+
+std::string bmpRows(int width, int height, int bits, const PixelFn& fn, bool topDown) {
+  const int stride = (width * bits + 31) / 32 * 4;
+  std::string data;
+  for (int r = 0; r < height; ++r) {
+    const int y = topDown ? r : height - 1 - r;
+    std::string row(stride, '\0');
+    for (int x = 0; x < width; ++x) {
+      const Color c = fn(x, y);
+      if (bits <= 8) {
+        const int perByte = 8 / bits;
+        const int shift = 8 - bits * (x % perByte + 1);
+        row[x / perByte] = static_cast<char>(row[x / perByte] | ((c & ((1u << bits) - 1)) << shift));
+      } else if (bits == 16) {
+        const uint32_t v = (redOf(c) >> 3) << 10 | (greenOf(c) >> 3) << 5 | blueOf(c) >> 3;
+        row[2 * x] = static_cast<char>(v & 0xFF);
+        row[2 * x + 1] = static_cast<char>(v >> 8);
+      } else {
+        const int n = bits / 8;
+        row[n * x] = static_cast<char>(blueOf(c));
+        row[n * x + 1] = static_cast<char>(greenOf(c));
+        row[n * x + 2] = static_cast<char>(redOf(c));
+      }
+    }
+    data += row;
+  }
+  return data;
+}
+
+std::string bmp24(int width, int height, const PixelFn& fn) {
+  BmpSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.pixels = bmpRows(width, height, 24, fn);
+  return bmpFile(spec);
+}
+
+std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, int quality) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);  // fixtures are valid: libjpeg's default exit is fine here
+  jpeg_create_compress(&cinfo);
+  unsigned char* mem = nullptr;
+  unsigned long memSize = 0;
+  jpeg_mem_dest(&cinfo, &mem, &memSize);
+  cinfo.image_width = width;
+  cinfo.image_height = height;
+  const bool cmyk = kind == JpegKind::CmykAdobe || kind == JpegKind::CmykPlain || kind == JpegKind::Ycck;
+  const bool grey = kind == JpegKind::Grey;
+  cinfo.input_components = cmyk ? 4 : grey ? 1 : 3;
+  cinfo.in_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  if (kind == JpegKind::CmykAdobe || kind == JpegKind::CmykPlain) jpeg_set_colorspace(&cinfo, JCS_CMYK);
+  if (kind == JpegKind::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+  if (kind == JpegKind::CmykPlain) cinfo.write_Adobe_marker = FALSE;
+  if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
+  // Full-resolution chroma keeps sharp colour edges exact enough for the tests.
+  for (int i = 0; i < cinfo.num_components; ++i)
+    cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<unsigned char> row(static_cast<size_t>(width) * cinfo.input_components);
+  const bool inverted = kind != JpegKind::CmykPlain;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = static_cast<int>(cinfo.next_scanline);
+    for (int x = 0; x < width; ++x) {
+      const Color c = fn(x, y);
+      unsigned char* p = row.data() + static_cast<size_t>(x) * cinfo.input_components;
+      if (grey) {
+        p[0] = static_cast<unsigned char>(greenOf(c));
+      } else if (cmyk) {
+        // Ink from RGB with full black removal; Adobe's files store 255 - ink.
+        const int r = redOf(c), g = greenOf(c), b = blueOf(c);
+        const int k = 255 - std::max({r, g, b});
+        const int div = 255 - k;
+        int ink[4] = {0, 0, 0, k};
+        if (div > 0)
+          for (int i = 0; i < 3; ++i) ink[i] = (div - (i == 0 ? r : i == 1 ? g : b)) * 255 / div;
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(inverted ? 255 - ink[i] : ink[i]);
+      } else {
+        p[0] = static_cast<unsigned char>(redOf(c));
+        p[1] = static_cast<unsigned char>(greenOf(c));
+        p[2] = static_cast<unsigned char>(blueOf(c));
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::string out(reinterpret_cast<char*>(mem), memSize);
+  std::free(mem);
+  return out;
+}
+
+std::span<const uint8_t> bytesOf(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+int channelDistance(Color a, Color b) {
+  return std::max(
+      {std::abs(redOf(a) - redOf(b)), std::abs(greenOf(a) - greenOf(b)), std::abs(blueOf(a) - blueOf(b))});
+}
+
+}  // namespace veltra::test

@@ -1,0 +1,49 @@
+#pragma once
+// A slide show on the virtual clock: settings written as a user would, pictures made here.
+#include <string>
+#include <vector>
+
+#include "picture_fixtures.h"
+#include "test_support.h"
+
+namespace veltra::test {
+
+struct ShowSettings {
+  bool solid = false;
+  int density = 3, length = 1, speed = 1;
+  std::string font = "Fixedsys";
+  int fontSize = 13;  // 0: automatic size
+  Color head = rgb(255, 255, 255);
+  Color font_ = rgb(0, 128, 0);
+  Color back = rgb(0, 0, 0);
+};
+
+class ShowFixture : public FormFixture {
+ public:
+  FieldState& s() { return form->state; }
+  Bitmap& screen() { return form->windowSurface(); }
+
+  // A picture file in the program folder; returns its full path.
+  std::string bmp(const std::string& name, int width, int height, const PixelFn& fn);
+  std::string file(const std::string& name, const std::string& content);
+
+  // The settings file for a slide show of these entries, then the saver's start.
+  void writeShowSettings(const std::vector<std::string>& pictures, const ShowSettings& settings = {});
+  void startShow(const std::vector<std::string>& pictures, const ShowSettings& settings = {});
+
+  // Runs ticks until done() holds; ends the test as failed when limitMs of virtual time pass first.
+  void runUntil(const std::function<bool()>& done, int64_t limitMs = 600000);
+  // The reveal is on (the set-up has run).
+  void runToReveal() {
+    runUntil([&] { return form->ShowTimer.enabled(); });
+  }
+  void runToMosaic() {
+    runUntil([&] { return form->digitTimer.enabled(); });
+  }
+};
+
+// The colour of a picture pixel that encodes its own position (x, y < 4096), so any pixel
+// shown tells where in the picture it came from.
+Color positionColor(int x, int y);
+
+}  // namespace veltra::test
