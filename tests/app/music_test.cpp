@@ -196,7 +196,8 @@ TEST_F(MusicTest, FilesThatCannotBePlayedArePassedOver) {
   fx.start(true);
   runFor(2500);
   EXPECT_EQ(openedTracks(), (std::vector<int>{1, 1, 1}));
-  EXPECT_EQ(player.attempts, (Lines{track(0), track(1), track(2), track(0), track(1), track(2), track(0), track(1)}));
+  EXPECT_EQ(player.attempts,
+            (Lines{track(0), track(1), track(2), track(0), track(1), track(2), track(0), track(1)}));
   EXPECT_EQ(fx.window.errorBoxes, Lines{});
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "host/error.h"
@@ -121,7 +123,8 @@ TEST_F(MpvPlayerTest, StopHoldsThePositionAndPlayGoesOn) {
   player.play();
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   player.stop();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The last position mpv reported before the pause may come in a little later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const int64_t held = player.position();
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   EXPECT_EQ(player.position(), held);
@@ -151,6 +154,36 @@ TEST_F(MpvPlayerTest, ReopeningPlaysEachTrackToItsOwnEnd) {
   player.play();
   const int64_t took = waitForEnd(player, 5, 5000);
   EXPECT_GE(took, 290);
+}
+
+// A file with no sound at all opens and is at its end at once, each time it is played.
+TEST_F(MpvPlayerTest, TrackWithoutSamplesEndsAtOnce) {
+  MpvPlayer player(realTime());
+  player.fileName = wav("silent.wav", 0);
+  for (int round = 0; round < 5; ++round) {
+    player.open();
+    player.play();
+    EXPECT_GE(waitForEnd(player, 1, 5000), 0);
+  }
+}
+
+// With the event loop turning, mpv's wake-ups drain its events on this thread; drains still
+// queued when the player goes must not run after it.
+TEST_F(MpvPlayerTest, QueuedDrainsDieWithThePlayer) {
+  const std::string track = wav("a.wav", 200);
+  for (int round = 0; round < 3; ++round) {
+    auto player = std::make_unique<MpvPlayer>(fast());
+    player->fileName = track;
+    player->open();
+    player->play();
+    const auto start = Clock::now();
+    while (msSince(start) < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(player->position(), player->length());
+    player->open();
+    player->play();
+    player.reset();
+    QCoreApplication::processEvents();
+  }
 }
 
 // What Open does with files it cannot play: fails with the file's name and a reason, no
@@ -209,8 +242,10 @@ TEST_F(MpvPlayerTest, CommonFormatsPlayToTheirEnd) {
       {"t.opus", "ffmpeg -y " + tone + " -c:a libopus %s"},
       {"t.m4a", "ffmpeg -y " + tone + " -c:a aac %s"},
       {"t.wma", "ffmpeg -y " + tone + " -c:a wmav2 %s"},
-      {"t.mp4", "ffmpeg -y " + tone + " -f lavfi -i testsrc=size=64x48:rate=10:duration=0.3 -c:a aac -c:v mpeg4 %s"},
-      {"t.avi", "ffmpeg -y " + tone + " -f lavfi -i testsrc=size=64x48:rate=10:duration=0.3 -c:a pcm_s16le -c:v mpeg4 %s"},
+      {"t.mp4",
+       "ffmpeg -y " + tone + " -f lavfi -i testsrc=size=64x48:rate=10:duration=0.3 -c:a aac -c:v mpeg4 %s"},
+      {"t.avi", "ffmpeg -y " + tone +
+                    " -f lavfi -i testsrc=size=64x48:rate=10:duration=0.3 -c:a pcm_s16le -c:v mpeg4 %s"},
   };
   MpvPlayer player(fast());
   for (const auto& f : formats) {

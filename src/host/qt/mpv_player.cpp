@@ -77,14 +77,17 @@ void MpvPlayer::createCore() {
   if (!core) throw Error("The media player could not be started");
   auto fail = [core](const char* what, int code) {
     mpv_terminate_destroy(core);
-    throw Error(std::string("The media player could not be started: ") + what + ": " + mpv_error_string(code));
+    throw Error(std::string("The media player could not be started: ") + what + ": " +
+                mpv_error_string(code));
   };
   for (const auto& [name, value] : kSettings)
     if (const int rc = mpv_set_option_string(core, name, value); rc < 0) fail(name, rc);
   if (!options_.audioOutput.empty())
-    if (const int rc = mpv_set_option_string(core, "ao", options_.audioOutput.c_str()); rc < 0) fail("ao", rc);
+    if (const int rc = mpv_set_option_string(core, "ao", options_.audioOutput.c_str()); rc < 0)
+      fail("ao", rc);
   if (options_.untimed)
-    if (const int rc = mpv_set_option_string(core, "ao-null-untimed", "yes"); rc < 0) fail("ao-null-untimed", rc);
+    if (const int rc = mpv_set_option_string(core, "ao-null-untimed", "yes"); rc < 0)
+      fail("ao-null-untimed", rc);
   if (const int rc = mpv_initialize(core); rc < 0) fail("initialize", rc);
   for (const mpv_event_id id : kIgnoredEvents) mpv_request_event(core, id, 0);
   mpv_observe_property(core, 0, "time-pos", MPV_FORMAT_DOUBLE);

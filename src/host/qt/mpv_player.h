@@ -22,9 +22,9 @@ namespace veltra {
 class MpvPlayer : public MediaPlayer {
  public:
   struct Options {
-    std::string audioOutput;      // empty: the system's own outputs, tried in turn
-    bool untimed = false;         // null output only: play as fast as it decodes
-    int openTimeoutMs = 10000;    // the longest Open waits for the file to load
+    std::string audioOutput;    // empty: the system's own outputs, tried in turn
+    bool untimed = false;       // null output only: play as fast as it decodes
+    int openTimeoutMs = 10000;  // the longest Open waits for the file to load
   };
 
   MpvPlayer() : MpvPlayer(Options{}) {}
@@ -59,11 +59,11 @@ class MpvPlayer : public MediaPlayer {
   std::atomic<bool> drainQueued_{false};
 
   Track track_ = Track::None;
-  int64_t entryId_ = -1;    // mpv's id of the open track
-  int loadError_ = 0;       // why the load failed (an mpv error code)
+  int64_t entryId_ = -1;  // mpv's id of the open track
+  int loadError_ = 0;     // why the load failed (an mpv error code)
   bool loadFailed_ = false;
   int64_t positionMs_ = 0;
-  int64_t lengthMs_ = -1;   // -1 while the length is unknown
+  int64_t lengthMs_ = -1;  // -1 while the length is unknown
 };
 
 }  // namespace veltra
