@@ -97,9 +97,11 @@ void MpvPlayer::createCore() {
   mpv_set_wakeup_callback(core_, &MpvPlayer::wakeUp, this);
 }
 
-// Runs on one of mpv's threads: only queues a drain on the UI thread, at most one at a time.
+// Runs on one of mpv's threads: marks events as waiting and queues a drain on the UI
+// thread, at most one at a time.
 void MpvPlayer::wakeUp(void* self) {
   auto* player = static_cast<MpvPlayer*>(self);
+  player->eventsPending_ = true;
   if (player->drainQueued_.exchange(true)) return;
   QMetaObject::invokeMethod(
       &player->events_,
@@ -110,8 +112,9 @@ void MpvPlayer::wakeUp(void* self) {
       Qt::QueuedConnection);
 }
 
+// Asking mpv costs a tenth of a millisecond even with nothing to tell: only after a wake-up.
 void MpvPlayer::drain() {
-  if (!core_) return;
+  if (!core_ || !eventsPending_.exchange(false)) return;
   for (;;) {
     const mpv_event* event = mpv_wait_event(core_, 0);
     if (event->event_id == MPV_EVENT_NONE) return;
@@ -157,7 +160,7 @@ void MpvPlayer::handle(const mpv_event& event) {
 
 void MpvPlayer::open() {
   if (!core_) createCore();
-  drain();  // what is left of the previous track must not be taken for the new one
+  drain();  // settle what mpv still has to say about the previous track
   track_ = Track::Loading;
   entryId_ = -1;
   loadFailed_ = false;

@@ -57,6 +57,7 @@ class MpvPlayer : public MediaPlayer {
   mpv_handle* core_ = nullptr;
   QObject events_;  // context of the queued drains; dropping it drops those still queued
   std::atomic<bool> drainQueued_{false};
+  std::atomic<bool> eventsPending_{false};  // mpv has woken us since the last drain
 
   Track track_ = Track::None;
   int64_t entryId_ = -1;  // mpv's id of the open track
