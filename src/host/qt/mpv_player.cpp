@@ -95,6 +95,7 @@ void MpvPlayer::createCore() {
   mpv_observe_property(core, 0, "idle-active", MPV_FORMAT_FLAG);
   core_ = core;
   mpv_set_wakeup_callback(core_, &MpvPlayer::wakeUp, this);
+  eventsPending_ = true;  // whatever came before the callback was set
 }
 
 // Runs on one of mpv's threads: marks events as waiting and queues a drain on the UI
