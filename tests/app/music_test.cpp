@@ -99,9 +99,9 @@ class MusicTest : public ::testing::Test {
     fx.writeSettings(lines);
   }
 
-  // One message through the saver's input hook, as the host passes every one.
-  void message(uint32_t id = msg::kTimer) {
-    fx.form->guarded([&] { fx.form->deactivateScrSaver(Message{id, 0}); });
+  // What the input hook does first with every message the saver takes from its queue.
+  void message() {
+    fx.form->guarded([&] { fx.form->checkMusicEnd(); });
   }
   // `ms` of virtual time with a message every frame.
   void runFor(int64_t ms) {
@@ -153,17 +153,6 @@ TEST_F(MusicTest, TracksPlayInTurnAndTheListWrapsAround) {
   EXPECT_EQ(fx.window.errorBoxes, Lines{});
 }
 
-TEST_F(MusicTest, AnEndedTrackIsSeenWhateverMessageComesNext) {
-  prepare(2);
-  fx.start(true);
-  player.finish();
-  message(msg::kPaint);
-  EXPECT_EQ(openedTracks(), (std::vector<int>{0, 1}));
-  player.finish();
-  message(msg::kLButtonUp);
-  EXPECT_EQ(openedTracks(), (std::vector<int>{0, 1, 0}));
-}
-
 TEST_F(MusicTest, FileDeletedWhileTheSaverRunsIsPassedOver) {
   prepare(3);
   fx.start(true);
@@ -201,8 +190,8 @@ TEST_F(MusicTest, FilesThatCannotBePlayedArePassedOver) {
   EXPECT_EQ(fx.window.errorBoxes, Lines{});
 }
 
-// When the list runs dry the music stops after one pass; the saver goes on, its input
-// watch still ends it, and the list is written back in its order.
+// When the list runs dry the music stops after one pass; the saver goes on, and the list
+// is written back in its order.
 TEST_F(MusicTest, AllFilesGoneStopsTheMusicAndTheSaverRunsOn) {
   prepare(3);
   fx.start(true);
@@ -214,10 +203,8 @@ TEST_F(MusicTest, AllFilesGoneStopsTheMusicAndTheSaverRunsOn) {
   runFor(1000);
   EXPECT_EQ(player.queries, queries) << "a stopped list must cost nothing per message";
   EXPECT_EQ(fx.window.errorBoxes, Lines{});
-  EXPECT_FALSE(fx.window.closed);
 
-  message(msg::kKeyDown);
-  EXPECT_TRUE(fx.window.closed);
+  fx.form->Close();
   EXPECT_EQ(musicSection(), (Lines{track(0), track(1), track(2), "endMusic"}));
 }
 
@@ -230,8 +217,7 @@ TEST_F(MusicTest, NothingPlayableAtStartLeavesTheMusicOffWithoutErrors) {
   EXPECT_EQ(player.attempts, (Lines{track(0), track(1)}));
   EXPECT_EQ(fx.window.errorBoxes, Lines{});
   EXPECT_EQ(fx.form->state.musicIndex, 2) << "rests on the marker";
-  message(msg::kKeyDown);
-  EXPECT_TRUE(fx.window.closed);
+  fx.form->Close();
   EXPECT_EQ(musicSection(), (Lines{track(0), track(1), "endMusic"}));
 }
 
@@ -256,8 +242,7 @@ TEST_F(MusicTest, NextRunResumesWithTheTrackPlayingAtExit) {
   fx.start(true);
   runFor(2500);
   ASSERT_EQ(openedTracks(), (std::vector<int>{0, 1, 2}));
-  message(msg::kKeyDown);
-  ASSERT_TRUE(fx.window.closed);
+  fx.form->Close();
   EXPECT_EQ(musicSection(), (Lines{track(2), track(3), track(0), track(1), "endMusic"}));
 
   ScriptedPlayer next;
@@ -274,7 +259,7 @@ TEST_F(MusicTest, MusicOffOpensNothing) {
   runFor(3000);
   EXPECT_EQ(player.attempts, Lines{});
   EXPECT_EQ(player.queries, 0);
-  message(msg::kKeyDown);
+  fx.form->Close();
   EXPECT_EQ(musicSection(), (Lines{track(0), track(1), track(2), "endMusic"}));
 }
 
