@@ -9,9 +9,10 @@ install_program "$1"
 music="$E2E_TMP/music"
 mkdir -p "$music"
 head -c 3000 /dev/urandom >"$music/noise.mp3"
-sox -n -r 22050 -c 1 "$music/a.wav" synth 0.3 sine 440
-sox -n -r 22050 -c 1 "$music/b.wav" synth 0.3 sine 660
-sox -n -r 22050 -c 1 "$music/c.ogg" synth 60 sine 880
+# Faint tones: on a machine that has a sound device they are heard.
+sox -n -r 22050 -c 1 "$music/a.wav" synth 0.3 sine 440 vol 0.02
+sox -n -r 22050 -c 1 "$music/b.wav" synth 0.3 sine 660 vol 0.02
+sox -n -r 22050 -c 1 "$music/c.ogg" synth 60 sine 880 vol 0.02
 
 write_settings "0 0 1" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 0" "1 1 1" \
   "$music/noise.mp3" "$music/a.wav" "$music/b.wav" "$music/c.ogg" "endMusic" "endPictures"
