@@ -122,6 +122,7 @@ struct FieldState {
   std::vector<std::string> musicBox;
   uint16_t pictureIndex = 0;
   uint16_t musicIndex = 0;
+  bool musicStopped = false;  // a pass over the music list found nothing left to play
   int32_t pictureCount = 0;
   int32_t musicCount = 0;
 

@@ -11,6 +11,7 @@
 #include "dialog/qt/dialog_view.h"
 #include "host/font.h"
 #include "host/qt/message_hook.h"
+#include "host/qt/mpv_player.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/qt_timer_driver.h"
 #include "host/qt/termination_signals.h"
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
   const std::string programDir = executableDir(argv[0]);
   QtTimerDriver timers;
   QtHost window;
-  NullMediaPlayer player;
+  // Only the saver plays music; the player starts no core until a track opens.
+  NullMediaPlayer silence;
+  MpvPlayer music;
+  MediaPlayer& player = mode == RunMode::Saver ? static_cast<MediaPlayer&>(music) : silence;
   try {
     FontEngine::setRulesFile(fontRulesPath(programDir));
   } catch (const std::exception& e) {
