@@ -300,5 +300,48 @@ TEST(ExitSequence, AFailedRewriteShowsItsErrorAndTheWindowStillCloses) {
   EXPECT_EQ(f.window.log[3], "close");
 }
 
+// A player with an open track that has not ended; it counts the status queries, or fails
+// them with the media system's error.
+class PollCountingPlayer : public NullMediaPlayer {
+ public:
+  int queries = 0;
+  bool failing = false;
+  bool isOpen() const override { return true; }
+  int64_t position() override {
+    ++queries;
+    if (failing) throw Error("No MCI device open");
+    return 0;
+  }
+  int64_t length() override {
+    ++queries;
+    return 1000;
+  }
+};
+
+TEST(InputWatch, MusicCheckComesFirstForEveryMessageWhenMusicIsOn) {
+  for (const bool music : {false, true}) {
+    PollCountingPlayer player;
+    WatchFixture f({320, 240}, &player);
+    f.form->state.musicEnabled = music;
+    for (uint32_t id : {msg::kTimer, msg::kPaint, msg::kMouseMove, msg::kLButtonUp}) f.send(id, 0x00640064);
+    EXPECT_EQ(player.queries, music ? 8 : 0) << music;
+    EXPECT_EQ(f.exits(), 0);
+  }
+}
+
+TEST(InputWatch, AFailingMusicCheckEndsTheCallBeforeTheInputTest) {
+  PollCountingPlayer player;
+  WatchFixture f({320, 240}, &player);
+  f.form->state.musicEnabled = true;
+  player.failing = true;
+  f.send(msg::kKeyDown);
+  EXPECT_EQ(f.window.errorBoxes, (std::vector<std::string>{"No MCI device open"}));
+  EXPECT_EQ(f.exits(), 0);
+  EXPECT_FALSE(f.form->state.closing);
+  player.failing = false;
+  f.send(msg::kKeyDown);
+  EXPECT_EQ(f.exits(), 1);
+}
+
 }  // namespace
 }  // namespace veltra

@@ -89,7 +89,7 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
     const Branch b = c.expected;
     // What every branch but the restart leaves: the phase timer off, at its interval unless
     // the branch resets it. (The slide-show set-up turns it off itself, as its last step.)
-    if (b != Branch::Restart && b != Branch::SlideShowSetup) {
+    if (b != Branch::Restart) {
       EXPECT_FALSE(form.dopTimer.enabled());
     }
     const bool resetsInterval = b == Branch::Scroll || b == Branch::Message || b == Branch::Restart;
@@ -110,9 +110,10 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
       EXPECT_NE(d.s().backBuffer.get(), bufferBefore);
       EXPECT_TRUE(form.dopTimer.enabled());
     }
-    // Only the code-rain set-up starts the frames; it and the preview lay out columns.
+    // Each set-up starts its own frames; the set-ups and the preview lay out columns.
     EXPECT_EQ(form.ScreenTimer.enabled(), b == Branch::CodeRainSetup);
-    if (b == Branch::CodeRainSetup) {
+    EXPECT_EQ(form.ShowTimer.enabled(), b == Branch::SlideShowSetup);
+    if (b == Branch::CodeRainSetup || b == Branch::SlideShowSetup) {
       EXPECT_GT(d.s().columnCount, 0);
     } else if (b != Branch::Preview) {
       EXPECT_EQ(d.s().columnCount, columnsBefore);
