@@ -21,45 +21,45 @@ void put32(std::string& s, uint32_t v) {
   put16(s, v >> 16);
 }
 
-std::string bmpFile(const BmpSpec& spec) {
-  const bool core = spec.headerSize == 12;
+std::string bmpFile(const BmpSpec& layout) {
+  const bool core = layout.headerSize == 12;
   std::string info;
-  put32(info, spec.headerSize);
+  put32(info, layout.headerSize);
   if (core) {
-    put16(info, static_cast<uint32_t>(spec.width));
-    put16(info, static_cast<uint32_t>(spec.height));
+    put16(info, static_cast<uint32_t>(layout.width));
+    put16(info, static_cast<uint32_t>(layout.height));
     put16(info, 1);
-    put16(info, spec.bitCount);
+    put16(info, layout.bitCount);
   } else {
-    put32(info, static_cast<uint32_t>(spec.width));
-    put32(info, static_cast<uint32_t>(spec.height));
+    put32(info, static_cast<uint32_t>(layout.width));
+    put32(info, static_cast<uint32_t>(layout.height));
     put16(info, 1);
-    put16(info, spec.bitCount);
-    put32(info, spec.compression);
-    put32(info, static_cast<uint32_t>(spec.pixels.size()));
+    put16(info, layout.bitCount);
+    put32(info, layout.compression);
+    put32(info, static_cast<uint32_t>(layout.pixels.size()));
     put32(info, 2835);
     put32(info, 2835);
-    put32(info, spec.colorsUsed);
+    put32(info, layout.colorsUsed);
     put32(info, 0);
-    if (spec.headerSize > 40)
-      for (uint32_t m : spec.masks) put32(info, m);
-    info.resize(spec.headerSize, '\0');
+    if (layout.headerSize > 40)
+      for (uint32_t m : layout.masks) put32(info, m);
+    info.resize(layout.headerSize, '\0');
   }
   std::string extra;
-  if (spec.headerSize == 40)
-    for (uint32_t m : spec.masks) put32(extra, m);
-  for (Color c : spec.palette) {
+  if (layout.headerSize == 40)
+    for (uint32_t m : layout.masks) put32(extra, m);
+  for (Color c : layout.palette) {
     extra += static_cast<char>(blueOf(c));
     extra += static_cast<char>(greenOf(c));
     extra += static_cast<char>(redOf(c));
     if (!core) extra += '\0';
   }
-  const uint32_t offset = static_cast<uint32_t>(14 + info.size() + extra.size() + spec.dataOffsetDelta);
+  const uint32_t offset = static_cast<uint32_t>(14 + info.size() + extra.size() + layout.dataOffsetDelta);
   std::string file = "BM";
-  put32(file, static_cast<uint32_t>(14 + info.size() + extra.size() + spec.pixels.size()));
+  put32(file, static_cast<uint32_t>(14 + info.size() + extra.size() + layout.pixels.size()));
   put32(file, 0);
   put32(file, offset);
-  return file + info + extra + spec.pixels;
+  return file + info + extra + layout.pixels;
 }
 
 std::string bmpRows(int width, int height, int bits, const PixelFn& fn, bool topDown) {
@@ -91,11 +91,11 @@ std::string bmpRows(int width, int height, int bits, const PixelFn& fn, bool top
 }
 
 std::string bmp24(int width, int height, const PixelFn& fn) {
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.pixels = bmpRows(width, height, 24, fn);
-  return bmpFile(spec);
+  BmpSpec layout;
+  layout.width = width;
+  layout.height = height;
+  layout.pixels = bmpRows(width, height, 24, fn);
+  return bmpFile(layout);
 }
 
 std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, int quality) {

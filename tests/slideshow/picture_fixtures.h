@@ -31,7 +31,7 @@ struct BmpSpec {
   std::string pixels;           // the pixel data as it goes into the file
   int64_t dataOffsetDelta = 0;  // added to the computed pixel data offset
 };
-std::string bmpFile(const BmpSpec& spec);
+std::string bmpFile(const BmpSpec& layout);
 
 // Pixel rows of an uncompressed file, bottom-up unless topDown, each padded to 4 bytes.
 // bits 1/4/8 take palette indices from fn (the low bits of its result); 16 is 5-5-5; 24 and
