@@ -3,8 +3,7 @@
 # SYSTEM FAILED box during the one-second pause, the settings file rewritten at exit, and
 # the termination signals that close it like a close.
 source "$(dirname "$0")/lib/xvfb.sh"
-# -noreset: the pointer must stay where it was put when the last client leaves.
-xvfb_start 1024x768 -noreset
+xvfb_start 1024x768
 install_program "$1"
 
 # Fixtures: three short tracks and two pictures (code emulation only checks they exist).

@@ -49,7 +49,9 @@ xvfb_start() {
   local size=${1:-1024x768} extra=("${@:2}")
   [[ -n "$E2E_TMP" ]] || e2e_tmpdir
   local dfile="$E2E_TMP/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "${extra[@]}" 3>"$dfile" 2>"$E2E_TMP/xvfb.log" &
+  # -noreset: by default the server resets whenever its last client leaves, and a program
+  # that connects during that reset is refused ("could not connect to display").
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "${extra[@]}" 3>"$dfile" 2>"$E2E_TMP/xvfb.log" &
   E2E_PIDS+=($!)
   local i
   for i in $(seq 1 100); do
