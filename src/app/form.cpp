@@ -101,7 +101,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormClose() {
-  if (!state.configMode) rewriteSettings();
+  if (!state.configMode && !otherScreen) rewriteSettings();
 }
 
 void TForm1::Close() {

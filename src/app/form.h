@@ -52,6 +52,16 @@ class TForm1 {
   // Closes the main window: FormClose, then the host ends the program.
   void Close();
 
+  // --- More screens, and saver windows that change size (app/saver_screens.cpp).
+  // Starts this form as the saver of one more screen, once `primary` has started: the code
+  // rain with the primary's settings, its own field and random sequence (`screenNumber`,
+  // 1 and up, keeps the seeds apart); no music, no settings file, no input watch.
+  void startOnOtherScreen(TForm1& primary, uint32_t screenNumber);
+  // The saver window has a new size: the current effect starts again at that size.
+  void screenResized();
+  // Set on the forms of the other screens: they never rewrite the settings file.
+  bool otherScreen = false;
+
   // --- Settings file (settings/).
   std::string settingsPath() const;
   void writeDefaultSettings();
@@ -84,8 +94,8 @@ class TForm1 {
   void checkMusicEnd();
 
   // --- Dialog (dialog/).
-  void fillDialogControls();  // steps 4..12 of the dialog start-up
-  void customization();       // redraws the live preview
+  void fillDialogControls();                // steps 4..12 of the dialog start-up
+  void customization();                     // redraws the live preview
   SettingsSnapshot dialogSnapshot() const;  // what SAVE writes: the controls and the lists
   void veltraScreenRadioClick();
   void veltraShowRadioClick();

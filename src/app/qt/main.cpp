@@ -3,10 +3,12 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "app/form.h"
 #include "app/instance_lock.h"
 #include "app/platform_choice.h"
+#include "app/qt/saver_launch.h"
 #include "app/run_mode.h"
 #include "dialog/qt/dialog_view.h"
 #include "host/font.h"
@@ -34,10 +36,17 @@ std::string fontRulesPath(const std::string& programDir) {
 int main(int argc, char** argv) {
   const RunMode mode = decideRunMode(argc, argv);
   if (mode == RunMode::Exit) return 0;
-  InstanceLock lock(InstanceLock::defaultPath());
-  if (!lock.acquired()) return 0;
+  const bool saver = mode == RunMode::Saver;
+  const SaverTarget target =
+      saver ? saverTarget(argc, argv, std::getenv("XSCREENSAVER_WINDOW")) : SaverTarget{};
+  if (target.kind == SaverTarget::Kind::Invalid) return 0;
+  // A daemon runs a copy per monitor, and its preview besides: those never lock each other out.
+  const bool embedded = target.kind == SaverTarget::Kind::Window;
+  std::optional<InstanceLock> lock;
+  if (!embedded && !lock.emplace(InstanceLock::defaultPath()).acquired()) return 0;
 
-  const std::string platform = preferredPlatform(mode == RunMode::Saver, std::getenv, argc, argv);
+  // The daemon's window is an X11 window, whatever the session prefers.
+  const std::string platform = embedded ? "xcb" : preferredPlatform(saver, std::getenv, argc, argv);
   if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
   QApplication app(argc, argv);
   if (!platform.empty()) qunsetenv("QT_QPA_PLATFORM");
@@ -47,7 +56,11 @@ int main(int argc, char** argv) {
 
   const std::string programDir = executableDir(argv[0]);
   QtTimerDriver timers;
+  // The daemon's window first: the main window, its child, must be gone before it goes.
+  SaverWindows saverWindows(target);
+  if (!saverWindows.ready()) return 0;
   QtHost window;
+  saverWindows.place(window);
   // Only the saver plays music; the player starts no core until a track opens.
   NullMediaPlayer silence;
   MpvPlayer music;
@@ -60,7 +73,6 @@ int main(int argc, char** argv) {
 
   TForm1 form(Host{window, timers, player}, programDir);
   window.attach(form);
-  const bool saver = mode == RunMode::Saver;
   form.guarded([&] { form.FormCreate(saver); });
   std::unique_ptr<DialogView> dialogView;
   if (!saver) dialogView = std::make_unique<DialogView>(form, &window.mainWindow());
@@ -68,7 +80,9 @@ int main(int argc, char** argv) {
   form.guarded([&] { form.FormShow(); });
   MessageHook hook(form, window.mainWindow());
   if (QGuiApplication::platformName().startsWith("wayland")) hook.takeStartFromFirstPointerEvent();
-  if (saver) app.installEventFilter(&hook);
+  // Under a daemon, input, locking and the cursor are the daemon's.
+  if (saver && !embedded) app.installEventFilter(&hook);
+  saverWindows.start(window, form, timers);
   // A daemon's SIGTERM (or ^C, a hang-up) closes the window like any close.
   TerminationSignals termination([&] { form.Close(); });
   app.exec();

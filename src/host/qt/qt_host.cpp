@@ -10,11 +10,13 @@
 #include <QRegion>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/form.h"
+#include "host/qt/embedded_window.h"
 
 namespace veltra {
 
@@ -77,16 +79,26 @@ QtHost::QtHost() : window_(std::make_unique<MainWindow>(form_)) {
 QtHost::~QtHost() = default;
 
 void QtHost::showMainWindow() {
-  if (window_->saverMode) {
-    window_->setGeometry(QGuiApplication::primaryScreen()->geometry());
+  if (window_->saverMode && parent_) {
+    window_->show();
+  } else if (window_->saverMode) {
+    window_->setGeometry(saverGeometry());
     window_->showFullScreen();
   } else {
     window_->show();
   }
 }
 
+// The saver window's place: its screen, or the whole inside of its parent window.
+QRect QtHost::saverGeometry() const {
+  if (parent_) return QRect(QPoint(0, 0), parent_->size());
+  return (screen_ ? screen_ : QGuiApplication::primaryScreen())->geometry();
+}
+
+void QtHost::fitSaverWindow() { window_->setGeometry(saverGeometry()); }
+
 Size QtHost::screenSize() {
-  const QRect r = QGuiApplication::primaryScreen()->geometry();
+  const QRect r = saverGeometry();
   return {r.width(), r.height()};
 }
 
@@ -95,16 +107,25 @@ Point QtHost::cursorPos() {
   return {p.x(), p.y()};
 }
 
-void QtHost::hideCursor() { window_->setCursor(Qt::BlankCursor); }
+void QtHost::hideCursor() {
+  if (!parent_) window_->setCursor(Qt::BlankCursor);
+}
 
 void QtHost::makeSaverWindow(Color background) {
   window_->saverMode = true;
-  window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  window_->setWindowFlags(parent_ ? Qt::Window | Qt::FramelessWindowHint
+                                  : Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   QPalette pal = window_->palette();
   pal.setColor(QPalette::Window, QColor(redOf(background), greenOf(background), blueOf(background)));
   window_->setPalette(pal);
+  if (parent_) {
+    // Made a child of the other program's window before it is ever shown: it never appears
+    // as a window of its own.
+    window_->winId();
+    window_->windowHandle()->setParent(parent_->window());
+  }
   // Without a window manager the full-screen state is only a hint: set the geometry too.
-  window_->setGeometry(QGuiApplication::primaryScreen()->geometry());
+  window_->setGeometry(saverGeometry());
 }
 
 void QtHost::makeDialogWindow() {

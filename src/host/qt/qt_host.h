@@ -6,6 +6,7 @@
 namespace veltra {
 
 class TForm1;
+class ForeignWindow;
 
 // The main window: in saver mode it shows the form's window surface; in dialog mode it
 // carries the dialog's widgets.
@@ -36,6 +37,14 @@ class QtHost : public WindowServices {
   // Shows the main window as FormCreate left it.
   void showMainWindow();
 
+  // Where the saver window goes: the primary screen, unless given another screen or a
+  // window of another program to live in (then it takes that window's size, and the
+  // cursor is the other program's business). Set before FormCreate.
+  void setScreen(QScreen* screen) { screen_ = screen; }
+  void embedInto(ForeignWindow& parent) { parent_ = &parent; }
+  // Fits the saver window to its screen or parent window again (after a size change).
+  void fitSaverWindow();
+
   Size screenSize() override;
   Point cursorPos() override;
   void hideCursor() override;
@@ -52,8 +61,12 @@ class QtHost : public WindowServices {
   void terminate() override;
 
  private:
+  QRect saverGeometry() const;
+
   TForm1* form_ = nullptr;
   std::unique_ptr<MainWindow> window_;
+  QScreen* screen_ = nullptr;
+  ForeignWindow* parent_ = nullptr;
 };
 
 }  // namespace veltra

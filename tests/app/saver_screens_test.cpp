@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/saver_target.h"
+#include "test_support.h"
+
+namespace veltra::test {
+namespace {
+
+const std::vector<std::string> kSlideShowWithMusic = {
+    "1 0 1", "Courier New",  "20 1",     "200 255 200",  "0 200 0",    "0 0 90",
+    "2 3 4", "/no/such.ogg", "endMusic", "/no/such.jpg", "endPictures"};
+
+// The main form started as the saver, and the form of one more screen on the same clock and
+// program folder, with a window of its own.
+struct TwoScreens : FormFixture {
+  FakeWindow otherWindow{clock};
+  std::unique_ptr<TForm1> other;
+
+  explicit TwoScreens(const std::vector<std::string>& settings) {
+    window.screen = {1280, 800};
+    otherWindow.screen = {1024, 600};
+    writeSettings(settings);
+    start(true);
+    other = std::make_unique<TForm1>(Host{otherWindow, clock, player}, dir.dir());
+    other->guarded([&] { other->startOnOtherScreen(*form, 1); });
+  }
+};
+
+TEST(OtherScreen, RunsTheCodeRainWithTheMainSettingsOnItsOwnScreen) {
+  TwoScreens t({"0 0 0", "Courier New", "20 1", "200 255 200", "0 200 0", "0 0 90", "2 3 4", "endMusic",
+                "endPictures"});
+  const FieldState& s = t.other->state;
+  const FieldState& p = t.form->state;
+  EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
+  EXPECT_TRUE(t.otherWindow.informationBoxes.empty());
+  EXPECT_TRUE(t.otherWindow.saverWindow);
+  EXPECT_TRUE(t.otherWindow.cursorHidden);
+  EXPECT_EQ(t.otherWindow.saverBackground, rgb(0, 0, 90));
+  EXPECT_EQ(t.other->windowSurface().width(), 1024);
+  EXPECT_EQ(t.other->windowSurface().height(), 600);
+  EXPECT_EQ(t.other->windowSurface().row(599)[1023], t.form->windowSurface().row(0)[0]);
+  EXPECT_EQ(s.windowColor, rgb(0, 0, 90));
+  EXPECT_EQ(s.headColor, p.headColor);
+  EXPECT_EQ(s.fontColor, rgb(0, 200, 0));
+  EXPECT_EQ(s.intensity, p.intensity);  // inverted once, not twice
+  EXPECT_EQ(s.intensity, 4);
+  EXPECT_EQ(s.lengthFactor, 3);
+  EXPECT_EQ(s.speed, 4);
+  EXPECT_EQ(s.autoFontSize, p.autoFontSize);
+  EXPECT_EQ(t.other->canvas().font.name, "Courier New");
+  EXPECT_EQ(t.other->canvas().font.height, 20);
+  EXPECT_EQ(t.other->canvas().font.style, t.form->canvas().font.style);
+  EXPECT_EQ(s.widestGlyph, p.widestGlyph);
+  EXPECT_FALSE(s.configMode);
+  EXPECT_TRUE(t.other->dopTimer.enabled());
+  ASSERT_TRUE(s.backBuffer);
+  EXPECT_EQ(s.backBuffer->width(), 1024);
+  EXPECT_EQ(s.backBuffer->height(), 600);
+}
+
+TEST(OtherScreen, ShowsCodeRainWithoutMusicWhenTheMainScreenRunsTheSlideShow) {
+  TwoScreens t(kSlideShowWithMusic);
+  EXPECT_TRUE(t.form->state.slideShowMode);
+  EXPECT_FALSE(t.other->state.slideShowMode);
+  EXPECT_FALSE(t.other->state.musicEnabled);
+  EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
+}
+
+TEST(OtherScreen, HasARandomSequenceOfItsOwn) {
+  TwoScreens t(
+      {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
+  FakeWindow thirdWindow{t.clock};
+  TForm1 third(Host{thirdWindow, t.clock, t.player}, t.dir.dir());
+  third.startOnOtherScreen(*t.form, 2);
+  // Started in the same virtual millisecond, yet three different sequences.
+  const uint32_t seeds[] = {t.form->state.random.seed, t.other->state.random.seed, third.state.random.seed};
+  EXPECT_NE(seeds[0], seeds[1]);
+  EXPECT_NE(seeds[0], seeds[2]);
+  EXPECT_NE(seeds[1], seeds[2]);
+  // Drawing from one leaves the others' sequences where they were.
+  const Random before = t.form->state.random;
+  for (int i = 0; i < 100; ++i) t.other->state.random.next(256);
+  EXPECT_EQ(t.form->state.random.seed, before.seed);
+}
+
+TEST(OtherScreen, NeverTouchesTheSettingsFile) {
+  TwoScreens t(kSlideShowWithMusic);
+  const std::string before = t.dir.read("VeltraTarnith.dat");
+  t.other->guarded([&] { t.other->FormClose(); });
+  EXPECT_EQ(t.dir.read("VeltraTarnith.dat"), before);
+  EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
+}
+
+TEST(ScreenResized, StartsTheCodeRainAgainAtTheNewSize) {
+  FormFixture f;
+  f.window.screen = {725, 407};
+  f.writeSettings(
+      {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 50", "1 1 1", "endMusic", "endPictures"});
+  f.start(true);
+  f.clock.fastForwardBy(500);
+  f.window.screen = {1000, 300};
+  const int invalidations = f.window.invalidations;
+  f.form->guarded([&] { f.form->screenResized(); });
+  EXPECT_TRUE(f.window.errorBoxes.empty());
+  EXPECT_EQ(f.form->windowSurface().width(), 1000);
+  EXPECT_EQ(f.form->windowSurface().height(), 300);
+  // The whole new surface in the background colour, shown at once.
+  EXPECT_EQ(f.form->windowSurface().row(299)[999], f.form->windowSurface().row(0)[0]);
+  EXPECT_GT(f.window.invalidations, invalidations);
+  ASSERT_TRUE(f.form->state.backBuffer);
+  EXPECT_EQ(f.form->state.backBuffer->width(), 1000);
+  EXPECT_EQ(f.form->state.backBuffer->height(), 300);
+  EXPECT_FALSE(f.form->ScreenTimer.enabled());
+  EXPECT_TRUE(f.form->dopTimer.enabled());
+  EXPECT_EQ(f.form->dopTimer.interval(), 1);
+}
+
+TEST(ScreenResized, StopsEveryPhaseOfTheSlideShowAndStartsItsSetUpAgain) {
+  FormFixture f;
+  f.writeSettings(kSlideShowWithMusic);
+  f.start(true);
+  FieldState& s = f.form->state;
+  // As if in the middle of the end-of-show message, waiting on a long pause.
+  s.messagePhase = true;
+  s.restartPending = true;
+  s.messagePos = 7;
+  f.form->endTimer.setEnabled(true);
+  f.form->dopTimer.setInterval(5000);
+  f.form->dopTimer.setEnabled(true);
+  f.window.screen = {640, 480};
+  f.form->guarded([&] { f.form->screenResized(); });
+  EXPECT_FALSE(s.messagePhase);
+  EXPECT_FALSE(s.restartPending);
+  EXPECT_EQ(s.messagePos, 0);
+  EXPECT_FALSE(f.form->endTimer.enabled());
+  EXPECT_EQ(f.form->dopTimer.interval(), 1);
+  EXPECT_TRUE(f.form->dopTimer.enabled());
+  EXPECT_EQ(f.form->windowSurface().width(), 640);
+}
+
+TEST(ScreenResized, IsIgnoredByTheDialogAndOnceTheSaverCloses) {
+  for (const bool saver : {false, true}) {
+    FormFixture f;
+    f.window.screen = {800, 600};
+    f.writeSettings(
+        {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
+    f.start(saver);
+    f.form->state.closing = saver;  // the saver's exit has begun
+    const int width = f.form->windowSurface().width();
+    f.window.screen = {300, 200};
+    f.form->guarded([&] { f.form->screenResized(); });
+    EXPECT_EQ(f.form->windowSurface().width(), width) << (saver ? "closing saver" : "dialog");
+  }
+}
+
+TEST(SaverTarget, WindowIdFromArgumentOrVariable) {
+  using K = SaverTarget::Kind;
+  struct Case {
+    std::vector<const char*> args;
+    const char* variable;
+    SaverTarget expected;
+  };
+  const Case cases[] = {
+      {{"/s"}, nullptr, {K::Screens, 0}},
+      {{"/s"}, "0x600008", {K::Window, 0x600008}},
+      {{"/s"}, "6291464", {K::Window, 6291464}},
+      // The daemon's preview appends the argument and sets the variable too: the argument wins.
+      {{"/s", "--window-id", "0x400EE5"}, "0x600008", {K::Window, 0x400EE5}},
+      {{"/s", "-window-id", "0x400ee5"}, nullptr, {K::Window, 0x400EE5}},
+      {{"/s", "-root", "--window-id", "42"}, nullptr, {K::Window, 42}},
+      // An id argument the program cannot use ends it, like any argument it cannot use.
+      {{"/s", "--window-id"}, nullptr, {K::Invalid, 0}},
+      {{"/s", "--window-id", "0x"}, "0x600008", {K::Invalid, 0}},
+      {{"/s", "--window-id", "0"}, nullptr, {K::Invalid, 0}},
+      {{"/s", "--window-id", "12ab"}, nullptr, {K::Invalid, 0}},
+      {{"/s", "--window-id", "0x100000000"}, nullptr, {K::Invalid, 0}},
+      // A stray variable that names no window leaves the stand-alone saver as it is.
+      {{"/s"}, "", {K::Screens, 0}},
+      {{"/s"}, "window", {K::Screens, 0}},
+      {{"/s"}, "-5", {K::Screens, 0}},
+      // Only arguments after the mode argument count.
+      {{"--window-id", "5"}, nullptr, {K::Screens, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"veltra-tarnith"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::string label;
+    for (const char* a : argv) label += std::string(a) + " ";
+    EXPECT_EQ(saverTarget(static_cast<int>(argv.size()), argv.data(), c.variable), c.expected)
+        << label << "| variable " << (c.variable ? c.variable : "(unset)");
+  }
+}
+
+TEST(SaverTarget, WindowIdLimits) {
+  EXPECT_EQ(parseWindowId("0xFFFFFFFF"), 0xFFFFFFFFu);
+  EXPECT_EQ(parseWindowId("4294967295"), 0xFFFFFFFFu);
+  EXPECT_EQ(parseWindowId("4294967296"), std::nullopt);
+  EXPECT_EQ(parseWindowId("0x0600008"), 0x600008u);
+  EXPECT_EQ(parseWindowId(" 0x600008"), std::nullopt);
+  EXPECT_EQ(parseWindowId("+5"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace veltra::test

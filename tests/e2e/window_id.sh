@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The saver inside a window of another program, as a screen-saver daemon runs it: it draws
+# into that window at the window's size, follows a resize, ends with the window or on
+# SIGTERM (rewriting the settings file either way), and no copy locks another out.
+source "$(dirname "$0")/lib/xvfb.sh"
+xvfb_start 1024x768
+install_program "$1"
+write_settings "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 120" "1 1 1" "endMusic" "endPictures"
+BACK="0 0 120"
+
+# A plain window of a small X client, standing in for the daemon's: sets HOST_ID, HOST_PID.
+make_host_window() {
+  local name=$1 geometry=$2 i id=""
+  xev -geometry "$geometry" -name "$name" -event structure >/dev/null 2>&1 &
+  HOST_PID=$!
+  E2E_PIDS+=($HOST_PID)
+  for i in $(seq 1 100); do
+    id=$(xdotool search --name "^$name\$" 2>/dev/null | head -n1 || true)
+    [[ -n "$id" ]] && break
+    sleep 0.05
+  done
+  [[ -n "$id" ]] || fail "the test's window $name did not appear"
+  HOST_ID=$(printf '0x%x' "$id")
+}
+
+# The program's window inside the given window, once it is there with the given size:
+# prints "id x y" (x, y: its top-left corner on the screen).
+wait_for_child() {
+  local parent=$1 size=$2 i line=""
+  for i in $(seq 1 100); do
+    line=$(xwininfo -id "$parent" -children 2>/dev/null | grep '"veltra-tarnith"' | head -n1 || true)
+    if [[ $line =~ (0x[0-9a-f]+).*\)\ +${size}\+[-0-9]+\+[-0-9]+\ +\+(-?[0-9]+)\+(-?[0-9]+) ]]; then
+      echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]}"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "no ${size} window of the program inside $parent: '$line' $(cat "$E2E_TMP/program.log")"
+}
+
+# No window of the program's process is a viewable top-level window.
+check_no_top_level() {
+  local pid=$1 ids
+  ids=$(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" 2>/dev/null || true)
+  check '[[ -z $ids ]]' "the program shows a top-level window of its own: $ids"
+}
+
+inode() { stat -c %i "$SETTINGS"; }
+
+# --- Ids the program cannot use end it at once, without a window and without the file.
+before=$(inode)
+for args in "/s --window-id 0x1fffff0" "/s --window-id nowindow" "/s -window-id"; do
+  run_to_end 10 $args
+  check '[[ $PROGRAM_RC -eq 0 ]]' "'$args': exit code $PROGRAM_RC"
+  check '[[ $(inode) == "$before" ]]' "'$args' rewrote the settings file"
+done
+
+# --- A stand-alone dialog holds the single-instance lock; the daemon's copies run anyway.
+start_program /c
+wait_for_window >/dev/null
+DIALOG_PID=$PROGRAM_PID
+
+make_host_window host-a 400x300+50+60
+host=$HOST_ID host_pid=$HOST_PID
+start_program /s --window-id "$host"
+read -r child x y < <(wait_for_child "$host" 400x300)
+check_no_top_level "$PROGRAM_PID"
+sleep 0.3
+# Its window covers the whole inside, above the client's own subwindow (at +10+10).
+for at in "0 0" "15 15" "399 299"; do
+  read -r dx dy <<<"$at"
+  got=$(pixel $((x + dx)) $((y + dy)))
+  check '[[ $got == "$BACK" ]]' "pixel $at of the embedded window is '$got', not the background"
+done
+
+# A second copy by the daemon's variable, into another window, alongside the first.
+make_host_window host-b 200x100+600+500
+host2=$HOST_ID host2_pid=$HOST_PID
+first_pid=$PROGRAM_PID
+XSCREENSAVER_WINDOW=$host2 start_program /s
+second_pid=$PROGRAM_PID
+read -r _ x2 y2 < <(wait_for_child "$host2" 200x100)
+check_no_top_level "$second_pid"
+check 'kill -0 $first_pid' "the first copy ended when the second started"
+check 'kill -0 $DIALOG_PID' "the dialog ended"
+
+# --- A resize of the parent: the program's window and its drawing follow.
+xdotool windowsize "$host" 600 200
+read -r child x y < <(wait_for_child "$host" 600x200)
+sleep 0.3
+got=$(pixel $((x + 599)) $((y + 199)))
+check '[[ $got == "$BACK" ]]' "after the resize the corner (599,199) is '$got'"
+
+# --- The parent window goes: the copy rewrites the file and is gone within a second.
+before=$(inode)
+kill "$host_pid"
+PROGRAM_PID=$first_pid
+wait_exit 1
+check '[[ $PROGRAM_RC -eq 0 ]]' "exit code $PROGRAM_RC after the window went"
+check '[[ $(inode) != "$before" ]]' "the settings file was not rewritten when the window went"
+check 'kill -0 $second_pid' "the other copy ended with the first one's window"
+
+# --- SIGTERM, as the daemon stops a copy: rewrite, and gone within a second.
+before=$(inode)
+kill -TERM "$second_pid"
+PROGRAM_PID=$second_pid
+wait_exit 1
+check '[[ $PROGRAM_RC -eq 0 ]]' "exit code $PROGRAM_RC after SIGTERM"
+check '[[ $(inode) != "$before" ]]' "the settings file was not rewritten on SIGTERM"
+kill "$host2_pid" "$DIALOG_PID"
+echo "window_id: ok"
