@@ -38,10 +38,10 @@ wait_for_child() {
   fail "no ${size} window of the program inside $parent: '$line' $(cat "$E2E_TMP/program.log")"
 }
 
-# No window of the program's process is a viewable top-level window.
+# No window of the program that made the given window is a viewable top-level window.
 check_no_top_level() {
-  local pid=$1 ids
-  ids=$(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" 2>/dev/null || true)
+  local ids
+  ids=$(top_level_windows_of "$1")
   check '[[ -z $ids ]]' "the program shows a top-level window of its own: $ids"
 }
 
@@ -64,7 +64,7 @@ make_host_window host-a 400x300+50+60
 host=$HOST_ID host_pid=$HOST_PID
 start_program /s --window-id "$host"
 read -r child x y < <(wait_for_child "$host" 400x300)
-check_no_top_level "$PROGRAM_PID"
+check_no_top_level "$child"
 sleep 0.3
 # Its window covers the whole inside, above the client's own subwindow (at +10+10).
 for at in "0 0" "15 15" "399 299"; do
@@ -79,8 +79,8 @@ host2=$HOST_ID host2_pid=$HOST_PID
 first_pid=$PROGRAM_PID
 XSCREENSAVER_WINDOW=$host2 start_program /s
 second_pid=$PROGRAM_PID
-read -r _ x2 y2 < <(wait_for_child "$host2" 200x100)
-check_no_top_level "$second_pid"
+read -r child2 x2 y2 < <(wait_for_child "$host2" 200x100)
+check_no_top_level "$child2"
 check 'kill -0 $first_pid' "the first copy ended when the second started"
 check 'kill -0 $DIALOG_PID' "the dialog ended"
 

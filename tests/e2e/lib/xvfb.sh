@@ -149,3 +149,15 @@ histogram() {
   convert "$1" -depth 8 -format %c histogram:info:- |
     sed -E 's/^ *([0-9]+): \(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3 \4/'
 }
+
+# The viewable top-level windows made by the X client that made the given window (window
+# ids share their client's resource base); prints their ids. Unlike a search by process id,
+# this also sees through a daemon that tags its own windows with the program's process id.
+top_level_windows_of() {
+  local base=$(($1 & ~0x1fffff)) id
+  for id in $(xwininfo -root -children | sed -nE 's/^ +(0x[0-9a-f]+) .*/\1/p'); do
+    ((($id & ~0x1fffff) == base)) || continue
+    xwininfo -id "$id" | grep -q 'Map State: IsViewable' && echo "$id"
+  done
+  return 0
+}
