@@ -62,7 +62,7 @@ void TForm1::FormCreate(bool saverMode) {
     s.scrollPhase = s.messagePhase = s.restartPending = false;
     s.widestGlyph = 0;
     findWidestGlyph();
-    if (s.musicEnabled) startMusic();
+    if (s.musicEnabled && !follower) startMusic();
     if (s.slideShowMode) {
       s.backBuffer = std::make_unique<Bitmap>();
       s.pictureIndex = 0;
@@ -101,7 +101,7 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormClose() {
-  if (!state.configMode && !otherScreen) rewriteSettings();
+  if (!state.configMode && !follower) rewriteSettings();
 }
 
 void TForm1::Close() {

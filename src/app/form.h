@@ -52,15 +52,18 @@ class TForm1 {
   // Closes the main window: FormClose, then the host ends the program.
   void Close();
 
-  // --- More screens, and saver windows that change size (app/saver_screens.cpp).
+  // --- More screens, more copies, and saver windows that change size (app/saver_screens.cpp).
   // Starts this form as the saver of one more screen, once `primary` has started: the code
   // rain with the primary's settings, its own field and random sequence (`screenNumber`,
-  // 1 and up, keeps the seeds apart); no music, no settings file, no input watch.
+  // 1 and up, keeps the seeds apart); a follower, with no input watch.
   void startOnOtherScreen(TForm1& primary, uint32_t screenNumber);
+  // A follower becomes the form that plays the music and keeps the settings file.
+  void takeTheLead();
   // The saver window has a new size: the current effect starts again at that size.
   void screenResized();
-  // Set on the forms of the other screens: they never rewrite the settings file.
-  bool otherScreen = false;
+  // Set on the saver forms that leave the music and the settings file to another one: the
+  // forms of the other screens, and the copies a screen-saver daemon runs besides the first.
+  bool follower = false;
 
   // --- Settings file (settings/).
   std::string settingsPath() const;

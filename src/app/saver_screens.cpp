@@ -13,7 +13,7 @@ constexpr uint32_t kSeedSpread = 0x9E3779B9u;
 void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
   FieldState& s = state;
   const FieldState& p = primary.state;
-  otherScreen = true;
+  follower = true;
   // The primary's settings as it runs with them (its density is already inverted).
   s.autoFontSize = p.autoFontSize;
   s.headColor = p.headColor;
@@ -44,6 +44,13 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
   s.widestGlyph = 0;
   findWidestGlyph();
   veltraScreen();
+}
+
+void TForm1::takeTheLead() {
+  if (!follower) return;
+  follower = false;
+  const FieldState& s = state;
+  if (!s.configMode && !s.closing && s.musicEnabled && settingsLoaded) startMusic();
 }
 
 void TForm1::screenResized() {

@@ -95,6 +95,22 @@ TEST(OtherScreen, NeverTouchesTheSettingsFile) {
   EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
 }
 
+TEST(Follower, LeavesTheSettingsFileToTheLeadUntilItTakesTheLead) {
+  FormFixture f;
+  // LF line ends: any rewrite turns them into CR LF.
+  const std::string lf = "0 0 0\nFixedsys\n13 1\n255 255 255\n0 128 0\n0 0 0\n1 1 1\nendMusic\nendPictures\n";
+  f.dir.write("VeltraTarnith.dat", lf);
+  f.form->follower = true;
+  f.start(true);
+  f.form->guarded([&] { f.form->FormClose(); });
+  EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), lf);
+  f.form->guarded([&] { f.form->takeTheLead(); });
+  EXPECT_FALSE(f.form->follower);
+  f.form->guarded([&] { f.form->FormClose(); });
+  EXPECT_NE(f.dir.read("VeltraTarnith.dat"), lf);
+  EXPECT_TRUE(f.window.errorBoxes.empty());
+}
+
 TEST(ScreenResized, StartsTheCodeRainAgainAtTheNewSize) {
   FormFixture f;
   f.window.screen = {725, 407};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The saver inside a window of another program, as a screen-saver daemon runs it: it draws
 # into that window at the window's size, follows a resize, ends with the window or on
-# SIGTERM (rewriting the settings file either way), and no copy locks another out.
+# SIGTERM (the first copy rewriting the settings file either way, the others leaving it to
+# that one), and no copy locks another or the dialog out.
 source "$(dirname "$0")/lib/xvfb.sh"
 xvfb_start 1024x768
 install_program "$1"
@@ -91,21 +92,32 @@ sleep 0.3
 got=$(pixel $((x + 599)) $((y + 199)))
 check '[[ $got == "$BACK" ]]' "after the resize the corner (599,199) is '$got'"
 
-# --- The parent window goes: the copy rewrites the file and is gone within a second.
-before=$(inode)
-kill "$host_pid"
-PROGRAM_PID=$first_pid
-wait_exit 1
-check '[[ $PROGRAM_RC -eq 0 ]]' "exit code $PROGRAM_RC after the window went"
-check '[[ $(inode) != "$before" ]]' "the settings file was not rewritten when the window went"
-check 'kill -0 $second_pid' "the other copy ended with the first one's window"
-
-# --- SIGTERM, as the daemon stops a copy: rewrite, and gone within a second.
+# --- SIGTERM, as the daemon stops a copy: gone within a second. The second copy follows the
+# first, which plays the music and keeps the settings file: it leaves the file alone.
 before=$(inode)
 kill -TERM "$second_pid"
 PROGRAM_PID=$second_pid
 wait_exit 1
 check '[[ $PROGRAM_RC -eq 0 ]]' "exit code $PROGRAM_RC after SIGTERM"
-check '[[ $(inode) != "$before" ]]' "the settings file was not rewritten on SIGTERM"
+check '[[ $(inode) == "$before" ]]' "a following copy rewrote the settings file"
+
+# --- The parent window goes: the first copy rewrites the file and is gone within a second.
+XSCREENSAVER_WINDOW=$host2 start_program /s
+third_pid=$PROGRAM_PID
+wait_for_child "$host2" 200x100 >/dev/null
+kill "$host_pid"
+PROGRAM_PID=$first_pid
+wait_exit 1
+check '[[ $PROGRAM_RC -eq 0 ]]' "exit code $PROGRAM_RC after the window went"
+check '[[ $(inode) != "$before" ]]' "the settings file was not rewritten when the window went"
+check 'kill -0 $third_pid' "the other copy ended with the first one's window"
+
+# --- With the first copy gone, the follower takes over the file: SIGTERM rewrites it.
+sleep 2
+before=$(inode)
+kill -TERM "$third_pid"
+PROGRAM_PID=$third_pid
+wait_exit 1
+check '[[ $(inode) != "$before" ]]' "the copy left alone did not take over the settings file"
 kill "$host2_pid" "$DIALOG_PID"
 echo "window_id: ok"

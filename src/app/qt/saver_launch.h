@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/instance_lock.h"
 #include "app/saver_target.h"
+
+class QTimer;
 
 namespace veltra {
 
@@ -23,18 +26,28 @@ class SaverWindows : public QObject {
   ~SaverWindows() override;
   // False when the target names a window that does not exist: the program has nothing to do.
   bool ready() const { return target_.kind != SaverTarget::Kind::Window || parent_; }
-  // Puts the main window inside the target's window (before FormCreate).
-  void place(QtHost& mainHost);
+  // Before FormCreate: puts the main window inside the target's window. Of the copies a
+  // daemon runs at once (one per monitor, and its preview), the first plays the music and
+  // keeps the settings file; the others follow until it ends.
+  void prepare(QtHost& mainHost, TForm1& form);
   // Once the main form has started as the saver: follows the parent window's size and ends
   // the program with it, or starts the forms of the other screens.
   void start(QtHost& mainHost, TForm1& form, TimerDriver& timers);
 
+  // Where the first of the daemon's copies holds its lock.
+  static std::string leadLockPath();
+
  private:
   struct OtherScreen;
+  class MusicWatch;
   void startOtherScreens(TForm1& primary, TimerDriver& timers);
+  void watchParent(QtHost& mainHost, TForm1& form);
 
   SaverTarget target_;
   std::unique_ptr<ForeignWindow> parent_;
+  std::unique_ptr<InstanceLock> leadLock_;
+  QTimer* leadRetry_ = nullptr;
+  std::unique_ptr<MusicWatch> musicWatch_;
   std::vector<std::unique_ptr<OtherScreen>> others_;
 };
 
