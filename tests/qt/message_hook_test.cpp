@@ -149,6 +149,19 @@ TEST(MessageHook, OnlyLosingActivationToAnotherProgramEndsTheSaver) {
   EXPECT_EQ(f.exits(), 1);
 }
 
+TEST(MessageHook, LosingActivationFromTheSaverWindowOfAnotherScreenEndsTheSaver) {
+  HookFixture f;
+  TForm1* none = nullptr;
+  MainWindow otherScreen{none};
+  otherScreen.saverMode = true;
+  otherScreen.setGeometry(400, 0, 400, 300);
+  otherScreen.show();
+  QApplication::setActiveWindow(&otherScreen);
+  EXPECT_EQ(f.exits(), 0);  // from one saver window to another: no switch
+  QApplication::setActiveWindow(nullptr);
+  EXPECT_EQ(f.exits(), 1);
+}
+
 TEST(MessageHook, TheWindowsOwnClosingIsNoSwitch) {
   HookFixture f;
   f.saverWindow.closingFromLogic = true;

@@ -70,12 +70,15 @@ std::optional<Message> MessageHook::translate(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
       if (!watched->isWindowType()) return std::nullopt;
       return Message{keyMessage(*static_cast<QKeyEvent*>(event)), 0};
-    case QEvent::WindowDeactivate:
+    case QEvent::WindowDeactivate: {
       // Only a switch away from the program counts: its own boxes take the activation
-      // too, and so does the saver window's own closing.
-      if (watched != &saverWindow_ || saverWindow_.closingFromLogic || QApplication::activeWindow())
+      // too, and so does the saver window's own closing. Any saver window may hold the
+      // activation (there is one per screen).
+      const auto* window = qobject_cast<const MainWindow*>(watched);
+      if (!window || !window->saverMode || saverWindow_.closingFromLogic || QApplication::activeWindow())
         return std::nullopt;
       return Message{msg::kActivate, 0};
+    }
     default:
       return pointerMessage(watched, event);
   }
