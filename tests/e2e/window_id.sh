@@ -119,5 +119,17 @@ kill -TERM "$third_pid"
 PROGRAM_PID=$third_pid
 wait_exit 1
 check '[[ $(inode) != "$before" ]]' "the copy left alone did not take over the settings file"
+# --- No settings file: under a daemon no box can be seen or answered, so the default file
+# is written at once, the text goes to the daemon's log, and the copy runs.
+rm "$SETTINGS"
+XSCREENSAVER_WINDOW=$host2 start_program /s
+read -r child2 _ _ < <(wait_for_child "$host2" 200x100)
+for i in $(seq 1 40); do
+  [[ -s $SETTINGS ]] && break
+  sleep 0.05
+done
+check '[[ -s $SETTINGS ]]' "no default settings file under the daemon"
+check_no_top_level "$child2"
+check 'grep -q "VeltraTarnith.dat.*not found" "$E2E_TMP/program.log"' "the missing file is not in the log"
 kill "$host2_pid" "$DIALOG_PID"
 echo "window_id: ok"

@@ -72,6 +72,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void QtHost::logLine(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", TForm1::kApplicationTitle, text.c_str());
+}
+
 QtHost::QtHost() : window_(std::make_unique<MainWindow>(form_)) {
   window_->setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -163,13 +167,17 @@ void QtHost::sleep(int ms) {
   if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
+// Inside a daemon's window no box can be seen or answered (the daemon covers the screen and
+// holds the keyboard and the pointer): the text goes to the daemon's log instead.
 void QtHost::informationBox(const std::string& text) {
+  if (parent_) return logLine(text);
   QMessageBox box(QMessageBox::Information, "Information", QString::fromLocal8Bit(text.c_str()),
                   QMessageBox::Ok);
   box.exec();
 }
 
 void QtHost::errorBox(const std::string& text) {
+  if (parent_) return logLine(text);
   QMessageBox box(QMessageBox::Critical, TForm1::kApplicationTitle, QString::fromLocal8Bit(text.c_str()),
                   QMessageBox::Ok, window_->isVisible() ? window_.get() : nullptr);
   box.exec();

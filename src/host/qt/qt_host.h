@@ -62,6 +62,7 @@ class QtHost : public WindowServices {
 
  private:
   QRect saverGeometry() const;
+  static void logLine(const std::string& text);
 
   TForm1* form_ = nullptr;
   std::unique_ptr<MainWindow> window_;
