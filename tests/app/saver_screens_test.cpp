@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,31 @@
 
 namespace veltra::test {
 namespace {
+
+const std::vector<std::string> kRain = {"0 0 0",  "Fixedsys", "13 1",     "255 255 255", "0 128 0",
+                                        "0 0 90", "3 2 2",    "endMusic", "endPictures"};
+
+// Pixels of one colour on a form's window surface, within columns [fromX, toX).
+int countColour(TForm1& form, Color colour, int fromX = 0, int toX = 1 << 30) {
+  Bitmap& surface = form.windowSurface();
+  Bitmap probe(1, 1);
+  probe.canvas().brushColor = colour;
+  probe.canvas().fillRect(0, 0, 1, 1);
+  const uint32_t native = probe.row(0)[0];
+  int count = 0;
+  for (int y = 0; y < surface.height(); ++y)
+    for (int x = fromX; x < std::min(toX, surface.width()); ++x) count += surface.row(y)[x] == native;
+  return count;
+}
+
+bool sameSurface(TForm1& a, TForm1& b) {
+  Bitmap& sa = a.windowSurface();
+  Bitmap& sb = b.windowSurface();
+  if (sa.width() != sb.width() || sa.height() != sb.height()) return false;
+  for (int y = 0; y < sa.height(); ++y)
+    if (!std::equal(sa.row(y), sa.row(y) + sa.width(), sb.row(y))) return false;
+  return true;
+}
 
 const std::vector<std::string> kSlideShowWithMusic = {
     "1 0 1", "Courier New",  "20 1",     "200 255 200",  "0 200 0",    "0 0 90",
@@ -87,6 +113,24 @@ TEST(OtherScreen, HasARandomSequenceOfItsOwn) {
   EXPECT_EQ(t.form->state.random.seed, before.seed);
 }
 
+TEST(OtherScreen, TwoFieldsSideBySideShareNothing) {
+  // The main screen alone, and the same main screen with another one running beside it:
+  // frame for frame the main screen shows the same pixels, and the other one its own rain.
+  FormFixture alone;
+  alone.window.screen = {1280, 800};
+  alone.writeSettings(kRain);
+  alone.start(true);
+  TwoScreens t(kRain);
+  for (int step = 0; step < 10; ++step) {
+    alone.clock.fastForwardBy(200);
+    t.clock.fastForwardBy(200);
+    ASSERT_TRUE(sameSurface(*alone.form, *t.form)) << "after " << (step + 1) * 200 << " ms";
+  }
+  EXPECT_GT(countColour(*t.other, rgb(0, 128, 0)), 500);
+  EXPECT_GT(countColour(*t.form, rgb(0, 128, 0)), 500);
+  EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
+}
+
 TEST(OtherScreen, NeverTouchesTheSettingsFile) {
   TwoScreens t(kSlideShowWithMusic);
   const std::string before = t.dir.read("VeltraTarnith.dat");
@@ -133,6 +177,23 @@ TEST(ScreenResized, StartsTheCodeRainAgainAtTheNewSize) {
   EXPECT_FALSE(f.form->ScreenTimer.enabled());
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->dopTimer.interval(), 1);
+
+  // The field is laid out for the new size, as a saver started at that size lays it out,
+  // and the rain falls on the part that is new.
+  f.clock.fastForwardBy(1000);
+  FormFixture fresh;
+  fresh.window.screen = {1000, 300};
+  fresh.writeSettings(
+      {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 50", "1 1 1", "endMusic", "endPictures"});
+  fresh.start(true);
+  fresh.clock.fastForwardBy(100);
+  const FieldState& s = f.form->state;
+  EXPECT_EQ(s.rowCount, fresh.form->state.rowCount);
+  EXPECT_EQ(s.slotCount, fresh.form->state.slotCount);
+  EXPECT_EQ(s.columnCount, fresh.form->state.columnCount);
+  EXPECT_EQ(s.staticCount, fresh.form->state.staticCount);
+  EXPECT_TRUE(f.form->ScreenTimer.enabled());
+  EXPECT_GT(countColour(*f.form, rgb(0, 128, 0), 725), 50);
 }
 
 TEST(ScreenResized, StopsEveryPhaseOfTheSlideShowAndStartsItsSetUpAgain) {

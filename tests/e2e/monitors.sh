@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The stand-alone saver on two monitors: a window on each, each showing the saver, and input
-# on the other monitor ends the saver as input on the main one does.
+# The stand-alone saver on two monitors: a window on each, each showing the code rain, and
+# input on the other monitor ends the saver as input on the main one does.
 source "$(dirname "$0")/lib/xvfb.sh"
 # One X screen split into two monitors; -noreset keeps the split when a client disconnects.
 xvfb_start 2560x800 -noreset
@@ -8,7 +8,6 @@ xrandr --setmonitor LEFT 1280/338x800/211+0+0 screen >/dev/null
 xrandr --setmonitor RIGHT 1280/338x800/211+1280+0 none >/dev/null
 install_program "$1"
 write_settings "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 120" "1 1 1" "endMusic" "endPictures"
-BACK="0 0 120"
 
 # Waits until the program shows a window on each monitor; prints "id x y w h" per window.
 wait_for_two_windows() {
@@ -35,10 +34,12 @@ for ending in key pointer; do
   left=$(sed -n 1p <<<"$windows") right=$(sed -n 2p <<<"$windows")
   check '[[ ${left#* } == "0 0 1280 800" ]]' "left window: $left"
   check '[[ ${right#* } == "1280 0 1280 800" ]]' "right window: $right"
-  sleep 0.3
-  for at in "0 0" "1279 799" "1280 0" "2559 799"; do
-    got=$(pixel $at)
-    check '[[ $got == "$BACK" ]]' "pixel $at is '$got', not the saver's background"
+  sleep 1
+  # Each monitor shows its own code rain over the background.
+  for region in 1280x800+0+0 1280x800+1280+0; do
+    body=$(colour_pixels "$region" 0 128 0)
+    back=$(colour_pixels "$region" 0 0 120)
+    check '[[ $body -ge 100 && $back -gt $((1280 * 400)) ]]' "$region: $body rain and $back background pixels"
   done
 
   before=$(inode)

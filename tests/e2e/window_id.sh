@@ -48,6 +48,15 @@ check_no_top_level() {
 
 inode() { stat -c %i "$SETTINGS"; }
 
+# The region shows the code rain: its body colour, over mostly background.
+expect_rain() {
+  local region=$1 what=$2 w h body back
+  w=${region%%x*} h=${region#*x} h=${h%%+*}
+  body=$(colour_pixels "$region" 0 128 0)
+  back=$(colour_pixels "$region" 0 0 120)
+  check '[[ $body -ge 20 && $back -gt $((w * h / 2)) ]]' "$what: $body rain and $back background pixels in $region"
+}
+
 # --- Ids the program cannot use end it at once, without a window and without the file.
 before=$(inode)
 for args in "/s --window-id 0x1fffff0" "/s --window-id nowindow" "/s -window-id"; do
@@ -67,12 +76,14 @@ start_program /s --window-id "$host"
 read -r child x y < <(wait_for_child "$host" 400x300)
 check_no_top_level "$child"
 sleep 0.3
-# Its window covers the whole inside, above the client's own subwindow (at +10+10).
+# Its window covers the whole inside, above the client's own subwindow (at +10+10), and the
+# rain falls in it.
 for at in "0 0" "15 15" "399 299"; do
   read -r dx dy <<<"$at"
   got=$(pixel $((x + dx)) $((y + dy)))
-  check '[[ $got == "$BACK" ]]' "pixel $at of the embedded window is '$got', not the background"
+  check '[[ $got == "$BACK" || $got == "0 "* ]]' "pixel $at of the embedded window is '$got', not the saver's"
 done
+expect_rain "400x300+$x+$y" "the first copy"
 
 # A second copy by the daemon's variable, into another window, alongside the first.
 make_host_window host-b 200x100+600+500
@@ -83,14 +94,18 @@ second_pid=$PROGRAM_PID
 read -r child2 x2 y2 < <(wait_for_child "$host2" 200x100)
 check_no_top_level "$child2"
 check 'kill -0 $first_pid' "the first copy ended when the second started"
+sleep 0.5
+expect_rain "200x100+$x2+$y2" "the second copy"
 check 'kill -0 $DIALOG_PID' "the dialog ended"
 
 # --- A resize of the parent: the program's window and its drawing follow.
 xdotool windowsize "$host" 600 200
 read -r child x y < <(wait_for_child "$host" 600x200)
-sleep 0.3
+sleep 1
+# The part that is new on the right: the field was laid out again at the new size.
+expect_rain "200x200+$((x + 400))+$y" "after the resize, the new part"
 got=$(pixel $((x + 599)) $((y + 199)))
-check '[[ $got == "$BACK" ]]' "after the resize the corner (599,199) is '$got'"
+check '[[ $got == "$BACK" || $got == "0 "* ]]' "after the resize the corner (599,199) is '$got'"
 
 # --- SIGTERM, as the daemon stops a copy: gone within a second. The second copy follows the
 # first, which plays the music and keeps the settings file: it leaves the file alone.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program under the real XScreenSaver daemon, set up as the README tells a user: one line
 # in ~/.xscreensaver, the program installed and found on PATH. Activation runs it into the
-# daemon's window; deactivation stops it with SIGTERM, after which the settings file is
+# daemon's window, where the rain falls; deactivation stops it with SIGTERM, after which the settings file is
 # rewritten and the process is gone within a second. The daemon refuses to run as root, so
 # it runs here, with our program, as an unprivileged user with a home of its own.
 source "$(dirname "$0")/lib/xvfb.sh"
@@ -60,11 +60,10 @@ check '[[ $inside == *1024x768+0+0* ]]' "no full-size window of ours inside the 
 child=$(grep -oE '0x[0-9a-f]+' <<<"$inside" | head -n1)
 top=$(top_level_windows_of "$child")
 check '[[ -z $top ]]' "the program shows a top-level window of its own: $top"
-sleep 0.5
-for at in "0 0" "512 384" "1023 767"; do
-  got=$(pixel $at)
-  check '[[ $got == "0 0 120" ]]' "pixel $at under the daemon is '$got'"
-done
+sleep 1
+body=$(colour_pixels 1024x768+0+0 0 128 0)
+back=$(colour_pixels 1024x768+0+0 0 0 120)
+check '[[ $body -ge 100 && $back -gt $((1024 * 384)) ]]' "under the daemon: $body rain and $back background pixels"
 
 # Ended: gone, or only waiting for the daemon to collect its exit status.
 ended() { [[ $(ps -o stat= -p "$PROGRAM_PID" 2>/dev/null || true) != [^Z]* ]]; }

@@ -161,3 +161,9 @@ top_level_windows_of() {
   done
   return 0
 }
+
+# The number of pixels of colour R G B in a region ("WxH+X+Y") of the screen.
+colour_pixels() {
+  import -window root -crop "$1" -depth 8 png:- 2>/dev/null | convert - -format %c histogram:info:- |
+    awk -v c="$2,$3,$4" '{ gsub(/ /, "") } index($0, "(" c ")") { split($0, n, ":"); s += n[1] } END { print s + 0 }'
+}
