@@ -36,22 +36,40 @@ bool sameSurface(TForm1& a, TForm1& b) {
   return true;
 }
 
-const std::vector<std::string> kSlideShowWithMusic = {
-    "1 0 1", "Courier New",  "20 1",     "200 255 200",  "0 200 0",    "0 0 90",
-    "2 3 4", "/no/such.ogg", "endMusic", "/no/such.jpg", "endPictures"};
+// The slide show with music, over files of its own: a 1 x 1 picture and a track.
+std::vector<std::string> slideShowWithMusic(const TempDir& dir) {
+  const std::string tinyBmp(
+      "BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+      "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\0",
+      58);
+  return {"1 0 1",      "Courier New",
+          "20 1",       "200 255 200",
+          "0 200 0",    "0 0 90",
+          "2 3 4",      dir.write("tune.ogg", "x").string(),
+          "endMusic",   dir.write("one.bmp", tinyBmp).string(),
+          "endPictures"};
+}
+
+// A player that only counts what it is asked to open.
+struct CountingPlayer : NullMediaPlayer {
+  std::vector<std::string> opened;
+  void open() override { opened.push_back(fileName); }
+};
 
 // The main form started as the saver, and the form of one more screen on the same clock and
 // program folder, with a window of its own.
 struct TwoScreens : FormFixture {
   FakeWindow otherWindow{clock};
+  CountingPlayer otherPlayer;
   std::unique_ptr<TForm1> other;
 
-  explicit TwoScreens(const std::vector<std::string>& settings) {
+  // Without settings: the slide show with music.
+  explicit TwoScreens(std::vector<std::string> settings = {}) {
     window.screen = {1280, 800};
     otherWindow.screen = {1024, 600};
-    writeSettings(settings);
+    writeSettings(settings.empty() ? slideShowWithMusic(dir) : settings);
     start(true);
-    other = std::make_unique<TForm1>(Host{otherWindow, clock, player}, dir.dir());
+    other = std::make_unique<TForm1>(Host{otherWindow, clock, otherPlayer}, dir.dir());
     other->guarded([&] { other->startOnOtherScreen(*form, 1); });
   }
 };
@@ -89,10 +107,15 @@ TEST(OtherScreen, RunsTheCodeRainWithTheMainSettingsOnItsOwnScreen) {
 }
 
 TEST(OtherScreen, ShowsCodeRainWithoutMusicWhenTheMainScreenRunsTheSlideShow) {
-  TwoScreens t(kSlideShowWithMusic);
+  TwoScreens t;
   EXPECT_TRUE(t.form->state.slideShowMode);
   EXPECT_FALSE(t.other->state.slideShowMode);
   EXPECT_FALSE(t.other->state.musicEnabled);
+  t.clock.fastForwardBy(1000);
+  EXPECT_TRUE(t.other->ScreenTimer.enabled());
+  EXPECT_FALSE(t.other->ShowTimer.enabled());
+  EXPECT_GT(countColour(*t.other, rgb(0, 200, 0)), 100);
+  EXPECT_TRUE(t.otherPlayer.opened.empty());
   EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
 }
 
@@ -132,26 +155,35 @@ TEST(OtherScreen, TwoFieldsSideBySideShareNothing) {
 }
 
 TEST(OtherScreen, NeverTouchesTheSettingsFile) {
-  TwoScreens t(kSlideShowWithMusic);
+  TwoScreens t;
   const std::string before = t.dir.read("VeltraTarnith.dat");
   t.other->guarded([&] { t.other->FormClose(); });
   EXPECT_EQ(t.dir.read("VeltraTarnith.dat"), before);
   EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
 }
 
-TEST(Follower, LeavesTheSettingsFileToTheLeadUntilItTakesTheLead) {
-  FormFixture f;
+TEST(Follower, LeavesTheMusicAndTheSettingsFileToTheLeadUntilItTakesTheLead) {
+  CountingPlayer player;
+  FormFixture f(&player);
   // LF line ends: any rewrite turns them into CR LF.
-  const std::string lf = "0 0 0\nFixedsys\n13 1\n255 255 255\n0 128 0\n0 0 0\n1 1 1\nendMusic\nendPictures\n";
+  const std::string tune = f.dir.write("tune.ogg", "x").string();
+  const std::string lf =
+      "0 0 1\nFixedsys\n13 1\n255 255 255\n0 128 0\n0 0 0\n1 1 1\n" + tune + "\nendMusic\nendPictures\n";
   f.dir.write("VeltraTarnith.dat", lf);
   f.form->follower = true;
   f.start(true);
+  EXPECT_TRUE(player.opened.empty());
   f.form->guarded([&] { f.form->FormClose(); });
   EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), lf);
+
   f.form->guarded([&] { f.form->takeTheLead(); });
   EXPECT_FALSE(f.form->follower);
+  EXPECT_EQ(player.opened, std::vector<std::string>{tune});
   f.form->guarded([&] { f.form->FormClose(); });
   EXPECT_NE(f.dir.read("VeltraTarnith.dat"), lf);
+  // Taking the lead twice starts nothing twice.
+  f.form->guarded([&] { f.form->takeTheLead(); });
+  EXPECT_EQ(player.opened.size(), 1u);
   EXPECT_TRUE(f.window.errorBoxes.empty());
 }
 
@@ -198,7 +230,7 @@ TEST(ScreenResized, StartsTheCodeRainAgainAtTheNewSize) {
 
 TEST(ScreenResized, StopsEveryPhaseOfTheSlideShowAndStartsItsSetUpAgain) {
   FormFixture f;
-  f.writeSettings(kSlideShowWithMusic);
+  f.writeSettings(slideShowWithMusic(f.dir));
   f.start(true);
   FieldState& s = f.form->state;
   // As if in the middle of the end-of-show message, waiting on a long pause.
@@ -217,6 +249,12 @@ TEST(ScreenResized, StopsEveryPhaseOfTheSlideShowAndStartsItsSetUpAgain) {
   EXPECT_EQ(f.form->dopTimer.interval(), 1);
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->windowSurface().width(), 640);
+  // The set-up runs again: the picture placed in the middle of the new size, its reveal on.
+  f.clock.fastForwardBy(10);
+  EXPECT_TRUE(f.form->ShowTimer.enabled());
+  EXPECT_EQ(s.image1.left, (640 - 1) / 2);
+  EXPECT_EQ(s.image1.top, (480 - 1) / 2);
+  EXPECT_TRUE(f.window.errorBoxes.empty());
 }
 
 TEST(ScreenResized, IsIgnoredByTheDialogAndOnceTheSaverCloses) {

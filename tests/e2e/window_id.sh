@@ -146,5 +146,24 @@ done
 check '[[ -s $SETTINGS ]]' "no default settings file under the daemon"
 check_no_top_level "$child2"
 check 'grep -q "VeltraTarnith.dat.*not found" "$E2E_TMP/program.log"' "the missing file is not in the log"
+kill "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null || true
+
+# --- Music under the daemon: with no input watch, the tracks still follow one another, and
+# SIGTERM leaves the list starting at the track that was playing.
+music="$E2E_TMP/music"
+mkdir -p "$music"
+sox -n -r 22050 -c 1 "$music/a.wav" synth 0.3 sine 440 vol 0.02
+sox -n -r 22050 -c 1 "$music/b.ogg" synth 60 sine 660 vol 0.02
+write_settings "0 0 1" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 120" "1 1 1" \
+  "$music/a.wav" "$music/b.ogg" "endMusic" "endPictures"
+XSCREENSAVER_WINDOW=$host2 start_program /s
+wait_for_child "$host2" 200x100 >/dev/null
+sleep 1.5
+kill -TERM "$PROGRAM_PID"
+wait_exit 1
+check '[[ $PROGRAM_RC -eq 0 ]]' "exit code $PROGRAM_RC after SIGTERM with music"
+section=$(sed -n '8,$p' "$SETTINGS" | tr -d '\r' | sed '/^endMusic$/q' | xargs -n1 basename | paste -sd' ')
+check '[[ $section == "b.ogg a.wav endMusic" ]]' "music section written as: $section"
 kill "$host2_pid" "$DIALOG_PID"
 echo "window_id: ok"

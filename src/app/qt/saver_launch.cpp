@@ -79,6 +79,12 @@ void SaverWindows::watchParent(QtHost& mainHost, TForm1& form) {
 
   musicWatch_ = std::make_unique<MusicWatch>(form);
   QCoreApplication::instance()->installEventFilter(musicWatch_.get());
+  // Once the loop has ended the form goes before this object does: nothing may reach it then.
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+    QCoreApplication::instance()->removeEventFilter(musicWatch_.get());
+    parent_->disconnect(this);
+    if (leadRetry_) leadRetry_->stop();
+  });
   if (!form.follower) return;
   // The daemon may start a copy before the one it replaces has ended (its preview, then the
   // full screen): the follower takes the lead once the lock is free.
