@@ -1,8 +1,12 @@
 #include "host/bitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -24,6 +28,28 @@ uint64_t Bitmap::nextId() {
   return ++counter;
 }
 
+void Bitmap::FreePixels::operator()(uint32_t* pixels) const { std::free(pixels); }
+
+// A screen-sized bitmap is touched page by page as soon as it is filled: on 4 KiB pages its
+// first fill costs ~15 ms at 1920 x 1080 here, on huge pages ~2 ms. Big bitmaps therefore
+// start on a huge-page boundary, with the kernel advised to back them with huge pages.
+Bitmap::Pixels Bitmap::allocatePixels(size_t count) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  const size_t bytes = count * sizeof(uint32_t);
+  void* p = nullptr;
+  if (bytes >= kHugePage) {
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    p = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+    if (p) madvise(p, rounded, MADV_HUGEPAGE);  // advice only: without it, small pages
+#endif
+  } else {
+    p = std::malloc(bytes);
+  }
+  if (!p) throw std::bad_alloc();
+  return Pixels(static_cast<uint32_t*>(p));
+}
+
 Bitmap::Bitmap(int width, int height) : id_(nextId()), canvas_(*this) { setSize(width, height); }
 
 void Bitmap::setSize(int width, int height) {
@@ -32,9 +58,9 @@ void Bitmap::setSize(int width, int height) {
   if (width == width_ && height == height_) return;
   if (width > kMaxSide || height > kMaxSide || int64_t{width} * height > kMaxPixels)
     throw Error("Bitmap too large: " + std::to_string(width) + " x " + std::to_string(height));
-  std::unique_ptr<uint32_t[]> pixels;
+  Pixels pixels;
   if (int64_t{width} * height > 0) {
-    pixels.reset(new uint32_t[static_cast<size_t>(width) * height]);
+    pixels = allocatePixels(static_cast<size_t>(width) * height);
     const uint32_t black = toNative(0);
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < height; ++y) {

@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "host/color.h"
 #include "host/font.h"
@@ -118,11 +118,16 @@ class Bitmap {
 
  private:
   static uint64_t nextId();
+  struct FreePixels {
+    void operator()(uint32_t* pixels) const;
+  };
+  using Pixels = std::unique_ptr<uint32_t[], FreePixels>;
+  static Pixels allocatePixels(size_t count);
 
   uint64_t id_;
   uint64_t changes_ = 0;
   int width_ = 0, height_ = 0;
-  std::unique_ptr<uint32_t[]> pixels_;
+  Pixels pixels_;
   Canvas canvas_;
 };
 
