@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   SaverWindows saverWindows(target);
   if (!saverWindows.ready()) return 0;
   QtHost window;
+  saverWindows.place(window);
   // Only the saver plays music; the player starts no core until a track opens.
   NullMediaPlayer silence;
   MpvPlayer music;
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
 
   TForm1 form(Host{window, timers, player}, programDir);
   window.attach(form);
-  saverWindows.prepare(window, form);
+  saverWindows.prepare(form);
   form.guarded([&] { form.FormCreate(saver); });
   std::unique_ptr<DialogView> dialogView;
   if (!saver) dialogView = std::make_unique<DialogView>(form, &window.mainWindow());

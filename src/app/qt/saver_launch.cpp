@@ -56,9 +56,12 @@ SaverWindows::~SaverWindows() {
   if (musicWatch_) QCoreApplication::instance()->removeEventFilter(musicWatch_.get());
 }
 
-void SaverWindows::prepare(QtHost& mainHost, TForm1& form) {
+void SaverWindows::place(QtHost& mainHost) {
+  if (parent_) mainHost.embedInto(*parent_);
+}
+
+void SaverWindows::prepare(TForm1& form) {
   if (!parent_) return;
-  mainHost.embedInto(*parent_);
   leadLock_ = std::make_unique<InstanceLock>(leadLockPath());
   form.follower = !leadLock_->acquired();
 }

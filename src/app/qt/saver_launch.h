@@ -26,10 +26,12 @@ class SaverWindows : public QObject {
   ~SaverWindows() override;
   // False when the target names a window that does not exist: the program has nothing to do.
   bool ready() const { return target_.kind != SaverTarget::Kind::Window || parent_; }
-  // Before FormCreate: puts the main window inside the target's window. Of the copies a
-  // daemon runs at once (one per monitor, and its preview), the first plays the music and
-  // keeps the settings file; the others follow until it ends.
-  void prepare(QtHost& mainHost, TForm1& form);
+  // Puts the main window inside the target's window, before anything can show a box.
+  void place(QtHost& mainHost);
+  // Before FormCreate: of the copies a daemon runs at once (one per monitor, and its
+  // preview), the first plays the music and keeps the settings file; the others follow
+  // until it ends.
+  void prepare(TForm1& form);
   // Once the main form has started as the saver: follows the parent window's size and ends
   // the program with it, or starts the forms of the other screens.
   void start(QtHost& mainHost, TForm1& form, TimerDriver& timers);
