@@ -2,8 +2,8 @@
 # The stand-alone saver on two monitors: a window on each, each showing the code rain, and
 # input on the other monitor ends the saver as input on the main one does.
 source "$(dirname "$0")/lib/xvfb.sh"
-# One X screen split into two monitors; -noreset keeps the split when a client disconnects.
-xvfb_start 2560x800 -noreset
+# One X screen split into two monitors (the server never resets, so the split stays).
+xvfb_start 2560x800
 xrandr --setmonitor LEFT 1280/338x800/211+0+0 screen >/dev/null
 xrandr --setmonitor RIGHT 1280/338x800/211+1280+0 none >/dev/null
 install_program "$1"
