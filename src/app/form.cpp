@@ -41,21 +41,27 @@ void TForm1::settingsFileCheck() {
   }
 }
 
+// The borderless full-screen window in the background colour, the cursor hidden.
+void TForm1::prepareSaverWindow() {
+  FieldState& s = state;
+  host_.window.hideCursor();
+  s.configMode = false;
+  s.closing = false;
+  host_.window.makeSaverWindow(s.backColor);
+  const Size screen = host_.window.screenSize();
+  windowSurface_.setSize(screen.width, screen.height);
+  s.windowColor = s.backColor;
+  canvas().brushColor = s.windowColor;
+  canvas().fillRect(0, 0, screen.width, screen.height);
+}
+
 void TForm1::FormCreate(bool saverMode) {
   FieldState& s = state;
   if (saverMode) {
     settingsFileCheck();
     loadSettings();
     s.random.seed = static_cast<uint32_t>(host_.timers.nowMs() ^ (host_.timers.nowMs() >> 32));
-    host_.window.hideCursor();
-    s.configMode = false;
-    s.closing = false;
-    host_.window.makeSaverWindow(s.backColor);
-    const Size screen = host_.window.screenSize();
-    windowSurface_.setSize(screen.width, screen.height);
-    s.windowColor = s.backColor;
-    canvas().brushColor = s.windowColor;
-    canvas().fillRect(0, 0, screen.width, screen.height);
+    prepareSaverWindow();
     s.intensity = static_cast<uint8_t>(6 - s.intensity);  // 8-bit wrap, as stored
     s.messagePos = 0;
     s.firstBreakDone = s.secondBreakDone = false;

@@ -147,6 +147,7 @@ class TForm1 {
  private:
   void settingsFileCheck();
   void findWidestGlyph();
+  void prepareSaverWindow();
 
   Host host_;
   Bitmap windowSurface_;

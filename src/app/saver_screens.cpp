@@ -32,15 +32,7 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
 
   const auto now = static_cast<uint64_t>(host_.timers.nowMs());
   s.random.seed = static_cast<uint32_t>(now ^ (now >> 32)) + screenNumber * kSeedSpread;
-  host_.window.hideCursor();
-  s.configMode = false;
-  s.closing = false;
-  host_.window.makeSaverWindow(s.backColor);
-  const Size screen = host_.window.screenSize();
-  windowSurface_.setSize(screen.width, screen.height);
-  s.windowColor = s.backColor;
-  canvas().brushColor = s.windowColor;
-  canvas().fillRect(0, 0, screen.width, screen.height);
+  prepareSaverWindow();
   s.widestGlyph = 0;
   findWidestGlyph();
   veltraScreen();
