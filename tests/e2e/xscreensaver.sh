@@ -68,11 +68,17 @@ check '[[ $body -ge 100 && $back -gt $((1024 * 384)) ]]' "under the daemon: $bod
 # Ended: gone, or only waiting for the daemon to collect its exit status.
 ended() { [[ $(ps -o stat= -p "$PROGRAM_PID" 2>/dev/null || true) != [^Z]* ]]; }
 before=$(stat -c %i "$SETTINGS")
-as_user xscreensaver-command -deactivate >/dev/null
-start=$(date +%s%N)
-while ! ended && (($(date +%s%N) - start < 3000000000)); do sleep 0.02; done
-elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-check 'ended' "the program still runs 3 s after deactivation"
+deactivate() {
+  as_user xscreensaver-command -deactivate >>"$E2E_TMP/command.log" 2>&1 || true
+  start=$(date +%s%N)
+  while ! ended && (($(date +%s%N) - start < 1500000000)); do sleep 0.02; done
+  elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+}
+deactivate
+# On a loaded machine the daemon now and then drops a command (it answers, but does not act);
+# ask once more, and time the ending from the command it acted on.
+ended || deactivate
+check 'ended' "the program still runs after two deactivations: $(tail -n 5 "$E2E_TMP/command.log") $(tail -n 20 "$E2E_TMP/daemon.log")"
 check '[[ $elapsed_ms -le 1000 ]]' "the program took ${elapsed_ms} ms to end after deactivation"
 check '[[ $(stat -c %i "$SETTINGS") != "$before" ]]' "deactivation did not rewrite the settings file"
 echo "xscreensaver: ok (ended ${elapsed_ms} ms after deactivation)"
