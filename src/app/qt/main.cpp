@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/form.h"
+#include "app/form_messages.h"
 #include "app/instance_lock.h"
 #include "app/platform_choice.h"
 #include "app/qt/saver_launch.h"
@@ -72,17 +73,22 @@ int main(int argc, char** argv) {
   }
 
   TForm1 form(Host{window, timers, player}, programDir);
-  window.attach(form);
+  FormMessages messages(form);
+  window.attach(form.windowSurface(), messages);
   saverWindows.prepare(form);
   form.guarded([&] { form.FormCreate(saver); });
   std::unique_ptr<DialogView> dialogView;
   if (!saver) dialogView = std::make_unique<DialogView>(form, &window.mainWindow());
   window.showMainWindow();
   form.guarded([&] { form.FormShow(); });
-  MessageHook hook(form, window.mainWindow());
-  if (QGuiApplication::platformName().startsWith("wayland")) hook.takeStartFromFirstPointerEvent();
+  MessageHook hook(messages, window.mainWindow());
+  if (QGuiApplication::platformName().startsWith("wayland"))
+    hook.takeStartFromFirstPointerEvent([&form](Point at) { form.state.startCursor = at; });
   // Under a daemon, input, locking and the cursor are the daemon's.
-  if (saver && !embedded) app.installEventFilter(&hook);
+  if (saver && !embedded) {
+    messages.setMode(FormMessages::Mode::InputWatch);
+    app.installEventFilter(&hook);
+  }
   saverWindows.start(window, form, timers);
   // A daemon's SIGTERM (or ^C, a hang-up) closes the window like any close.
   TerminationSignals termination([&] { form.Close(); });

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/form.h"
+#include "app/form_messages.h"
 #include "host/qt/embedded_window.h"
 #include "host/qt/qt_host.h"
 
@@ -21,9 +22,10 @@ struct SaverWindows::OtherScreen {
   QtHost host;
   NullMediaPlayer silence;
   TForm1 form;
+  FormMessages messages{form};
   OtherScreen(TimerDriver& timers, const std::string& programDir)
       : form(Host{host, timers, silence}, programDir) {
-    host.attach(form);
+    host.attach(form.windowSurface(), messages);
   }
 };
 
