@@ -1,5 +1,5 @@
 // The libmpv player on the null audio output, on short tracks made here.
-#include "host/qt/mpv_player.h"
+#include "host/qt/qt_mpv_player.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +172,7 @@ TEST_F(MpvPlayerTest, TrackWithoutSamplesEndsAtOnce) {
 TEST_F(MpvPlayerTest, QueuedDrainsDieWithThePlayer) {
   const std::string track = wav("a.wav", 200);
   for (int round = 0; round < 3; ++round) {
-    auto player = std::make_unique<MpvPlayer>(fast());
+    auto player = std::make_unique<QtMpvPlayer>(fast());
     player->fileName = track;
     player->open();
     player->play();

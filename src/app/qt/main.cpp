@@ -4,17 +4,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "app/form.h"
 #include "app/form_messages.h"
 #include "app/instance_lock.h"
 #include "app/platform_choice.h"
+#include "app/qt/qt_boxes.h"
 #include "app/qt/saver_launch.h"
+#include "app/xcb/xcb_saver.h"
 #include "app/run_mode.h"
 #include "dialog/qt/dialog_view.h"
 #include "host/font.h"
 #include "host/qt/message_hook.h"
-#include "host/qt/mpv_player.h"
+#include "host/qt/qt_mpv_player.h"
 #include "host/qt/qt_host.h"
 #include "host/qt/qt_timer_driver.h"
 #include "host/qt/termination_signals.h"
@@ -32,6 +35,17 @@ std::string fontRulesPath(const std::string& programDir) {
   return programDir + "veltra-fonts.conf";
 }
 
+// The X server is there, and nobody asked Qt for another platform.
+bool xcbSaverWanted(int argc, char** argv) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return false;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform && std::string_view(platform).substr(0, 3) != "xcb") return false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]) == "--platform") return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +60,14 @@ int main(int argc, char** argv) {
   std::optional<InstanceLock> lock;
   if (!embedded && !lock.emplace(InstanceLock::defaultPath()).acquired()) return 0;
 
+  const std::string programDir = executableDir(argv[0]);
+  // The saver runs straight on the X server wherever it can; Qt is the host of the dialog,
+  // and of the saver where no X server is (or the user chose another platform).
+  if (saver && xcbSaverWanted(argc, argv)) {
+    QtBoxes boxes(argc, argv);
+    if (const std::optional<int> rc = runXcbSaver(target, programDir, fontRulesPath(programDir), boxes)) return *rc;
+  }
+
   // The daemon's window is an X11 window, whatever the session prefers.
   const std::string platform = embedded ? "xcb" : preferredPlatform(saver, std::getenv, argc, argv);
   if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
@@ -55,7 +77,6 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(TForm1::kApplicationTitle);
 
-  const std::string programDir = executableDir(argv[0]);
   QtTimerDriver timers;
   // The daemon's window first: the main window, its child, must be gone before it goes.
   SaverWindows saverWindows(target);
@@ -64,7 +85,7 @@ int main(int argc, char** argv) {
   saverWindows.place(window);
   // Only the saver plays music; the player starts no core until a track opens.
   NullMediaPlayer silence;
-  MpvPlayer music;
+  QtMpvPlayer music;
   MediaPlayer& player = mode == RunMode::Saver ? static_cast<MediaPlayer&>(music) : silence;
   try {
     FontEngine::setRulesFile(fontRulesPath(programDir));

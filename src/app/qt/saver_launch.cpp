@@ -43,12 +43,7 @@ class SaverWindows::MusicWatch : public QObject {
   TForm1& form_;
 };
 
-std::string SaverWindows::leadLockPath() {
-  std::string path = InstanceLock::defaultPath();
-  // Beside the single-instance lock: "...veltra-tarnith.lock" -> "...veltra-tarnith-lead.lock".
-  path.insert(path.size() - std::string_view(".lock").size(), "-lead");
-  return path;
-}
+std::string SaverWindows::leadLockPath() { return veltra::leadLockPath(); }
 
 SaverWindows::SaverWindows(const SaverTarget& target) : target_(target) {
   if (target.kind == SaverTarget::Kind::Window) parent_ = ForeignWindow::open(target.windowId);

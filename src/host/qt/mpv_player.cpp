@@ -60,13 +60,17 @@ int64_t entryIdOf(const mpv_node& result) {
 
 }  // namespace
 
-MpvPlayer::MpvPlayer(Options options) : options_(std::move(options)) {}
+MpvPlayer::MpvPlayer(Options options, WakeUp wakeUp)
+    : options_(std::move(options)), wakeUpHost_(std::move(wakeUp)) {}
 
-MpvPlayer::~MpvPlayer() {
+MpvPlayer::~MpvPlayer() { shutDown(); }
+
+void MpvPlayer::shutDown() {
   if (!core_) return;
-  // After this returns no callback runs any more; drains still queued die with events_.
+  // After this returns no callback runs any more.
   mpv_set_wakeup_callback(core_, nullptr, nullptr);
   mpv_terminate_destroy(core_);
+  core_ = nullptr;
 }
 
 // The core is made at the first Open, so a run without music starts no player at all.
@@ -98,19 +102,18 @@ void MpvPlayer::createCore() {
   eventsPending_ = true;  // whatever came before the callback was set
 }
 
-// Runs on one of mpv's threads: marks events as waiting and queues a drain on the UI
-// thread, at most one at a time.
+// Runs on one of mpv's threads: marks events as waiting and asks the host for a drain on the
+// UI thread, at most one at a time.
 void MpvPlayer::wakeUp(void* self) {
   auto* player = static_cast<MpvPlayer*>(self);
   player->eventsPending_ = true;
-  if (player->drainQueued_.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      &player->events_,
-      [player] {
-        player->drainQueued_ = false;
-        player->drain();
-      },
-      Qt::QueuedConnection);
+  if (!player->wakeUpHost_ || player->drainQueued_.exchange(true)) return;
+  player->wakeUpHost_();
+}
+
+void MpvPlayer::drainEvents() {
+  drainQueued_ = false;
+  drain();
 }
 
 // Asking mpv costs a tenth of a millisecond even with nothing to tell: only after a wake-up.

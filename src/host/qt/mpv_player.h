@@ -1,7 +1,7 @@
 #pragma once
-#include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/media_player.h"
@@ -17,8 +17,9 @@ namespace veltra {
 // equals Length exactly once the open track has played out to its end.
 //
 // mpv runs on threads of its own; its events are handled on the UI thread only: the
-// wake-up callback queues a drain on the event loop, and Position drains as well so that
-// the end of a track is seen at the first query after it.
+// wake-up asks the host (once until it is answered) to call drainEvents from its event loop,
+// and Position drains as well so that the end of a track is seen at the first query after it.
+// Nothing here depends on a toolkit: each host brings its own way to the UI thread.
 class MpvPlayer : public MediaPlayer {
  public:
   struct Options {
@@ -27,8 +28,12 @@ class MpvPlayer : public MediaPlayer {
     int openTimeoutMs = 10000;  // the longest Open waits for the file to load
   };
 
+  // Called on one of mpv's threads when events wait: the host then calls drainEvents on the
+  // UI thread. Without it the events are read at the next Position.
+  using WakeUp = std::function<void()>;
+
   MpvPlayer() : MpvPlayer(Options{}) {}
-  explicit MpvPlayer(Options options);
+  explicit MpvPlayer(Options options, WakeUp wakeUp = {});
   ~MpvPlayer() override;
   MpvPlayer(const MpvPlayer&) = delete;
   MpvPlayer& operator=(const MpvPlayer&) = delete;
@@ -39,6 +44,13 @@ class MpvPlayer : public MediaPlayer {
   int64_t position() override;
   int64_t length() override;
   bool isOpen() const override { return track_ != Track::None; }
+
+  // Handles what mpv has to say; on the UI thread, once for each wake-up the host was given.
+  void drainEvents();
+
+ protected:
+  // Ends the core: no wake-up comes after this returns (for hosts that must outlive it).
+  void shutDown();
 
  private:
   // Where the open track is: loading (inside open only), playing or paused, its file
@@ -55,7 +67,7 @@ class MpvPlayer : public MediaPlayer {
 
   Options options_;
   mpv_handle* core_ = nullptr;
-  QObject events_;  // context of the queued drains; dropping it drops those still queued
+  WakeUp wakeUpHost_;
   std::atomic<bool> drainQueued_{false};
   std::atomic<bool> eventsPending_{false};  // mpv has woken us since the last drain
 
