@@ -1,4 +1,4 @@
-// Program entry: run mode, single instance, the Qt application and the main window.
+// The Qt program: run mode, single instance, the Qt application and the main window.
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
@@ -10,9 +10,7 @@
 #include "app/form_messages.h"
 #include "app/instance_lock.h"
 #include "app/platform_choice.h"
-#include "app/qt/qt_boxes.h"
 #include "app/qt/saver_launch.h"
-#include "app/xcb/xcb_saver.h"
 #include "app/run_mode.h"
 #include "dialog/qt/dialog_view.h"
 #include "host/font.h"
@@ -24,31 +22,10 @@
 
 using namespace veltra;
 
-namespace {
-
-// The font rules beside the executable (build tree), or in the installed data folder.
-std::string fontRulesPath(const std::string& programDir) {
-  for (const char* candidate : {"veltra-fonts.conf", "../share/veltra-tarnith/veltra-fonts.conf"}) {
-    const std::string path = programDir + candidate;
-    if (std::filesystem::exists(path)) return path;
-  }
-  return programDir + "veltra-fonts.conf";
-}
-
-// The X server is there, and nobody asked Qt for another platform.
-bool xcbSaverWanted(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return false;
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && *platform && std::string_view(platform).substr(0, 3) != "xcb") return false;
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]) == "--platform") return false;
-  return true;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program on Qt: the settings dialog, and the saver where the X server cannot be used
+// directly. The executable loads this module only then (src/app/xcb/main.cpp), so a saver
+// start maps no Qt library.
+extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, char** argv) {
   const RunMode mode = decideRunMode(argc, argv);
   if (mode == RunMode::Exit) return 0;
   const bool saver = mode == RunMode::Saver;
@@ -61,13 +38,6 @@ int main(int argc, char** argv) {
   if (!embedded && !lock.emplace(InstanceLock::defaultPath()).acquired()) return 0;
 
   const std::string programDir = executableDir(argv[0]);
-  // The saver runs straight on the X server wherever it can; Qt is the host of the dialog,
-  // and of the saver where no X server is (or the user chose another platform).
-  if (saver && xcbSaverWanted(argc, argv)) {
-    QtBoxes boxes(argc, argv);
-    if (const std::optional<int> rc = runXcbSaver(target, programDir, fontRulesPath(programDir), boxes)) return *rc;
-  }
-
   // The daemon's window is an X11 window, whatever the session prefers.
   const std::string platform = embedded ? "xcb" : preferredPlatform(saver, std::getenv, argc, argv);
   if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
