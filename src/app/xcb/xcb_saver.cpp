@@ -16,6 +16,7 @@
 #include "host/font.h"
 #include "host/qt/mpv_player.h"
 #include "host/xcb/xcb_display.h"
+#include "host/xcb/xcb_dpms.h"
 #include "host/xcb/xcb_saver_loop.h"
 #include "host/xcb/xcb_saver_window.h"
 
@@ -95,6 +96,9 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
     [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
   });
   XcbSaverLoop loop(*display, timers);
+  // Nobody looks at a powered-down display: the effect sleeps then.
+  const std::unique_ptr<XcbDpms> power = XcbDpms::open(c);
+  loop.setPowerSource(power.get());
 
   XcbSaverWindow window(*display, monitors.front(), embedded ? target.windowId : XCB_NONE);
   window.setBoxes(&boxes);

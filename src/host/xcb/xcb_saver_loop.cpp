@@ -12,10 +12,6 @@
 
 namespace veltra {
 
-namespace {
-constexpr int64_t kPowerPollUs = 1000000;  // how often the display's power state is asked
-}
-
 XcbSaverLoop::XcbSaverLoop(XcbDisplay& display, DeadlineTimers& timers) : display_(display), timers_(timers) {
   display_.consume = [this](const xcb_generic_event_t& e) {
     if (!display_.isPutDone(e)) return false;
@@ -66,7 +62,8 @@ void XcbSaverLoop::run() {
     } else {
       const int64_t now = timers_.nowUs();
       int64_t wake = timers_.nextDeadlineUs();
-      if (power_ && (wake < 0 || wake > nextPowerCheckUs_)) wake = nextPowerCheckUs_;
+      const int64_t poll = sleepWatch_.nextPollUs();
+      if (poll >= 0 && (wake < 0 || wake > poll)) wake = poll;
       if (wake >= 0) timeout = static_cast<int>(std::clamp<int64_t>((wake - now + 999) / 1000, 0, 60000));
     }
     std::vector<pollfd> fds{{display_.fd(), POLLIN, 0}};
@@ -142,13 +139,9 @@ void XcbSaverLoop::checkFocus() {
 }
 
 void XcbSaverLoop::updateSleep() {
-  if (power_ && timers_.nowUs() >= nextPowerCheckUs_) {
-    displayOff_ = power_->displayOff();
-    nextPowerCheckUs_ = timers_.nowUs() + kPowerPollUs;
-  }
   bool covered = !windows_.empty();
   for (XcbSaverWindow* w : windows_) covered = covered && w->obscured();
-  const bool asleep = covered || displayOff_;
+  const bool asleep = sleepWatch_.update(timers_.nowUs(), covered);
   if (asleep == asleep_) return;
   asleep_ = asleep;
   timers_.setPaused(asleep);

@@ -6,18 +6,12 @@
 
 #include "host/deadline_timers.h"
 #include "host/message_sink.h"
+#include "host/sleep_watch.h"
 
 namespace veltra {
 
 class XcbDisplay;
 class XcbSaverWindow;
-
-// Whether the display is powered down (DPMS). Asked about once a second.
-class PowerSource {
- public:
-  virtual ~PowerSource() = default;
-  virtual bool displayOff() = 0;
-};
 
 // The saver's one loop: waits in poll() on the X connection, the timers' next deadline and
 // the extra descriptors (the music player's wake-ups, the termination signals); hands input
@@ -36,7 +30,7 @@ class XcbSaverLoop {
   void addDescriptor(int fd, std::function<void()> onReadable);
   // Watches a window of another program: its new inside size, and its end.
   void watchParent(xcb_window_t parent, std::function<void(int, int)> resized, std::function<void()> gone);
-  void setPowerSource(PowerSource* power) { power_ = power; }
+  void setPowerSource(PowerSource* power) { sleepWatch_.setPowerSource(power); }
   // Runs every time the loop is asleep or awake again.
   std::function<void(bool asleep)> onSleepChange;
 
@@ -65,9 +59,7 @@ class XcbSaverLoop {
   bool resizePending_ = false;
   std::function<void(int, int)> parentResized_;
   std::function<void()> parentGone_;
-  PowerSource* power_ = nullptr;
-  int64_t nextPowerCheckUs_ = 0;
-  bool displayOff_ = false;
+  SleepWatch sleepWatch_;
   bool focusCheck_ = false;
   bool asleep_ = false;
   bool quit_ = false;
