@@ -18,8 +18,8 @@ int64_t wallMs() {
 }  // namespace
 
 DeadlineTimers::DeadlineTimers()
-    : DeadlineTimers(steadyUs, [](int64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); },
-                     wallMs) {}
+    : DeadlineTimers(
+          steadyUs, [](int64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }, wallMs) {}
 
 DeadlineTimers::DeadlineTimers(Clock monotonicUs, Sleeper sleepUs, WallClock wall)
     : clock_(std::move(monotonicUs)), sleep_(std::move(sleepUs)), wallMs_(std::move(wall)) {}

@@ -11,7 +11,9 @@ struct PutCost {
   double requestUs = 1.4;
   double rowPieceUs = 0.11;
   double pixelUs = 0.00085;
-  double of(const Rect& r) const { return requestUs + r.height * rowPieceUs + double(r.width) * r.height * pixelUs; }
+  double of(const Rect& r) const {
+    return requestUs + r.height * rowPieceUs + double(r.width) * r.height * pixelUs;
+  }
 };
 
 // The rectangles to put for a frame whose changed part is `changed` (banded: rectangles with

@@ -15,8 +15,8 @@
 #include "dialog/qt/dialog_view.h"
 #include "host/font.h"
 #include "host/qt/message_hook.h"
-#include "host/qt/qt_mpv_player.h"
 #include "host/qt/qt_host.h"
+#include "host/qt/qt_mpv_player.h"
 #include "host/qt/qt_timer_driver.h"
 #include "host/qt/termination_signals.h"
 

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     std::optional<InstanceLock> lock;
     if (!embedded && !lock.emplace(InstanceLock::defaultPath()).acquired()) return 0;
     ModuleBoxes boxes(programDir);
-    if (const std::optional<int> rc = runXcbSaver(target, programDir, fontRulesPath(programDir), boxes)) return *rc;
+    if (const std::optional<int> rc = runXcbSaver(target, programDir, fontRulesPath(programDir), boxes))
+      return *rc;
     // This X server cannot be served directly: the Qt host takes over, and its own lock.
   }
   std::string why;

@@ -12,8 +12,7 @@ QtModule* QtModule::load(const std::string& programDir, std::string& why) {
   static QtModule module;
   if (module.main_) return &module;
   const std::string candidates[] = {
-      programDir + kFileName,
-      programDir + "../" VELTRA_MODULE_LIBDIR "/veltra-tarnith/" + kFileName,
+      programDir + kFileName, programDir + "../" VELTRA_MODULE_LIBDIR "/veltra-tarnith/" + kFileName,
       std::string(VELTRA_BUILD_DIR "/") + kFileName,  // an executable copied out of the build tree
   };
   why.clear();

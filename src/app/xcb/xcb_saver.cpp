@@ -77,9 +77,10 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
   if (embedded) {
     // Structure events first, then the size: a change in between is not lost.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_generic_error_t* e =
-        xcb_request_check(c, xcb_change_window_attributes_checked(c, target.windowId, XCB_CW_EVENT_MASK, &mask));
-    xcb_get_geometry_reply_t* g = e ? nullptr : xcb_get_geometry_reply(c, xcb_get_geometry(c, target.windowId), nullptr);
+    xcb_generic_error_t* e = xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, target.windowId, XCB_CW_EVENT_MASK, &mask));
+    xcb_get_geometry_reply_t* g =
+        e ? nullptr : xcb_get_geometry_reply(c, xcb_get_geometry(c, target.windowId), nullptr);
     std::free(e);
     if (!g) return 0;  // no such window: nothing to do
     monitors.push_back({0, 0, g->width, g->height});

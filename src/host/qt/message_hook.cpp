@@ -53,7 +53,8 @@ Point globalPoint(const QSinglePointEvent& event) {
 
 }  // namespace
 
-MessageHook::MessageHook(MessageSink& sink, MainWindow& saverWindow) : sink_(sink), saverWindow_(saverWindow) {}
+MessageHook::MessageHook(MessageSink& sink, MainWindow& saverWindow)
+    : sink_(sink), saverWindow_(saverWindow) {}
 
 bool MessageHook::eventFilter(QObject* watched, QEvent* event) {
   if (const std::optional<Message> m = translate(watched, event)) sink_.message(*m);

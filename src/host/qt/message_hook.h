@@ -1,8 +1,7 @@
 #pragma once
 #include <QObject>
-#include <optional>
-
 #include <functional>
+#include <optional>
 
 #include "host/message.h"
 #include "host/window_services.h"
@@ -32,7 +31,9 @@ class MessageHook : public QObject {
 
   // Where the platform cannot tell where the pointer is (pure Wayland), the first pointer
   // position the saver window receives becomes the start position instead.
-  void takeStartFromFirstPointerEvent(std::function<void(Point)> setStart) { setStart_ = std::move(setStart); }
+  void takeStartFromFirstPointerEvent(std::function<void(Point)> setStart) {
+    setStart_ = std::move(setStart);
+  }
 
  private:
   std::optional<Message> pointerMessage(QObject* watched, QEvent* event);

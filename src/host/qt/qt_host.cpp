@@ -77,9 +77,7 @@ void QtHost::logLine(const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
 }
 
-QtHost::QtHost() : window_(std::make_unique<MainWindow>()) {
-  window_->setAttribute(Qt::WA_OpaquePaintEvent);
-}
+QtHost::QtHost() : window_(std::make_unique<MainWindow>()) { window_->setAttribute(Qt::WA_OpaquePaintEvent); }
 
 QtHost::~QtHost() = default;
 

@@ -10,7 +10,8 @@ class QtMpvPlayer : public MpvPlayer {
  public:
   explicit QtMpvPlayer(Options options = {})
       : MpvPlayer(std::move(options), [this] {
-          QMetaObject::invokeMethod(&events_, [this] { drainEvents(); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              &events_, [this] { drainEvents(); }, Qt::QueuedConnection);
         }) {}
   // The core goes first, while the drains' context still lives; drains still queued then die
   // with that context.

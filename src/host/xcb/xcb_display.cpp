@@ -95,7 +95,8 @@ std::vector<Rect> XcbDisplay::monitors() {
   if (ext && ext->present) {
     Reply reply(xcb_randr_get_monitors_reply(c_, xcb_randr_get_monitors(c_, root(), 1), nullptr));
     if (reply) {
-      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.p); it.rem; xcb_randr_monitor_info_next(&it)) {
+      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.p); it.rem;
+           xcb_randr_monitor_info_next(&it)) {
         const Rect r{it.data->x, it.data->y, it.data->width, it.data->height};
         if (r.width <= 0 || r.height <= 0) continue;
         if (it.data->primary)

@@ -56,7 +56,8 @@ XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t pare
   window_ = xcb_generate_id(c_);
   const xcb_window_t under = parent_ != XCB_NONE ? parent_ : display.root();
   // Stand-alone the window watches the input; under a daemon the input is the daemon's.
-  uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  uint32_t events =
+      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   if (parent_ == XCB_NONE)
     events |= XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
               XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE;
@@ -71,8 +72,8 @@ XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t pare
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                       sizeof kWindowClass, kWindowClass);
   const uint32_t pid = static_cast<uint32_t>(getpid());
-  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, display.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
-                      &pid);
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, display.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
+                      1, &pid);
   gc_ = xcb_generate_id(c_);
   const uint32_t noExposures = 0;
   xcb_create_gc(c_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -85,7 +86,9 @@ XcbSaverWindow::~XcbSaverWindow() {
   xcb_flush(c_);
 }
 
-void XcbSaverWindow::log(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str()); }
+void XcbSaverWindow::log(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+}
 
 void XcbSaverWindow::attach(Bitmap& surface, MessageSink& input) {
   surface_ = &surface;
@@ -169,8 +172,9 @@ void XcbSaverWindow::put(const std::vector<Rect>& rects) {
     // Only the last put asks for the completion: the server handles them in order.
     const uint8_t notify = i + 1 == rects.size();
     xcb_shm_put_image(c_, window_, gc_, w, h, static_cast<uint16_t>(r.x), static_cast<uint16_t>(r.y),
-                      static_cast<uint16_t>(r.width), static_cast<uint16_t>(r.height), static_cast<int16_t>(r.x),
-                      static_cast<int16_t>(r.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, notify, segment->second.seg, 0);
+                      static_cast<uint16_t>(r.width), static_cast<uint16_t>(r.height),
+                      static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                      notify, segment->second.seg, 0);
   }
   ++putsInFlight_;
   xcb_flush(c_);

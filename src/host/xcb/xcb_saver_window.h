@@ -52,7 +52,9 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   // An event for this window: input goes to the sink as messages. False when it is not ours.
   bool handle(const xcb_generic_event_t& event);
   // A put of ours completed.
-  void putDone() { if (putsInFlight_ > 0) --putsInFlight_; }
+  void putDone() {
+    if (putsInFlight_ > 0) --putsInFlight_;
+  }
   // Blocks until the server has read every put so far.
   void waitForPuts();
 
