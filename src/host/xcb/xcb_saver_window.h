@@ -34,7 +34,7 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   void setBoxes(ModalBoxes* boxes) { boxes_ = boxes; }
   // Called when closeWindow runs (the loop ends then).
   std::function<void()> onClose;
-  // Runs around every box: the loop's input state is stale afterwards.
+  // Runs once a box is answered: the box took the keyboard from the saver.
   std::function<void()> afterBox;
 
   xcb_window_t id() const { return window_; }
