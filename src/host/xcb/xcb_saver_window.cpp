@@ -1,6 +1,7 @@
 #include "host/xcb/xcb_saver_window.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 #include <xcb/shm.h>
@@ -247,6 +248,37 @@ void XcbSaverWindow::terminate() {
 
 uint32_t* XcbSaverWindow::allocate(size_t count) {
   const size_t bytes = count * sizeof(uint32_t);
+  if (uint32_t* pixels = allocateMapped(bytes)) return pixels;
+  return allocateSegment(bytes);
+}
+
+// A memory file, its pages made at once (one pass in the kernel instead of a fault for every
+// page the first fill touches), handed to the server as a descriptor. Null where the server
+// cannot take one.
+uint32_t* XcbSaverWindow::allocateMapped(size_t bytes) {
+  const int fd = memfd_create("veltra-surface", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  void* at = ftruncate(fd, static_cast<off_t>(bytes)) == 0
+                 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
+                 : MAP_FAILED;
+  if (at == MAP_FAILED) {
+    close(fd);
+    return nullptr;
+  }
+  const uint32_t seg = xcb_generate_id(c_);
+  // xcb closes the descriptor once it is sent.
+  xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_fd_checked(c_, seg, fd, 1));
+  if (error) {
+    std::free(error);
+    munmap(at, bytes);
+    return nullptr;
+  }
+  auto* pixels = static_cast<uint32_t*>(at);
+  segments_[pixels] = {seg, bytes, true};
+  return pixels;
+}
+
+uint32_t* XcbSaverWindow::allocateSegment(size_t bytes) {
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   void* at = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
   if (at == reinterpret_cast<void*>(-1)) {
@@ -268,7 +300,7 @@ uint32_t* XcbSaverWindow::allocate(size_t count) {
     return static_cast<uint32_t*>(p);
   }
   auto* pixels = static_cast<uint32_t*>(at);
-  segments_[pixels] = {seg, bytes};
+  segments_[pixels] = {seg, bytes, false};
   return pixels;
 }
 
@@ -278,7 +310,10 @@ void XcbSaverWindow::release(uint32_t* pixels) {
   waitForPuts();  // the server may still be reading it
   xcb_shm_detach(c_, it->second.seg);
   xcb_flush(c_);
-  shmdt(pixels);
+  if (it->second.mapped)
+    munmap(pixels, it->second.bytes);
+  else
+    shmdt(pixels);
   segments_.erase(it);
 }
 

@@ -82,7 +82,10 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   struct Segment {
     uint32_t seg;  // the server's name for it
     size_t bytes;
+    bool mapped;  // a memory file mapped here (else a System V segment)
   };
+  uint32_t* allocateMapped(size_t bytes);
+  uint32_t* allocateSegment(size_t bytes);
   void put(const std::vector<Rect>& rects);
   void putWithoutSharing(const Rect& r);
   static void log(const std::string& text);
