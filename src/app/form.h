@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/message.h"
 #include "dialog/dialog_controls.h"
@@ -17,6 +18,7 @@
 namespace veltra {
 
 struct SettingsSnapshot;
+struct SettingsReport;
 
 // What the main window is built on: the window system, the timers' driver and the player.
 struct Host {
@@ -146,6 +148,9 @@ class TForm1 {
 
  private:
   void settingsFileCheck();
+  void startSettings();
+  // Puts the settings and lists this text reads as into the window's state.
+  SettingsReport useSettings(std::string_view bytes);
   void findWidestGlyph();
   void prepareSaverWindow();
 
@@ -153,9 +158,12 @@ class TForm1 {
   Bitmap windowSurface_;
 
  public:
-  // Set when the last loadSettings finished: a run whose load never finished (at start-up or
-  // in a reload) must not rewrite the file (that would lose both lists).
+  // Set when the last loadSettings put settings and both lists in place: all the file held,
+  // or, from a file that could not be read whole, what was read and the defaults for the rest.
   bool settingsLoaded = false;
+  // Set when the last loadSettings read the whole file without an error: only then may the
+  // exit rewrite replace it (a file read in part would lose what was not read).
+  bool settingsFileRead = false;
 };
 
 }  // namespace veltra

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   // A daemon runs a copy per monitor, and its preview besides: those never lock each other out.
   const bool embedded = target.kind == SaverTarget::Kind::Window;
   std::optional<InstanceLock> lock;
-  if (!embedded && !lock.emplace(InstanceLock::defaultPath()).acquired()) return 0;
+  if (!embedded && !takeSingleInstanceLock(lock)) return 0;
 
   // The daemon's window is an X11 window, whatever the session prefers.
   const std::string platform = embedded ? "xcb" : preferredPlatform(saver, std::getenv, argc, argv);
