@@ -10,7 +10,7 @@ PREFIX="$E2E_TMP/prefix"
 cmake --install "$BUILD_DIR" --prefix "$PREFIX" >"$E2E_TMP/install.log" || fail "install failed: $(cat "$E2E_TMP/install.log")"
 
 for file in bin/veltra-tarnith share/veltra-tarnith/veltra-fonts.conf share/applications/veltra-tarnith.desktop \
-  share/man/man6/veltra-tarnith.6; do
+  share/man/man6/veltra-tarnith.6.gz; do
   check '[[ -s $PREFIX/$file ]]' "not installed: $file"
 done
 check '[[ -x $PREFIX/bin/veltra-tarnith ]]' "the installed program is not executable"
@@ -19,7 +19,7 @@ check 'grep -qx "Name=Veltra Tarnith" "$desktop"' "desktop entry without its nam
 check 'grep -qx "Exec=veltra-tarnith" "$desktop"' "the desktop entry does not open the dialog"
 validation=$(desktop-file-validate "$desktop" 2>&1) || fail "the desktop entry is not valid: $validation"
 check '[[ -z $validation ]]' "the desktop entry draws remarks: $validation"
-manual=$(MANWIDTH=100 man -l "$PREFIX/share/man/man6/veltra-tarnith.6" 2>/dev/null)
+manual=$(MANWIDTH=100 man -l "$PREFIX/share/man/man6/veltra-tarnith.6.gz" 2>/dev/null)
 for part in SYNOPSIS ARGUMENTS SETTINGS XSCREENSAVER '"Veltra Tarnith" veltra-tarnith /s' '--window-id'; do
   check 'grep -qF -- "$part" <<<"$manual"' "the man page lacks '$part'"
 done
