@@ -14,6 +14,8 @@ for file in bin/veltra-tarnith share/veltra-tarnith/veltra-fonts.conf share/appl
   check '[[ -s $PREFIX/$file ]]' "not installed: $file"
 done
 check '[[ -x $PREFIX/bin/veltra-tarnith ]]' "the installed program is not executable"
+check '[[ $(readlink -f "$PREFIX/libexec/xscreensaver/veltra-tarnith") == "$(readlink -f "$PREFIX/bin/veltra-tarnith")" ]]' \
+  "the daemon's link does not lead to the program"
 desktop="$PREFIX/share/applications/veltra-tarnith.desktop"
 check 'grep -qx "Name=Veltra Tarnith" "$desktop"' "desktop entry without its name"
 check 'grep -qx "Exec=veltra-tarnith" "$desktop"' "the desktop entry does not open the dialog"
