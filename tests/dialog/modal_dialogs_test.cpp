@@ -1,6 +1,9 @@
 // The Qt dialogs the settings dialog opens, as a user meets them: the font dialog's sample,
 // the file dialogs' filters, size and typed names, and the group boxes' frames.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,7 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include "dialog/qt/dialog_view.h"
 #include "dialog/qt/dialog_widgets.h"
@@ -205,6 +210,45 @@ TEST(FileDialogs, OpenAtASizeWhereNothingIsCut) {
   prepareOpenDialog(small, FileDialogKind::Music, QRect(0, 0, 800, 600));
   EXPECT_LE(small.width(), 800);
   EXPECT_LE(small.height(), 600);
+}
+
+TEST(FileDialogs, PicturePreviewShowsPicturesAndNeverOpensAFifo) {
+  TempDir dir;
+  const std::string picture = (dir.path() / "small.bmp").string();
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(QColor(200, 30, 30));
+  ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+  const std::string fifo = (dir.path() / "blocks.jpg").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  QFileDialog dialog;
+  prepareOpenDialog(dialog, FileDialogKind::Pictures, QRect(0, 0, 1920, 1080));
+  auto* preview = child<QLabel>(dialog, "picturePreview");
+  ASSERT_NE(preview, nullptr);
+  emit dialog.currentChanged(QString::fromStdString(picture));
+  EXPECT_EQ(preview->pixmap().toImage().pixel(preview->pixmap().width() / 2, preview->pixmap().height() / 2),
+            qRgb(200, 30, 30));
+
+  // A reader blocked in opening the FIFO lets a non-blocking writer in; one that never opens
+  // it leaves the writer refused. The writer keeps trying until the preview has answered,
+  // which also frees a blocked reader, so the test ends either way.
+  std::atomic<bool> answered{false}, readerWasBlocked{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 200 && !answered; ++i) {
+      const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        readerWasBlocked = true;
+        close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  emit dialog.currentChanged(QString::fromStdString(fifo));
+  answered = true;
+  writer.join();
+  EXPECT_FALSE(readerWasBlocked);
+  EXPECT_TRUE(preview->pixmap().isNull());
 }
 
 TEST(GroupBoxes, FramesRunClearOfTheControlsInside) {
