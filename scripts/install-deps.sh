@@ -12,6 +12,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox sox
   ffmpeg xscreensaver
+  desktop-file-utils lintian appstream libxml2-utils
 )
 
 missing=()
