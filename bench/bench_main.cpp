@@ -5,8 +5,16 @@
 
 #include <QCoreApplication>
 #include <clocale>
+#include <string>
+
+namespace veltra {
+int slideShowPeakChild(const std::string& mode, const std::string& dir);  // slideshow_bench.cpp
+}
 
 int main(int argc, char** argv) {
+  // A child the slide-show memory benchmark starts: a fresh process measures only itself.
+  if (argc == 4 && std::string(argv[1]) == "--slide-show-peak")
+    return veltra::slideShowPeakChild(argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   {

@@ -64,6 +64,16 @@ PictureFormat pictureFormatOf(const std::string& path) {
 
 namespace {
 
+// Replaces the picture with its part r (inside it).
+void keepOnly(PictureBuffer& picture, const PictureRect& r) {
+  if (r == PictureRect{0, 0, picture.width(), picture.height()}) return;
+  PictureBuffer part;
+  part.resize(r.width, r.height);
+  for (int y = 0; y < r.height; ++y)
+    std::memcpy(part.row(y), picture.row(r.y + y) + r.x, sizeof(uint32_t) * static_cast<size_t>(r.width));
+  picture.swap(part);
+}
+
 std::vector<uint8_t> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
@@ -78,14 +88,13 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
 
 }  // namespace
 
-void loadPicture(const std::string& path, PictureBuffer& out) {
+void loadPicture(const std::string& path, PictureBuffer& out, std::optional<Size> screen) {
   const PictureFormat format = pictureFormatOf(path);
   if (format == PictureFormat::Unknown) throw Error("Unknown picture file extension: \"" + path + "\"");
   const std::vector<uint8_t> bytes = readWholeFile(path);
-  if (format == PictureFormat::Bmp)
-    decodeBmp(bytes, out);
-  else
-    decodeJpeg(bytes, out);
+  if (format == PictureFormat::Jpeg) return decodeJpeg(bytes, out, kMaxPicturePixels, screen);
+  decodeBmp(bytes, out);
+  if (screen) keepOnly(out, keptPart(out.width(), out.height(), *screen));
 }
 
 }  // namespace veltra

@@ -15,11 +15,11 @@ namespace {
 
 // A picture that vanished, cannot be read or is damaged is passed over like a missing one:
 // a screen saver has nobody to read an error box, and one bad file must not stop the show.
-bool tryLoad(const std::string& entry, PictureBuffer& out) {
+bool tryLoad(const std::string& entry, PictureBuffer& out, Size screen) {
   std::error_code ec;
   if (!std::filesystem::exists(entry, ec)) return false;
   try {
-    loadPicture(entry, out);
+    loadPicture(entry, out, screen);
     return true;
   } catch (const Error&) {
     return false;
@@ -38,7 +38,7 @@ bool loadNextPicture(TForm1& form, PictureBuffer& out) {
   const size_t visits = s.picturesBox.size() + 1;
   for (size_t i = 0; i < visits; ++i) {
     const std::string& entry = pictureEntry(s, s.pictureIndex);
-    if (tryLoad(entry, out)) {
+    if (tryLoad(entry, out, form.host().window.screenSize())) {
       s.pictureShown = true;
       return true;
     }
@@ -77,17 +77,14 @@ void layColumns(FieldState& s) {
 }  // namespace
 
 void placePicture(ImageControl& image, const PictureBuffer& decoded, Size screen) {
-  const int pw = decoded.width(), ph = decoded.height();
-  image.height = ph < screen.height ? ph : screen.height;
-  image.width = pw < screen.width ? pw : screen.width;
-  // The picture drawn at these offsets covers the whole of Image1 (both are 0 or negative).
-  const int dx = pw > screen.width ? (screen.width - pw) / 2 : 0;
-  const int dy = ph > screen.height ? (screen.height - ph) / 2 : 0;
+  const PictureRect keep = keptPart(decoded.width(), decoded.height(), screen);
+  image.width = keep.width;
+  image.height = keep.height;
   // Only the part the show uses is kept: every later read and draw of the picture stays
   // inside it or lands off the screen. A picture of the last one's size reuses its memory.
   image.picture.setSize(image.width, image.height);
   for (int y = 0; y < image.height; ++y)
-    std::memcpy(image.picture.row(y), decoded.row(y - dy) - dx, sizeof(uint32_t) * image.width);
+    std::memcpy(image.picture.row(y), decoded.row(keep.y + y) + keep.x, sizeof(uint32_t) * image.width);
 }
 
 void TForm1::veltraShow() {
@@ -97,6 +94,7 @@ void TForm1::veltraShow() {
   s.hidePhase = false;
   s.trueColorPhase = false;
   {
+    // Only the part kept on the screen is decoded.
     PictureBuffer decoded;
     // When nothing loads any more after a picture was shown, the current one goes round again.
     if (loadNextPicture(*this, decoded)) placePicture(s.image1, decoded, host().window.screenSize());

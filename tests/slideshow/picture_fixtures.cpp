@@ -98,7 +98,8 @@ std::string bmp24(int width, int height, const PixelFn& fn) {
   return bmpFile(layout);
 }
 
-std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, int quality) {
+std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, int quality, int lumaH,
+                     int lumaV) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr jerr;
   cinfo.err = jpeg_std_error(&jerr);  // fixtures are valid: libjpeg's default exit is fine here
@@ -118,9 +119,10 @@ std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, in
   if (kind == JpegKind::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
   if (kind == JpegKind::CmykPlain) cinfo.write_Adobe_marker = FALSE;
   if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
-  // Full-resolution chroma keeps sharp colour edges exact enough for the tests.
   for (int i = 0; i < cinfo.num_components; ++i)
     cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+  cinfo.comp_info[0].h_samp_factor = lumaH;
+  cinfo.comp_info[0].v_samp_factor = lumaV;
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(static_cast<size_t>(width) * cinfo.input_components);
   const bool inverted = kind != JpegKind::CmykPlain;

@@ -43,9 +43,11 @@ std::string bmp24(int width, int height, const PixelFn& fn);
 
 enum class JpegKind { Rgb, Progressive, Grey, CmykAdobe, CmykPlain, Ycck };
 // A JPEG of the picture fn at high quality. The CMYK kinds store the colour as C, M, Y, K
-// ink (Adobe: inverted, with Adobe's marker; plain: without the marker).
+// ink (Adobe: inverted, with Adobe's marker; plain: without the marker). The first
+// component is sampled lumaH x lumaV times as densely as the others (2, 2: the usual
+// half-size colour); the default keeps full-size colour, exact enough for sharp edges.
 std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind = JpegKind::Rgb,
-                     int quality = 95);
+                     int quality = 95, int lumaH = 1, int lumaV = 1);
 
 std::span<const uint8_t> bytesOf(const std::string& s);
 
