@@ -1,10 +1,12 @@
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "host/error.h"
@@ -74,15 +76,30 @@ void keepOnly(PictureBuffer& picture, const PictureRect& r) {
   picture.swap(part);
 }
 
+// Only a regular file is a picture. The open cannot block (a FIFO or a device named like a
+// picture would wait for a writer or for hardware), and whatever it opened is checked before
+// a byte is read.
 std::vector<uint8_t> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw Error("Cannot read file \"" + path + "\"");
-  if (size > kMaxPictureFileBytes) throw Error("Picture file too large: \"" + path + "\"");
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw Error("Cannot read file \"" + path + "\"");
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) throw Error("Cannot read file \"" + path + "\"");
+  if (!S_ISREG(st.st_mode)) throw Error("Not a picture file: \"" + path + "\"");
+  if (st.st_size > kMaxPictureFileBytes) throw Error("Picture file too large: \"" + path + "\"");
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error("Cannot read file \"" + path + "\". " + std::strerror(errno));
+    if (n == 0) break;  // it shrank meanwhile: what is there is the picture
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
   return bytes;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <vector>
 
 #include "host/error.h"
@@ -191,6 +194,66 @@ TEST(JpegLoader, KeptPartOfCmykEqualsThatPartOfTheWholePicture) {
       for (int x = 0; x < keep.width; ++x) wrong += part.row(y)[x] != whole.row(keep.y + y)[keep.x + x];
     EXPECT_EQ(wrong, 0) << (kind == JpegKind::Ycck ? "YCCK" : "CMYK");
   }
+}
+
+double statusMB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
+  return -1;
+}
+
+// How far the peak resident memory rises while fn runs, in MB; -1 when the kernel does not
+// let the peak be reset.
+double peakRiseMB(const std::function<void()>& fn) {
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!(reset << "5" << std::flush)) return -1;
+  }
+  const double before = statusMB("VmHWM:");
+  fn();
+  return statusMB("VmHWM:") - before;
+}
+
+// A small progressive file whose header claims width x height, cut soon after its first scan
+// starts: the library would hold every coefficient of the claimed picture.
+std::string claimingProgressive(int width, int height) {
+  std::string file = jpegFile(64, 64, texture, JpegKind::Progressive);
+  const auto sof = file.find("\xFF\xC2");
+  file[sof + 5] = static_cast<char>(height >> 8), file[sof + 6] = static_cast<char>(height & 0xFF);
+  file[sof + 7] = static_cast<char>(width >> 8), file[sof + 8] = static_cast<char>(width & 0xFF);
+  file.resize(file.find("\xFF\xDA") + 100);
+  return file;
+}
+
+// A progressive file needs the whole picture's coefficients whatever part is shown; past the
+// bound the file is refused before that memory is taken, below it decoded. Printed: the rise
+// of the peak resident memory.
+TEST(JpegLoader, MemoryOfProgressiveFilesIsBounded) {
+  const std::string huge = claimingProgressive(8192, 8192);  // 402 MB of coefficients
+  const std::string big = claimingProgressive(4096, 2048);   // 50 MB
+  ASSERT_LT(huge.size(), 2000u);
+  PictureBuffer b;
+  std::string refusal;
+  const double hugeRise = peakRiseMB([&] {
+    try {
+      decodeJpeg(bytesOf(huge), b, kMaxPicturePixels, Size{1920, 1080});
+    } catch (const Error& e) {
+      refusal = e.what();
+    }
+  });
+  EXPECT_NE(refusal.find("too much memory"), std::string::npos) << refusal;
+  const double bigRise = peakRiseMB([&] {
+    decodeJpeg(bytesOf(big), b, kMaxPicturePixels, Size{1920, 1080});
+  });
+  EXPECT_EQ(b.width(), 1920);
+  EXPECT_EQ(b.height(), 1080);
+  if (hugeRise < 0) GTEST_SKIP() << "the peak resident memory cannot be reset here";
+  std::printf("peak memory rise: 8192 x 8192 claimed %.1f MB (refused), 4096 x 2048 claimed %.1f MB\n",
+              hugeRise, bigRise);
+  EXPECT_LT(hugeRise, 16);
+  EXPECT_LT(bigRise, 50 + 8 + 32);  // coefficients, the part kept, the library's rows
 }
 
 TEST(PictureLoader, ChoosesTheDecoderByExtensionInAnyCase) {
