@@ -77,8 +77,14 @@ void decodeBmp(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPix
 void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels = kMaxPicturePixels,
                 std::optional<Size> screen = std::nullopt);
 
-enum class PictureFormat { Bmp, Jpeg, Unknown };
-// By the file's extension, in any letter case: .bmp; .jpg, .jpeg, .jpe, .jfif.
+// Every colour type, depth and interlacing of PNG; transparent parts are shown over black. A
+// truncated or damaged file is refused. With a screen, only keptPart of the picture on that
+// screen is kept in memory (a plain file is read no further than its last kept row).
+void decodePng(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels = kMaxPicturePixels,
+               std::optional<Size> screen = std::nullopt);
+
+enum class PictureFormat { Bmp, Jpeg, Png, Unknown };
+// By the file's extension, in any letter case: .bmp; .jpg, .jpeg, .jpe, .jfif; .png.
 PictureFormat pictureFormatOf(const std::string& path);
 
 // Reads the file and decodes it by its extension; with a screen, only the part kept on it.

@@ -61,6 +61,7 @@ PictureFormat pictureFormatOf(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext == "bmp") return PictureFormat::Bmp;
   if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return PictureFormat::Jpeg;
+  if (ext == "png") return PictureFormat::Png;
   return PictureFormat::Unknown;
 }
 
@@ -110,6 +111,7 @@ void loadPicture(const std::string& path, PictureBuffer& out, std::optional<Size
   if (format == PictureFormat::Unknown) throw Error("Unknown picture file extension: \"" + path + "\"");
   const std::vector<uint8_t> bytes = readWholeFile(path);
   if (format == PictureFormat::Jpeg) return decodeJpeg(bytes, out, kMaxPicturePixels, screen);
+  if (format == PictureFormat::Png) return decodePng(bytes, out, kMaxPicturePixels, screen);
   decodeBmp(bytes, out);
   if (screen) keepOnly(out, keptPart(out.width(), out.height(), *screen));
 }

@@ -258,11 +258,12 @@ TEST(JpegLoader, MemoryOfProgressiveFilesIsBounded) {
 
 TEST(PictureLoader, ChoosesTheDecoderByExtensionInAnyCase) {
   const std::pair<const char*, PictureFormat> names[] = {
-      {"/p/a.bmp", PictureFormat::Bmp},     {"/p/a.BMP", PictureFormat::Bmp},
-      {"/p/a.jpg", PictureFormat::Jpeg},    {"/p/a.JPEG", PictureFormat::Jpeg},
-      {"/p/a.jpe", PictureFormat::Jpeg},    {"/p/a.Jfif", PictureFormat::Jpeg},
-      {"/p/a.png", PictureFormat::Unknown}, {"/p/a.bmp.txt", PictureFormat::Unknown},
-      {"/p.bmp/a", PictureFormat::Unknown}, {"/p/bmp", PictureFormat::Unknown},
+      {"/p/a.bmp", PictureFormat::Bmp},         {"/p/a.BMP", PictureFormat::Bmp},
+      {"/p/a.jpg", PictureFormat::Jpeg},        {"/p/a.JPEG", PictureFormat::Jpeg},
+      {"/p/a.jpe", PictureFormat::Jpeg},        {"/p/a.Jfif", PictureFormat::Jpeg},
+      {"/p/a.png", PictureFormat::Png},         {"/p/a.PnG", PictureFormat::Png},
+      {"/p/a.bmp.txt", PictureFormat::Unknown}, {"/p/a.gif", PictureFormat::Unknown},
+      {"/p.bmp/a", PictureFormat::Unknown},     {"/p/bmp", PictureFormat::Unknown},
   };
   for (const auto& [name, format] : names) EXPECT_EQ(pictureFormatOf(name), format) << name;
 }
@@ -272,7 +273,10 @@ TEST(PictureLoader, LoadsFilesAndReportsWhatFails) {
   const auto bmp = dir.write("p.BMP", bmp24(3, 2, [](int x, int) { return rgb(10 * x, 20, 30); }));
   const auto jpg = dir.write("p.jfif", jpegFile(16, 16, quadrant));
   const auto jpegNamedBmp = dir.write("q.bmp", jpegFile(16, 16, quadrant));
-  const auto png = dir.write("p.png", "\x89PNG");
+  const auto png =
+      dir.write("p.PNG", pngFile(
+                             3, 2, [](int x, int) { return rgb(10 * x, 20, 30); }, PngKind::Rgb));
+  const auto damagedPng = dir.write("q.png", "\x89PNG");
   PictureBuffer b;
   loadPicture(bmp.string(), b);
   EXPECT_EQ(b.width(), 3);
@@ -280,7 +284,9 @@ TEST(PictureLoader, LoadsFilesAndReportsWhatFails) {
   loadPicture(jpg.string(), b);
   EXPECT_EQ(b.width(), 16);
   EXPECT_THROW(loadPicture(jpegNamedBmp.string(), b), Error);  // decoded as its name says
-  EXPECT_THROW(loadPicture(png.string(), b), Error);
+  loadPicture(png.string(), b);
+  EXPECT_EQ(b.pixel(2, 1), rgb(20, 20, 30));
+  EXPECT_THROW(loadPicture(damagedPng.string(), b), Error);
   EXPECT_THROW(loadPicture((dir.path() / "gone.bmp").string(), b), Error);
   EXPECT_THROW(loadPicture(dir.path().string() + "/", b), Error);
 }
