@@ -40,7 +40,7 @@ bool PictureSearch::loadEntry(const std::string& entry, PictureBuffer& out, Size
 PictureSearch::PictureSearch(EntryLoader loader, int giveUpMs)
     : loader_(std::move(loader)), giveUp_(giveUpMs) {}
 
-PictureSearch::~PictureSearch() { abandon(); }
+PictureSearch::~PictureSearch() { abandon(false); }
 
 std::shared_ptr<PictureSearch::Job> PictureSearch::launch(const std::string& entry, Size screen) {
   auto job = std::make_shared<Job>();
@@ -62,8 +62,9 @@ std::shared_ptr<PictureSearch::Job> PictureSearch::launch(const std::string& ent
   return job;
 }
 
-void PictureSearch::abandon() {
-  if (job_) abandoned_.push_back(std::move(job_));
+void PictureSearch::abandon(bool hung) {
+  // A load dropped by a new walk is only left to finish; a hung one is remembered.
+  if (job_ && hung) abandoned_.push_back(std::move(job_));
   job_.reset();
 }
 
@@ -77,7 +78,7 @@ bool PictureSearch::stillHung(const std::string& entry) {
 }
 
 void PictureSearch::restart(const FieldState& s) {
-  abandon();
+  abandon(false);
   active_ = true;
   start_ = s.pictureIndex;
   // One visit to every entry and the marker, from wherever the walk starts.
@@ -100,7 +101,7 @@ PictureSearch::Result PictureSearch::resume(FieldState& s, Size screen, int wait
       if (!job_->finished.wait_until(hold, std::min(deadline, givenUp), [&] { return job_->done; })) {
         hold.unlock();
         if (Clock::now() < givenUp) return Result::Pending;
-        abandon();  // hung: passed over, and not tried again while it hangs
+        abandon(true);  // hung: passed over, and not tried again while it hangs
       } else {
         loaded = job_->loaded;
         if (loaded) out.swap(job_->picture);

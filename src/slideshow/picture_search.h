@@ -42,7 +42,8 @@ class PictureSearch {
     NoPictureAtAll,  // the marker came before any picture of this run was shown
     NothingLoads,    // a whole round found nothing; s.pictureIndex is back where it started
   };
-  // A new walk from s.pictureIndex; a load still running for an earlier walk is abandoned.
+  // A new walk from s.pictureIndex; a load still running for an earlier walk is left to end
+  // on its own, its result unused.
   void restart(const FieldState& s);
   // Whether a walk is under way (begun, and not yet ended with a result other than Pending).
   bool active() const { return active_; }
@@ -52,7 +53,7 @@ class PictureSearch {
  private:
   struct Job;
   std::shared_ptr<Job> launch(const std::string& entry, Size screen);
-  void abandon();
+  void abandon(bool hung);
   // An abandoned load of this entry is still running: it is passed over, not tried again.
   bool stillHung(const std::string& entry);
 

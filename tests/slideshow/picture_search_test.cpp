@@ -118,6 +118,24 @@ TEST(PictureSearch, SlowLoadIsTakenUpLaterAndKeepsTheOrder) {
   EXPECT_EQ(loads.calls("good1"), 0);
 }
 
+// A new walk (the screen changed size) drops a running load without counting it as hung: the
+// same entry is loaded again for the new walk, not passed over.
+TEST(PictureSearch, NewWalkLoadsARunningEntryAgain) {
+  FakeLoads loads;
+  PictureSearch search(loads.loader());
+  FieldState s;
+  setList(s, {"slow3", "good1"});
+  PictureBuffer out;
+  search.restart(s);
+  EXPECT_EQ(search.resume(s, kScreen, 10, out), Result::Pending);
+  search.restart(s);
+  EXPECT_EQ(search.resume(s, kScreen, 10, out), Result::Pending);
+  loads.release();
+  EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
+  EXPECT_EQ(s.pictureIndex, 0);
+  EXPECT_EQ(loads.calls("slow3"), 2);
+}
+
 TEST(PictureSearch, WalkEndsAtTheMarkerOrAfterOneRound) {
   FakeLoads loads;
   PictureSearch search(loads.loader());
