@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -113,31 +113,35 @@ void decodeWholeAndPlace(const std::vector<uint8_t>& file, ImageControl& image) 
   placePicture(image, whole, kScreen);
 }
 
-double msSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+// CPU time of this thread in ms: on a machine shared with other work, wall time would count
+// the waits for a core as well.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Decode + place of the part a 1920 x 1080 screen keeps, against the whole-picture decode,
-// in alternate rounds of the same run. Target: under 50 ms.
+// in alternate rounds of the same run, in CPU time. Target: under 50 ms.
 void BM_DecodeAndPlaceJpeg6000x4000(benchmark::State& state) {
   const auto& file = jpeg6000x4000();
   ImageControl image, reference;
   double partMs = 0, wholeMs = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = threadCpuMs();
     PictureBuffer decoded;
     decodeJpeg(file, decoded, kMaxPicturePixels, kScreen);
     placePicture(image, decoded, kScreen);
     benchmark::DoNotOptimize(image.picture.row(0));
-    partMs += msSince(t0);
-    t0 = std::chrono::steady_clock::now();
+    partMs += threadCpuMs() - t0;
+    t0 = threadCpuMs();
     decodeWholeAndPlace(file, reference);
     benchmark::DoNotOptimize(reference.picture.row(0));
-    wholeMs += msSince(t0);
+    wholeMs += threadCpuMs() - t0;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["part_ms"] = partMs / n;
-  state.counters["whole_ms"] = wholeMs / n;
+  state.counters["part_cpu_ms"] = partMs / n;
+  state.counters["whole_cpu_ms"] = wholeMs / n;
   state.counters["part/whole"] = partMs / wholeMs;
   state.counters["file_MB"] = file.size() / 1e6;
 }
