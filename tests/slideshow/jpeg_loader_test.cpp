@@ -196,26 +196,6 @@ TEST(JpegLoader, KeptPartOfCmykEqualsThatPartOfTheWholePicture) {
   }
 }
 
-double statusMB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
-  return -1;
-}
-
-// How far the peak resident memory rises while fn runs, in MB; -1 when the kernel does not
-// let the peak be reset.
-double peakRiseMB(const std::function<void()>& fn) {
-  {
-    std::ofstream reset("/proc/self/clear_refs");
-    if (!(reset << "5" << std::flush)) return -1;
-  }
-  const double before = statusMB("VmHWM:");
-  fn();
-  return statusMB("VmHWM:") - before;
-}
-
 // A small progressive file whose header claims width x height, cut soon after its first scan
 // starts: the library would hold every coefficient of the claimed picture.
 std::string claimingProgressive(int width, int height) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace veltra::test {
@@ -235,6 +236,26 @@ std::string pngFile(int width, int height, const PixelFn& fn, PngKind kind, bool
 
 std::span<const uint8_t> bytesOf(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+namespace {
+double statusMB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024;
+  return -1;
+}
+}  // namespace
+
+double peakRiseMB(const std::function<void()>& fn) {
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!(reset << "5" << std::flush)) return -1;
+  }
+  const double before = statusMB("VmHWM:");
+  fn();
+  return statusMB("VmHWM:") - before;
 }
 
 int channelDistance(Color a, Color b) {

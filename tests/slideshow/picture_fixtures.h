@@ -62,6 +62,10 @@ std::string pngFile(int width, int height, const PixelFn& fn, PngKind kind, bool
 
 std::span<const uint8_t> bytesOf(const std::string& s);
 
+// How far the peak resident memory rises while fn runs, in MB; -1 when the kernel does not
+// let the peak be reset.
+double peakRiseMB(const std::function<void()>& fn);
+
 // Largest per-channel difference between two colours.
 int channelDistance(Color a, Color b);
 

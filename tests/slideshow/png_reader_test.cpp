@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "host/error.h"
 #include "picture_fixtures.h"
+#include "show_fixture.h"
 #include "slideshow/picture_decode.h"
 #include "test_support.h"
 
@@ -85,6 +88,31 @@ TEST(PngReader, KeptPartEqualsThatPartOfTheWholePicture) {
         EXPECT_EQ(part.pixel(x, y), colours(keep.x + x, keep.y + y)) << x << "," << y;
     }
   }
+}
+
+// A plain file is read row by row and only the kept rows are held: the memory does not grow
+// with the picture. Printed: the rise of the peak resident memory for the part and the whole.
+TEST(PngReader, KeepingAPartTakesNoWholePictureMemory) {
+  const std::string file = pngFile(
+      2000, 1500, [](int x, int y) { return rgb(x & 0xFF, y & 0xFF, 7); }, PngKind::Rgb);
+  PictureBuffer part, whole;
+  const double partRise = peakRiseMB([&] {
+    decodePng(bytesOf(file), part, kMaxPicturePixels, Size{64, 48});
+  });
+  const double wholeRise = peakRiseMB([&] { decodePng(bytesOf(file), whole); });
+  EXPECT_EQ(part.pixel(0, 0), rgb(968 & 0xFF, 726 & 0xFF, 7));
+  if (partRise < 0) GTEST_SKIP() << "the peak resident memory cannot be reset here";
+  std::printf("peak memory rise, 2000 x 1500 PNG: part for 64 x 48 %.1f MB, whole %.1f MB\n", partRise,
+              wholeRise);
+  EXPECT_LT(partRise, 4);
+}
+
+// A PNG entry of the list is shown like any picture, whatever the letter case of its name.
+TEST(PngReader, ShownInTheSlideShow) {
+  ShowFixture f;
+  f.startShow({f.file("p.PnG", pngFile(12, 9, colours, PngKind::Palette))});
+  EXPECT_EQ(f.s().image1.width, 12);
+  EXPECT_EQ(f.s().image1.picture.canvas().pixel(11, 8), pngPaletteColor(colours(11, 8) & 0xFF));
 }
 
 TEST(PngReader, RefusesDamagedFilesWithAClearText) {
