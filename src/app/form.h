@@ -14,6 +14,7 @@
 #include "host/window_services.h"
 #include "rain/field_state.h"
 #include "rain/rain_raster.h"
+#include "slideshow/picture_search.h"
 
 namespace veltra {
 
@@ -82,6 +83,9 @@ class TForm1 {
 
   // --- Slide show (slideshow/).
   void veltraShow();
+  // The rest of veltraShow once the next picture is found (or none loads): Image1 and the
+  // back buffer. False while the load is still running after waitMs.
+  bool finishSlideLoad(int waitMs);
   void slideShowSetup();
   void ShowTimerTimer();
   // The reveal's colours for a glyph at picture point (xp, yp): the tint of the font colour
@@ -132,6 +136,8 @@ class TForm1 {
 
   // --- What the handlers work on.
   FieldState state;
+  // Finds and loads the slide show's next picture off the UI thread.
+  PictureSearch pictureSearch;
   // Draws the code rain's cells (a cache of what the back buffer shows, not program state).
   RainRaster rainRaster;
   // The window's own canvas: what is on the screen, client-area sized.

@@ -359,7 +359,7 @@ TEST(DialogQtServices, MusicFilterOffersTheModernFormatsAmongAllSupported) {
   ASSERT_NE(all, nullptr);
   for (const char* ext : {"*.ogg", "*.opus", "*.flac", "*.m4a", "*.mp3", "*.wav"})
     EXPECT_TRUE(all->contains(QString::fromLatin1(ext))) << ext;
-  EXPECT_EQ(pictureFilters().front().toStdString(), "All images (*.bmp *.jpg *.jpeg *.jpe *.jfif)");
+  EXPECT_EQ(pictureFilters().front().toStdString(), "All images (*.bmp *.jpg *.jpeg *.jpe *.jfif *.png)");
 }
 
 TEST(DialogAboutBox, FixedSizeBlackBoxWithItsPicture) {

@@ -31,8 +31,9 @@
 namespace veltra {
 
 QStringList pictureFilters() {
-  return {QStringLiteral("All images (*.bmp *.jpg *.jpeg *.jpe *.jfif)"), QStringLiteral("Bitmaps (*.bmp)"),
-          QStringLiteral("JPeg (*.jpg *.jpeg *.jpe *.jfif)"), QStringLiteral("All files (*)")};
+  return {QStringLiteral("All images (*.bmp *.jpg *.jpeg *.jpe *.jfif *.png)"), QStringLiteral("Bitmaps (*.bmp)"),
+          QStringLiteral("JPeg (*.jpg *.jpeg *.jpe *.jfif)"), QStringLiteral("PNG (*.png)"),
+          QStringLiteral("All files (*)")};
 }
 
 QStringList musicFilters() {
