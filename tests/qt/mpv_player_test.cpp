@@ -321,6 +321,17 @@ TEST_F(MpvPlayerTest, FilesNamingAnAddressAreNotFollowed) {
   EXPECT_EQ(listener.connections(), 0);
 }
 
+// A file still loading when its time is up cannot be played: the music never waits on one
+// for good (with no time at all, even a good file is one).
+TEST_F(MpvPlayerTest, FileStillLoadingWhenItsTimeIsUpCannotBePlayed) {
+  MpvPlayer player({"null", true, 0});
+  player.fileName = wav("a.wav", 200);
+  player.open();
+  EXPECT_TRUE(player.openFailed());
+  EXPECT_NE(player.openError().find("it took too long to open"), std::string::npos) << player.openError();
+  EXPECT_FALSE(player.isOpen());
+}
+
 // Runs a command line quietly; true when it succeeded.
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
