@@ -174,7 +174,8 @@ struct FontEngine::Impl {
       uint8_t* dst = g.coverage.data() + static_cast<size_t>(y - y0) * g.width;
       for (int x = x0; x < x1; ++x) {
         const int c = x - left;
-        dst[x - x0] = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1) * 255 : src[c];
+        dst[x - x0] =
+            bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1) * 255 : src[c];
       }
     }
   }

@@ -267,8 +267,9 @@ TEST_F(TextRaster, HeightsBeyondTheLargestCellAreRenderedAtIt) {
       bytes += g.coverage.size();
     }
     if (height == 65535)
-      std::printf("[ figures  ] glyph set of height %d: cell %d, %.1f MB of coverage (whole cells: %.1f MB)\n",
-                  height, set.cellHeight, bytes / 1e6, 256.0 * set.glyphs['M'].advance * set.cellHeight / 1e6);
+      std::printf(
+          "[ figures  ] glyph set of height %d: cell %d, %.1f MB of coverage (whole cells: %.1f MB)\n",
+          height, set.cellHeight, bytes / 1e6, 256.0 * set.glyphs['M'].advance * set.cellHeight / 1e6);
     // The middle of a full block's cell is all font colour; the bitmap clips the rest.
     c.textOut(-set.glyphs[0xDB].advance / 2, -set.cellHeight / 2, "\xDB");
     EXPECT_EQ(c.pixel(32, 32), W);
