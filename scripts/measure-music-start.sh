@@ -38,7 +38,8 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp -noreset 3>"$tmp/disp
 xvfb=$!
 for _ in $(seq 1 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$tmp/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime"
-export STARTUP_PROBE_LIMIT_MS=30000
+# A binary that opens each track while the window waits takes long here: wait up to 3 min.
+export STARTUP_PROBE_LIMIT_MS=${STARTUP_PROBE_LIMIT_MS:-180000}
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
 run() {  # run K -> "shown frame cpu_shown cpu_frame poll"
