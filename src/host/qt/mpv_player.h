@@ -1,70 +1,23 @@
 #pragma once
 #include <QObject>
-#include <atomic>
-#include <cstdint>
-#include <string>
+#include <utility>
 
-#include "host/media_player.h"
-
-struct mpv_handle;
-struct mpv_event;
+#include "host/qt/mpv_core.h"
 
 namespace veltra {
 
-// The music player over libmpv. Audio only: video files play their sound and never show a
-// picture. No user configuration, scripts, on-screen controls or terminal; without a sound
-// device it plays to the null output. Position and Length are milliseconds, and Position
-// equals Length exactly once the open track has played out to its end.
-//
-// mpv runs on threads of its own; its events are handled on the UI thread only: the
-// wake-up callback queues a drain on the event loop, and Position drains as well so that
-// the end of a track is seen at the first query after it.
-class MpvPlayer : public MediaPlayer {
+// The libmpv music player on the Qt event loop: mpv's wake-ups queue a drain of its events
+// on the UI thread. Everything else is MpvPlayerCore's.
+class MpvPlayer : public MpvPlayerCore {
  public:
-  struct Options {
-    std::string audioOutput;    // empty: the system's own outputs, tried in turn
-    bool untimed = false;       // null output only: play as fast as it decodes
-    int openTimeoutMs = 10000;  // the longest Open waits for the file to load
-  };
-
   MpvPlayer() : MpvPlayer(Options{}) {}
-  explicit MpvPlayer(Options options);
+  explicit MpvPlayer(Options options) : MpvPlayerCore(std::move(options)) {}
   ~MpvPlayer() override;
-  MpvPlayer(const MpvPlayer&) = delete;
-  MpvPlayer& operator=(const MpvPlayer&) = delete;
-
-  void open() override;
-  void play() override;
-  void stop() override;
-  int64_t position() override;
-  int64_t length() override;
-  bool isOpen() const override { return track_ != Track::None; }
 
  private:
-  // Where the open track is: loading (inside open only), playing or paused, its file
-  // finished but its sound still draining from the output, or played out.
-  enum class Track { None, Loading, Loaded, Draining, Ended };
+  void requestDrain() override;
 
-  void createCore();
-  void requireOpen() const;
-  void drain();
-  void handle(const mpv_event& event);
-  void setPaused(bool paused);
-  void stopCore();
-  static void wakeUp(void* self);
-
-  Options options_;
-  mpv_handle* core_ = nullptr;
   QObject events_;  // context of the queued drains; dropping it drops those still queued
-  std::atomic<bool> drainQueued_{false};
-  std::atomic<bool> eventsPending_{false};  // mpv has woken us since the last drain
-
-  Track track_ = Track::None;
-  int64_t entryId_ = -1;  // mpv's id of the open track
-  int loadError_ = 0;     // why the load failed (an mpv error code)
-  bool loadFailed_ = false;
-  int64_t positionMs_ = 0;
-  int64_t lengthMs_ = -1;  // -1 while the length is unknown
 };
 
 }  // namespace veltra
