@@ -1,5 +1,6 @@
 // Music figures with the libmpv player on the null output: what the end-of-track check
-// costs each message while a track plays, and how long Open holds the UI thread.
+// costs each message while a track plays, how long Open holds the UI thread, and how long
+// mpv takes to find out that a file is not audio (on its own threads).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -49,7 +50,7 @@ void BM_MusicCheckWhilePlaying(benchmark::State& st) {
 }
 BENCHMARK(BM_MusicCheckWhilePlaying);
 
-// Open of a one-second WAV, the wait for mpv to load it included.
+// Open of a one-second WAV: what the UI thread spends; mpv loads it on its own threads.
 void BM_OpenTrack(benchmark::State& st) {
   const std::string track = writeTone(1);
   MpvPlayer player({"null", true, 10000});
@@ -58,6 +59,27 @@ void BM_OpenTrack(benchmark::State& st) {
   unlink(track.c_str());
 }
 BENCHMARK(BM_OpenTrack)->Unit(benchmark::kMillisecond);
+
+// Open of a file that is not audio until the player reports it failed: the time a track
+// that cannot be played takes before the music moves on (the UI thread only asks).
+void BM_OpenUntilUnplayableIsKnown(benchmark::State& st) {
+  char path[] = "/tmp/veltra-bench-XXXXXX.mp3";
+  const int fd = mkstemps(path, 4);
+  if (fd < 0) return;
+  for (int i = 0; i < 3000; ++i) {
+    const char byte = static_cast<char>((i * 7919 + 13) % 251);
+    if (write(fd, &byte, 1) != 1) break;
+  }
+  close(fd);
+  MpvPlayer player({"null", true, 10000});
+  player.fileName = path;
+  for (auto _ : st) {
+    player.open();
+    while (!player.openFailed() && !player.loaded()) usleep(100);
+  }
+  unlink(path);
+}
+BENCHMARK(BM_OpenUntilUnplayableIsKnown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veltra

@@ -3,7 +3,6 @@
 // nothing. Run: build/bench/veltra-bench --benchmark_filter=Rain
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -154,13 +153,8 @@ void BM_RainPresentCopy(benchmark::State& state) {
 BENCHMARK(BM_RainPresentCopy)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 // The real timers' pacing: a 50 ms timer whose handler works for `range` ms should still tick
-// 20 times a second. Prints the rate.
+// 20 times a second. Prints the rate. The application is main()'s (bench_main.cpp).
 void BM_RainTimerPacing(benchmark::State& state) {
-  static int argc = 1;
-  static char name[] = "veltra-bench";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QCoreApplication> app;
-  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
   const int workMs = static_cast<int>(state.range(0));
   double rate = 0;
   for (auto _ : state) {

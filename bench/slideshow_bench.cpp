@@ -1,9 +1,16 @@
 // Slide-show costs: decoding and placing big pictures, one reveal frame and one mosaic step
-// at 1920 x 1080. The frame period is 50 ms; a frame should leave at least 80% of it idle.
+// at 1920 x 1080, and the slide show's peak memory. The frame period is 50 ms; a frame should
+// leave at least 80% of it idle.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,15 +99,50 @@ const std::vector<uint8_t>& bmp4000x3000() {
   return file;
 }
 
+// What the show did before it decoded only the part it keeps: the whole picture through
+// TurboJPEG, then the part cut out.
+void decodeWholeAndPlace(const std::vector<uint8_t>& file, ImageControl& image) {
+  tjhandle tj = tjInitDecompress();
+  int w = 0, h = 0, sub = 0, cs = 0;
+  tjDecompressHeader3(tj, file.data(), file.size(), &w, &h, &sub, &cs);
+  PictureBuffer whole;
+  whole.resize(w, h);
+  tjDecompress2(tj, file.data(), file.size(), reinterpret_cast<unsigned char*>(whole.row(0)), w, w * 4, h,
+                TJPF_BGRA, TJFLAG_LIMITSCANS);
+  tjDestroy(tj);
+  placePicture(image, whole, kScreen);
+}
+
+// CPU time of this thread in ms: on a machine shared with other work, wall time would count
+// the waits for a core as well.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Decode + place of the part a 1920 x 1080 screen keeps, against the whole-picture decode,
+// in alternate rounds of the same run, in CPU time. Target: under 50 ms.
 void BM_DecodeAndPlaceJpeg6000x4000(benchmark::State& state) {
   const auto& file = jpeg6000x4000();
-  ImageControl image;
+  ImageControl image, reference;
+  double partMs = 0, wholeMs = 0;
   for (auto _ : state) {
+    double t0 = threadCpuMs();
     PictureBuffer decoded;
-    decodeJpeg(file, decoded);
+    decodeJpeg(file, decoded, kMaxPicturePixels, kScreen);
     placePicture(image, decoded, kScreen);
     benchmark::DoNotOptimize(image.picture.row(0));
+    partMs += threadCpuMs() - t0;
+    t0 = threadCpuMs();
+    decodeWholeAndPlace(file, reference);
+    benchmark::DoNotOptimize(reference.picture.row(0));
+    wholeMs += threadCpuMs() - t0;
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["part_cpu_ms"] = partMs / n;
+  state.counters["whole_cpu_ms"] = wholeMs / n;
+  state.counters["part/whole"] = partMs / wholeMs;
   state.counters["file_MB"] = file.size() / 1e6;
 }
 BENCHMARK(BM_DecodeAndPlaceJpeg6000x4000)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -223,5 +265,80 @@ void BM_ScrollTick1920x1080(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollTick1920x1080)->Unit(benchmark::kMillisecond);
 
+// --- Peak memory of a slide show at 1920 x 1080 over the 6000 x 4000 JPEG. Each figure
+// comes from a fresh process (this program, started again with --slide-show-peak), so
+// nothing of the benchmarks' own data counts.
+
+// The peak resident memory of this process so far, in MB.
+double peakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+std::string selfPath() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+// Runs a child; returns its figure, or 0.
+double childPeakMB(const std::string& dir, const char* mode) {
+  std::string command = "'";
+  command += selfPath() + "' --slide-show-peak " + mode + " '" + dir + "'";
+  FILE* child = popen(command.c_str(), "r");
+  if (!child) return 0;
+  double mb = 0;
+  if (std::fscanf(child, "%lf", &mb) != 1) mb = 0;
+  pclose(child);
+  return mb;
+}
+
+void BM_SlideShowPeakMemory1080p(benchmark::State& state) {
+  char dirTemplate[] = "/tmp/veltra-bench-show-XXXXXX";
+  const std::string dir = mkdtemp(dirTemplate);
+  const auto& file = jpeg6000x4000();
+  const std::string picture = dir + "/photo.jpg";
+  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+  std::ofstream(dir + "/VeltraTarnith.dat", std::ios::binary)
+      << "1 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n3 1 1\r\nendMusic\r\n"
+      << picture << "\r\nendPictures\r\n";
+  double part = 0, whole = 0;
+  for (auto _ : state) {
+    part = std::max(part, childPeakMB(dir, "part"));
+    whole = std::max(whole, childPeakMB(dir, "whole"));
+  }
+  std::filesystem::remove_all(dir);
+  state.counters["peak_MB"] = part;
+  state.counters["whole_decode_peak_MB"] = whole;
+  state.counters["peak/whole"] = whole > 0 ? part / whole : 0;
+}
+BENCHMARK(BM_SlideShowPeakMemory1080p)->Iterations(3)->Unit(benchmark::kSecond);
+
 }  // namespace
+
+// The child: a saver in the slide show over the settings in `dir`, run for 12 s of virtual
+// time (the picture loaded, the reveal under way). "whole" first decodes the picture whole as
+// the show did before. Prints the peak resident memory in MB.
+int slideShowPeakChild(const std::string& mode, const std::string& dir) {
+  useFontRules();
+  if (mode == "whole") {
+    std::ifstream in(dir + "/photo.jpg", std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ImageControl image;
+    decodeWholeAndPlace(file, image);
+  }
+  VirtualClock clock;
+  BenchWindow window;
+  NullMediaPlayer player;
+  TForm1 form{Host{window, clock, player}, dir + "/"};
+  form.FormCreate(true);
+  form.FormShow();
+  clock.fastForwardBy(12000);
+  std::printf("%.1f\n", peakResidentMB());
+  return form.state.pictureShown ? 0 : 1;
+}
+
 }  // namespace veltra

@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
   }
   double shown = -1, frame = -1, cpuShown = -1, cpuFrame = -1, polls = 0;
   const struct timespec pause = {0, 2000000};
-  while (frame < 0 && nowMs() - start < 5000) {
+  // How long to wait for the first frame: STARTUP_PROBE_LIMIT_MS, or 5 s.
+  const char* limitText = getenv("STARTUP_PROBE_LIMIT_MS");
+  const double limit = limitText ? atof(limitText) : 5000;
+  while (frame < 0 && nowMs() - start < limit) {
     xcb_get_image_reply_t* img = xcb_get_image_reply(
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_XY_PIXMAP, screen->root, 0, 0, w, h, planes), NULL);
     const double at = nowMs();

@@ -1,6 +1,6 @@
 #include "app/form.h"
 
-#include <filesystem>
+#include "settings/settings_file.h"
 
 namespace veltra {
 
@@ -34,8 +34,21 @@ void TForm1::guarded(const std::function<void()>& handler) {
   }
 }
 
+// The settings at start-up, in either mode. A file that cannot be read whole is named in the
+// error box, and start-up goes on with what was read and the defaults for the rest: the
+// dialog opens with its controls to mend the file, and the saver runs.
+void TForm1::startSettings() {
+  removeStaleTemporaries(settingsPath());
+  guarded([this] {
+    settingsFileCheck();
+    loadSettings();
+  });
+  // The default file could not even be written.
+  if (!settingsLoaded) useSettings(defaultSettingsText());
+}
+
 void TForm1::settingsFileCheck() {
-  if (!std::filesystem::exists(settingsPath())) {
+  if (settingsFileMissing(settingsPath())) {
     host_.window.informationBox(kNotFoundText);
     writeDefaultSettings();
   }
@@ -58,8 +71,7 @@ void TForm1::prepareSaverWindow() {
 void TForm1::FormCreate(bool saverMode) {
   FieldState& s = state;
   if (saverMode) {
-    settingsFileCheck();
-    loadSettings();
+    startSettings();
     s.random.seed = static_cast<uint32_t>(host_.timers.nowMs() ^ (host_.timers.nowMs() >> 32));
     prepareSaverWindow();
     s.intensity = static_cast<uint8_t>(6 - s.intensity);  // 8-bit wrap, as stored
@@ -79,8 +91,7 @@ void TForm1::FormCreate(bool saverMode) {
     return;
   }
 
-  settingsFileCheck();
-  loadSettings();
+  startSettings();
   s.configMode = true;
   s.windowColor = kBtnFace;
   host_.window.makeDialogWindow();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/message.h"
 #include "dialog/dialog_controls.h"
@@ -13,10 +14,12 @@
 #include "host/window_services.h"
 #include "rain/field_state.h"
 #include "rain/rain_raster.h"
+#include "slideshow/picture_search.h"
 
 namespace veltra {
 
 struct SettingsSnapshot;
+struct SettingsReport;
 
 // What the main window is built on: the window system, the timers' driver and the player.
 struct Host {
@@ -80,6 +83,9 @@ class TForm1 {
 
   // --- Slide show (slideshow/).
   void veltraShow();
+  // The rest of veltraShow once the next picture is found (or none loads): Image1 and the
+  // back buffer. False while the load is still running after waitMs.
+  bool finishSlideLoad(int waitMs);
   void slideShowSetup();
   void ShowTimerTimer();
   // The reveal's colours for a glyph at picture point (xp, yp): the tint of the font colour
@@ -130,6 +136,8 @@ class TForm1 {
 
   // --- What the handlers work on.
   FieldState state;
+  // Finds and loads the slide show's next picture off the UI thread.
+  PictureSearch pictureSearch;
   // Draws the code rain's cells (a cache of what the back buffer shows, not program state).
   RainRaster rainRaster;
   // The window's own canvas: what is on the screen, client-area sized.
@@ -146,6 +154,9 @@ class TForm1 {
 
  private:
   void settingsFileCheck();
+  void startSettings();
+  // Puts the settings and lists this text reads as into the window's state.
+  SettingsReport useSettings(std::string_view bytes);
   void findWidestGlyph();
   void prepareSaverWindow();
 
@@ -153,9 +164,12 @@ class TForm1 {
   Bitmap windowSurface_;
 
  public:
-  // Set when the last loadSettings finished: a run whose load never finished (at start-up or
-  // in a reload) must not rewrite the file (that would lose both lists).
+  // Set when the last loadSettings put settings and both lists in place: all the file held,
+  // or, from a file that could not be read whole, what was read and the defaults for the rest.
   bool settingsLoaded = false;
+  // Set when the last loadSettings read the whole file without an error: only then may the
+  // exit rewrite replace it (a file read in part would lose what was not read).
+  bool settingsFileRead = false;
 };
 
 }  // namespace veltra

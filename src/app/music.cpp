@@ -1,5 +1,10 @@
 // The music list: played track after track while the saver runs, from the first entry that
 // plays, around and around, passing over files that are gone or cannot be played.
+//
+// Opening a track never waits for the player: whether a file plays is known only at a
+// later message, so the search for a playable track goes on one file per message (files
+// that are gone are passed over at once). Which track plays is the same as if each Open
+// had waited.
 #include <filesystem>
 
 #include "app/form.h"
@@ -17,8 +22,8 @@ size_t trackCount(const std::vector<std::string>& musicBox) {
   return count;
 }
 
-// Opens and starts one track. A file that is gone, or one the player cannot play (damaged,
-// not audio), is passed over the same way: no error box over the running saver.
+// Opens and starts one track; false when the file is gone or the player cannot start on it
+// at all. A file the player turns out unable to play is reported later (openFailed).
 bool startTrack(MediaPlayer& player, const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -32,33 +37,14 @@ bool startTrack(MediaPlayer& player, const std::string& path) {
   return true;
 }
 
-}  // namespace
-
-// The marker is never taken for a track, even should a file of that name exist.
-void TForm1::startMusic() {
-  FieldState& s = state;
-  const size_t count = trackCount(s.musicBox);
-  size_t index = 0;
-  while (index < count && !startTrack(host_.player, s.musicBox[index])) ++index;
-  s.musicIndex = static_cast<uint16_t>(index);  // nothing plays: it rests on the marker
-}
-
-// Runs for every message the saver takes from its queue: two queries to the player, and
-// more only when the track has played to its end.
-void TForm1::checkMusicEnd() {
-  FieldState& s = state;
-  MediaPlayer& player = host_.player;
-  // With no track open nothing can end, and asking for the length would fail every time.
-  if (s.musicStopped || !player.isOpen()) return;
-  if (player.position() != player.length()) return;
-  player.stop();
-
-  // The next entry that plays, after the last one the first; a single track comes round
-  // to itself. One pass at most: when nothing is left to play, the music stops.
+// The search for a playable track: opens the entry after musicIndex, around the list, until
+// one opens or the pass has no tries left. When nothing is left the music stops and
+// musicIndex rests on the marker.
+void openNextTrack(FieldState& s, MediaPlayer& player) {
   const size_t count = trackCount(s.musicBox);
   size_t index = s.musicIndex;
-  player.notify = false;
-  for (size_t tried = 0; tried < count; ++tried) {
+  while (s.musicTriesLeft > 0) {
+    --s.musicTriesLeft;
     index = index + 1 >= count ? 0 : index + 1;
     if (startTrack(player, s.musicBox[index])) {
       s.musicIndex = static_cast<uint16_t>(index);
@@ -67,6 +53,38 @@ void TForm1::checkMusicEnd() {
   }
   s.musicIndex = static_cast<uint16_t>(count);
   s.musicStopped = true;
+}
+
+}  // namespace
+
+// Starts the list at its first entry. The marker is never taken for a track, even should a
+// file of that name exist.
+void TForm1::startMusic() {
+  FieldState& s = state;
+  const size_t count = trackCount(s.musicBox);
+  s.musicStopped = false;
+  s.musicTriesLeft = count;
+  s.musicIndex = static_cast<uint16_t>(count == 0 ? 0 : count - 1);  // the entry before the first
+  openNextTrack(s, host_.player);
+}
+
+// Runs for every message the saver takes from its queue: a few queries to the player, and
+// more only when the track has played to its end or could not be played.
+void TForm1::checkMusicEnd() {
+  FieldState& s = state;
+  MediaPlayer& player = host_.player;
+  if (s.musicStopped || !s.musicEnabled) return;
+  if (player.openFailed()) return openNextTrack(s, player);
+  // With no track open nothing can end, and asking for the length would fail every time.
+  if (!player.isOpen()) return;
+  if (player.position() != player.length()) return;
+  player.stop();
+
+  // The next entry that plays, after the last one the first; a single track comes round
+  // to itself. One pass at most: when nothing is left to play, the music stops.
+  player.notify = false;
+  s.musicTriesLeft = trackCount(s.musicBox);
+  openNextTrack(s, player);
 }
 
 }  // namespace veltra

@@ -216,10 +216,11 @@ const uint32_t* Canvas::cachedCell(const GlyphSet& set, unsigned char code, uint
   std::vector<uint32_t>& cell = entry->cells[code];
   if (entry->valid[code] != entry->generation) {
     const Glyph& g = set.glyphs[code];
-    cell.resize(static_cast<size_t>(g.advance) * set.cellHeight);
-    for (size_t i = 0; i < cell.size(); ++i) {
-      const uint32_t a = g.coverage[i];
-      cell[i] = a == 0 ? bg : a == 255 ? fg : blendPixel(bg, fg, a);
+    cell.assign(static_cast<size_t>(g.advance) * set.cellHeight, bg);
+    for (int r = 0; r < g.rows; ++r) {
+      const uint8_t* cov = g.coverage.data() + static_cast<size_t>(r) * g.width;
+      uint32_t* dst = cell.data() + static_cast<size_t>(g.top + r) * g.advance + g.left;
+      for (int x = 0; x < g.width; ++x) dst[x] = glyphPixel(bg, fg, cov[x]);
     }
     entry->valid[code] = entry->generation;
   }
@@ -242,17 +243,16 @@ void Canvas::textOut(int x, int y, std::string_view text) {
           std::memcpy(target_.row(yy) + x0, cell + static_cast<size_t>(yy - y) * w + (x0 - x),
                       sizeof(uint32_t) * (x1 - x0));
       } else {
+        // The cell's background, then the glyph's box over it, clipped like the cell.
+        const int bx0 = std::max(x0 - x - g.left, 0), bx1 = std::min(x1 - x - g.left, g.width);
         for (int yy = y0; yy < y1; ++yy) {
           uint32_t* dst = target_.row(yy);
           fillRow(dst + x0, x1 - x0, bg);
-          const int r = yy - y;
-          const Glyph::Ink* ink = g.ink.data() + g.inkRow[r];
-          const Glyph::Ink* end = g.ink.data() + g.inkRow[r + 1];
-          for (; ink != end; ++ink) {
-            const int xx = x + ink->x;
-            if (xx < x0 || xx >= x1) continue;
-            dst[xx] = ink->alpha == 255 ? fg : blendPixel(bg, fg, ink->alpha);
-          }
+          const uint8_t* cov = g.boxRow(yy - y);
+          if (!cov) continue;
+          const int left = x + g.left;
+          for (int bx = bx0; bx < bx1; ++bx)
+            if (const uint8_t a = cov[bx]) dst[left + bx] = a == 255 ? fg : blendPixel(bg, fg, a);
         }
       }
     }

@@ -56,6 +56,15 @@ constexpr char32_t kCp437[256] = {
 // The default size of a font whose height is 0.
 constexpr int kDefaultCharHeight = 13;
 
+// The widest cell a glyph may claim (the widest bitmap there can be).
+constexpr FT_Pos kMaxAdvance = 32767;
+
+// The height a font is looked up and rendered with: beyond kMaxCellHeight, as cell or as
+// character height, every height gives the same glyphs, so they share one glyph set.
+int renderedHeight(int height) {
+  return std::clamp(height, -FontEngine::kMaxCellHeight, FontEngine::kMaxCellHeight);
+}
+
 }  // namespace
 
 struct FontEngine::Impl {
@@ -105,22 +114,70 @@ struct FontEngine::Impl {
   }
 
   // Sizes the face: a positive height is the cell height, a negative one the character
-  // height. Faces with fixed strikes only take the strike nearest the request.
-  static void setSize(FT_Face face, int height) {
+  // height. Faces with fixed strikes only take the strike nearest the request. False when
+  // the face takes no size at all.
+  static bool setSize(FT_Face face, int height) {
     if (!FT_IS_SCALABLE(face) && face->num_fixed_sizes > 0) {
       const int want = std::abs(height == 0 ? kDefaultCharHeight : height);
       int best = 0;
       for (int i = 1; i < face->num_fixed_sizes; ++i)
         if (std::abs(face->available_sizes[i].height - want) < std::abs(face->available_sizes[best].height - want))
           best = i;
-      FT_Select_Size(face, best);
-      return;
+      return FT_Select_Size(face, best) == 0;
     }
     if (height > 0) {
       FT_Size_RequestRec req{FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, static_cast<FT_Long>(height) * 64, 0, 0};
-      if (FT_Request_Size(face, &req) == 0) return;
+      if (FT_Request_Size(face, &req) == 0) return true;
     }
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(height < 0 ? -height : kDefaultCharHeight));
+    return FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(height < 0 ? -height : kDefaultCharHeight)) == 0;
+  }
+
+  static int cellHeightOf(FT_Face face) {
+    // The line height, not ascender + descender, which rounds one pixel too tall.
+    return std::max(1, static_cast<int>((face->size->metrics.height + 32) >> 6));
+  }
+
+  // Sizes the face for the font's height, its cell never taller than kMaxCellHeight.
+  static bool sizeFace(FT_Face face, int height) {
+    if (!setSize(face, height)) return false;
+    if (cellHeightOf(face) <= kMaxCellHeight) return true;
+    return setSize(face, kMaxCellHeight);
+  }
+
+  // Blank cells of a sane size: what a font that cannot be rendered draws.
+  static void fillBlank(GlyphSet& set, int height) {
+    const int h = std::clamp(std::abs(height == 0 ? kDefaultCharHeight : height), 1, kMaxCellHeight);
+    set.cellHeight = h;
+    for (auto& g : set.glyphs) {
+      g = Glyph{};
+      g.advance = std::max(1, h / 2);
+    }
+  }
+
+  // The glyph's coverage within its cell, taken from the rendered bitmap: only the part of
+  // the bitmap inside the cell is kept, at its own size and offset.
+  static void takeCoverage(Glyph& g, const FT_Bitmap& bm, int left, int top, int cellHeight) {
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return;
+    const int x0 = std::max(left, 0), x1 = std::min(left + static_cast<int>(bm.width), g.advance);
+    const int y0 = std::max(top, 0), y1 = std::min(top + static_cast<int>(bm.rows), cellHeight);
+    if (x0 >= x1 || y0 >= y1 || !bm.buffer) return;
+    g.left = x0;
+    g.top = y0;
+    g.width = x1 - x0;
+    g.rows = y1 - y0;
+    g.coverage.assign(static_cast<size_t>(g.width) * g.rows, 0);
+    const ptrdiff_t pitch = std::abs(bm.pitch);
+    for (int y = y0; y < y1; ++y) {
+      const int r = y - top;
+      // A negative pitch stores the bottom row first.
+      const unsigned char* src = bm.buffer + (bm.pitch >= 0 ? r : static_cast<int>(bm.rows) - 1 - r) * pitch;
+      uint8_t* dst = g.coverage.data() + static_cast<size_t>(y - y0) * g.width;
+      for (int x = x0; x < x1; ++x) {
+        const int c = x - left;
+        dst[x - x0] =
+            bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1) * 255 : src[c];
+      }
+    }
   }
 
   std::unique_ptr<GlyphSet> render(const Font& font) {
@@ -129,20 +186,16 @@ struct FontEngine::Impl {
     FT_Face face = nullptr;
     if (m.file.empty() || FT_New_Face(library, m.file.c_str(), m.index, &face) != 0) {
       // Nothing to draw with: blank cells of a sane size keep the program going.
-      const int h = std::max(1, std::abs(font.height == 0 ? kDefaultCharHeight : font.height));
-      set->cellHeight = h;
-      for (auto& g : set->glyphs) {
-        g.advance = std::max(1, h / 2);
-        g.coverage.assign(static_cast<size_t>(g.advance) * h, 0);
-        g.indexInk(h);
-      }
+      fillBlank(*set, font.height);
       return set;
     }
-    setSize(face, font.height);
-    const FT_Size_Metrics& metrics = face->size->metrics;
-    // The line height, not ascender + descender, which rounds one pixel too tall.
-    set->cellHeight = std::max(1, static_cast<int>((metrics.height + 32) >> 6));
-    const int ascender = static_cast<int>((metrics.ascender + 32) >> 6);
+    if (!sizeFace(face, font.height)) {
+      FT_Done_Face(face);
+      fillBlank(*set, font.height);
+      return set;
+    }
+    set->cellHeight = cellHeightOf(face);
+    const int ascender = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
     const bool synthBold = m.embolden || ((font.style & kBold) && !(face->style_flags & FT_STYLE_FLAG_BOLD));
     const bool synthItalic = (font.style & kItalic) && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
     for (int code = 0; code < 256; ++code) {
@@ -150,32 +203,18 @@ struct FontEngine::Impl {
       const FT_UInt index = FT_Get_Char_Index(face, kCp437[code]);
       if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) {
         g.advance = std::max(1, set->cellHeight / 2);
-        g.coverage.assign(static_cast<size_t>(g.advance) * set->cellHeight, 0);
         continue;
       }
       FT_GlyphSlot slot = face->glyph;
       if (synthItalic && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
       if (synthBold) FT_GlyphSlot_Embolden(slot);
-      g.advance = std::max(1, static_cast<int>((slot->advance.x + 32) >> 6));
-      FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
-      g.coverage.assign(static_cast<size_t>(g.advance) * set->cellHeight, 0);
-      const FT_Bitmap& bm = slot->bitmap;
-      const int left = slot->bitmap_left, top = ascender - slot->bitmap_top;
-      for (int r = 0; r < static_cast<int>(bm.rows); ++r) {
-        const int y = top + r;
-        if (y < 0 || y >= set->cellHeight) continue;
-        const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
-        for (int c = 0; c < static_cast<int>(bm.width); ++c) {
-          const int x = left + c;
-          if (x < 0 || x >= g.advance) continue;
-          uint8_t a = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1) * 255 : src[c];
-          uint8_t& dst = g.coverage[static_cast<size_t>(y) * g.advance + x];
-          dst = std::max(dst, a);
-        }
-      }
+      // Bounded, whatever the face claims: the cell is never wider than a bitmap can be.
+      g.advance = static_cast<int>(std::clamp<FT_Pos>((slot->advance.x + 32) >> 6, 1, kMaxAdvance));
+      // A glyph that does not render stays blank: its cell is drawn as background.
+      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
+      takeCoverage(g, slot->bitmap, slot->bitmap_left, ascender - slot->bitmap_top, set->cellHeight);
     }
     FT_Done_Face(face);
-    for (auto& g : set->glyphs) g.indexInk(set->cellHeight);
     return set;
   }
 };
@@ -198,9 +237,11 @@ FontEngine::~FontEngine() = default;
 
 const GlyphSet& FontEngine::glyphs(const Font& font) {
   std::lock_guard lock(impl_->mutex);
-  auto key = std::make_tuple(font.name, font.height, static_cast<int>(font.style & kBoldItalic));
+  Font rendered = font;
+  rendered.height = renderedHeight(font.height);
+  auto key = std::make_tuple(rendered.name, rendered.height, static_cast<int>(rendered.style & kBoldItalic));
   auto it = impl_->cache.find(key);
-  if (it == impl_->cache.end()) it = impl_->cache.emplace(key, impl_->render(font)).first;
+  if (it == impl_->cache.end()) it = impl_->cache.emplace(key, impl_->render(rendered)).first;
   return *it->second;
 }
 

@@ -25,28 +25,19 @@ struct Font {
   bool italic() const { return style & kItalic; }
 };
 
-// One rendered glyph: coverage (0..255) over its whole cell, advance wide, cellHeight high.
+// One rendered glyph: its advance (the cell's width) and its coverage (0..255) over the
+// part of the cell its bitmap covers, a box of width x rows at (left, top) in the cell;
+// the rest of the cell is uncovered. Only the box is stored, so a glyph costs what its
+// ink needs, not the whole cell.
 struct Glyph {
   int advance = 0;
-  std::vector<uint8_t> coverage;  // advance * cellHeight bytes, row by row
-  // The inked pixels only, row by row: ink[inkRow[r] .. inkRow[r + 1]) lie in row r. An
-  // opaque cell is a fill plus these, so the blit skips the empty part of the cell.
-  struct Ink {
-    uint16_t x;
-    uint8_t alpha;
-  };
-  std::vector<Ink> ink;
-  std::vector<uint32_t> inkRow;  // cellHeight + 1 offsets
+  int left = 0, top = 0, width = 0, rows = 0;
+  std::vector<uint8_t> coverage;  // width * rows bytes, row by row
 
-  void indexInk(int cellHeight) {
-    ink.clear();
-    inkRow.assign(static_cast<size_t>(cellHeight) + 1, 0);
-    for (int y = 0; y < cellHeight; ++y) {
-      inkRow[y] = static_cast<uint32_t>(ink.size());
-      for (int x = 0; x < advance; ++x)
-        if (uint8_t a = coverage[static_cast<size_t>(y) * advance + x]) ink.push_back({static_cast<uint16_t>(x), a});
-    }
-    inkRow[cellHeight] = static_cast<uint32_t>(ink.size());
+  // Row y of the cell (0 = the cell's top) in the box, or nullptr when the row is empty.
+  const uint8_t* boxRow(int y) const {
+    const int r = y - top;
+    return r >= 0 && r < rows ? coverage.data() + static_cast<size_t>(r) * width : nullptr;
   }
 };
 
@@ -61,6 +52,12 @@ struct GlyphSet {
 // face names to installed fonts come from the project's own file, loaded by the program.
 class FontEngine {
  public:
+  // No glyph cell is taller than this: a font asked for taller (by cell or by character
+  // height) is rendered at this cell height. It is the height of a full-HD screen, so the
+  // sizes such a screen shows whole keep their look; one glyph set at it takes some 100 MB,
+  // and a taller one would take gigabytes for glyphs no screen shows whole.
+  static constexpr int kMaxCellHeight = 1080;
+
   // The process-wide engine. Its cache is a pure function of the font, so sharing it keeps
   // every drawing deterministic.
   static FontEngine& instance();

@@ -12,13 +12,18 @@ class MediaPlayer {
   std::string fileName;
   bool notify = false;
 
-  // Opens fileName (closing any open track first); throws Error with the player's text.
+  // Opens fileName, closing any open track first. Open does not wait for the file: it
+  // throws Error only when the player cannot even start on it, and a file it turns out
+  // unable to play is reported later by openFailed.
   virtual void open() = 0;
   virtual void play() = 0;
   virtual void stop() = 0;
   virtual int64_t position() = 0;
   virtual int64_t length() = 0;
   virtual bool isOpen() const = 0;
+  // True once the file of the last Open proved unplayable; the track is then closed
+  // (isOpen is false). Stays true until the next Open.
+  virtual bool openFailed() = 0;
 };
 
 // A player that plays nothing: the dialog's, and the saver's while no real one exists.
@@ -30,6 +35,7 @@ class NullMediaPlayer : public MediaPlayer {
   int64_t position() override { return 0; }
   int64_t length() override { return 0; }
   bool isOpen() const override { return false; }
+  bool openFailed() override { return false; }
 };
 
 }  // namespace veltra

@@ -123,6 +123,7 @@ struct FieldState {
   uint16_t pictureIndex = 0;
   uint16_t musicIndex = 0;
   bool musicStopped = false;  // a pass over the music list found nothing left to play
+  size_t musicTriesLeft = 0;  // entries the current search for a playable track may still try
   int32_t pictureCount = 0;
   int32_t musicCount = 0;
 

@@ -116,11 +116,20 @@ void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* 
   for (int k = 1; k <= depth; ++k) {
     const Glyph& g = layout_.glyphs->glyphs[cell[k] & 0xFF];
     const uint32_t* lut = pixels_[cell[k] >> 8].data();
+    // The glyph's cell: background where its box does not reach, coverage within it.
     const int n = std::min(g.advance, x1 - x0);
-    const uint8_t* cov = g.coverage.data() + static_cast<size_t>(top - y0) * g.advance;
+    const int boxLeft = std::min(g.left, n), boxRight = std::min(g.left + g.width, n);
     uint32_t* dst = to.at(x0, top);
-    for (int y = top; y < glyphBottom; ++y, cov += g.advance, dst += to.stride)
-      for (int x = 0; x < n; ++x) dst[x] = lut[cov[x]];
+    for (int y = top; y < glyphBottom; ++y, dst += to.stride) {
+      const uint8_t* cov = g.boxRow(y - y0);
+      if (!cov) {
+        std::fill(dst, dst + n, lut[0]);
+        continue;
+      }
+      std::fill(dst, dst + boxLeft, lut[0]);
+      for (int x = boxLeft; x < boxRight; ++x) dst[x] = lut[cov[x - g.left]];
+      std::fill(dst + std::max(boxRight, boxLeft), dst + n, lut[0]);
+    }
   }
 }
 

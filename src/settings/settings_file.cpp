@@ -1,12 +1,16 @@
 // The settings file on disk and the four operations of the main window on it.
 #include "settings/settings_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "app/form.h"
@@ -17,6 +21,10 @@ namespace veltra {
 namespace {
 
 constexpr std::string_view kConfigFolder = "veltra-tarnith/";
+// The kernel's own limit on a chain of symbolic links.
+constexpr int kMaxLinkHops = 40;
+// A temporary file this old is no write under way.
+constexpr time_t kStaleSeconds = 60;
 
 [[noreturn]] void accessDenied() { throw Error(kFileAccessDenied); }
 
@@ -26,6 +34,58 @@ std::string folderOf(const std::string& path) {
 }
 
 bool folderWritable(const std::string& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
+
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path leads to through any chain of symbolic links; the last link may dangle (a
+// save then makes the file it names). A loop is refused.
+std::string linkTarget(std::string path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) accessDenied();
+    target.resize(static_cast<size_t>(n));
+    // A relative link is relative to the folder that holds it.
+    const size_t slash = path.rfind('/');
+    path = target.front() == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+  }
+  accessDenied();
+}
+
+// writeSettingsFile's temporary names: mkstemp puts six letters or digits after the dot.
+bool isTemporaryName(std::string_view name, std::string_view fileName) {
+  constexpr size_t kSuffix = 7;  // ".XXXXXX"
+  if (name.size() != fileName.size() + kSuffix || name.substr(0, fileName.size()) != fileName ||
+      name[fileName.size()] != '.')
+    return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(fileName.size()) + 1, name.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
+size_t removeStaleTemporariesOf(const std::string& file) {
+  DIR* dir = ::opendir(folderOf(file).c_str());
+  if (!dir) return 0;
+  const std::string fileName = nameOf(file);
+  const time_t staleBefore = std::time(nullptr) - kStaleSeconds;
+  size_t removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isTemporaryName(entry->d_name, fileName)) continue;
+    struct stat st {};
+    // Only our own regular files; a link of that name is not followed.
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::getuid() || st.st_mtime >= staleBefore)
+      continue;
+    if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
 
 // A file descriptor that closes itself.
 class Fd {
@@ -99,9 +159,20 @@ bool regularFileExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool settingsFileMissing(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 std::string readSettingsFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without waiting, so a FIFO in the file's place cannot hold the program; only a
+  // regular file is then read.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.get() < 0) accessDenied();
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSettingsFileBytes)
+    accessDenied();
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   std::string bytes;
   char buffer[65536];
   for (;;) {
@@ -110,11 +181,27 @@ std::string readSettingsFile(const std::string& path) {
     if (n < 0) accessDenied();
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    // A file that grows while it is read is held to the same bound.
+    if (static_cast<int64_t>(bytes.size()) > kMaxSettingsFileBytes) accessDenied();
   }
   return bytes;
 }
 
-void writeSettingsFile(const std::string& path, std::string_view bytes) {
+size_t removeStaleTemporaries(const std::string& path) {
+  size_t removed = removeStaleTemporariesOf(path);
+  try {
+    const std::string target = linkTarget(path);
+    if (target != path) removed += removeStaleTemporariesOf(target);
+  } catch (const Error&) {
+    // A loop of links: the save will say so.
+  }
+  return removed;
+}
+
+void writeSettingsFile(const std::string& linkOrFile, std::string_view bytes) {
+  // The rename replaces the file the link leads to; a rename over the link would replace
+  // the link with a file and leave its target behind, never written again.
+  const std::string path = linkTarget(linkOrFile);
   const std::string dir = folderOf(path);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -138,10 +225,39 @@ std::string TForm1::settingsPath() const { return settingsPathFor(state.programD
 
 void TForm1::writeDefaultSettings() { writeSettingsFile(settingsPath(), defaultSettingsText()); }
 
+namespace {
+
+void noteListPassedOver(const char* list, size_t lines) {
+  if (lines == 0) return;
+  std::fprintf(stderr, "%s: %s: the %s list holds %zu entries; %zu more were not read\n",
+               TForm1::kApplicationTitle, std::string(kSettingsFileName).c_str(), list, kMaxListEntries,
+               lines);
+}
+
+}  // namespace
+
 void TForm1::loadSettings() {
   // A reload that fails must not let the exit rewrite lists it never finished reading.
-  settingsLoaded = false;
-  const std::string bytes = readSettingsFile(settingsPath());
+  settingsLoaded = settingsFileRead = false;
+  const std::string path = settingsPath();
+  std::string bytes;
+  try {
+    bytes = readSettingsFile(path);
+  } catch (const Error&) {
+    // Nothing read: the program goes on with the defaults.
+    useSettings(defaultSettingsText());
+    throw;
+  }
+  const SettingsReport report = useSettings(bytes);
+  noteListPassedOver("music", report.musicPassedOver);
+  noteListPassedOver("picture", report.picturesPassedOver);
+  if (report.badNumberLine != 0)
+    throw Error(std::string(kInvalidNumericInput) + "\n" + path + ", line " +
+                std::to_string(report.badNumberLine));
+  settingsFileRead = true;
+}
+
+SettingsReport TForm1::useSettings(std::string_view bytes) {
   FieldState& s = state;
   Font& canvasFont = canvas().font;
   SettingsValues v;
@@ -162,47 +278,43 @@ void TForm1::loadSettings() {
   v.musicCount = s.musicCount;
   v.pictureCount = s.pictureCount;
 
-  // What was read stays applied, also when a number stops the reading.
-  auto apply = [&] {
-    s.slideShowMode = v.slideShowMode;
-    s.solidMode = v.solidMode;
-    s.musicEnabled = v.musicEnabled;
-    s.autoFontSize = v.autoFontSize;
-    canvasFont.name = std::move(v.canvasFont.name);
-    canvasFont.height = v.canvasFont.height;
-    canvasFont.style = v.canvasFont.style;
-    s.fontDialogFont.height = v.fontDialogHeight;
-    s.headColor = v.headColor;
-    s.fontColor = v.fontColor;
-    s.backColor = v.backColor;
-    s.intensity = v.intensity;
-    s.lengthFactor = v.lengthFactor;
-    s.speed = v.speed;
-    s.musicBox = std::move(v.musicBox);
-    s.picturesBox = std::move(v.picturesBox);
-    s.musicCount = v.musicCount;
-    s.pictureCount = v.pictureCount;
-  };
-  try {
-    parseSettings(bytes, v, regularFileExists);
-  } catch (...) {
-    apply();
-    throw;
-  }
-  apply();
+  const SettingsReport report = parseSettings(bytes, v, regularFileExists);
+
+  s.slideShowMode = v.slideShowMode;
+  s.solidMode = v.solidMode;
+  s.musicEnabled = v.musicEnabled;
+  s.autoFontSize = v.autoFontSize;
+  canvasFont.name = std::move(v.canvasFont.name);
+  canvasFont.height = v.canvasFont.height;
+  canvasFont.style = v.canvasFont.style;
+  s.fontDialogFont.height = v.fontDialogHeight;
+  s.headColor = v.headColor;
+  s.fontColor = v.fontColor;
+  s.backColor = v.backColor;
+  s.intensity = v.intensity;
+  s.lengthFactor = v.lengthFactor;
+  s.speed = v.speed;
+  s.musicBox = std::move(v.musicBox);
+  s.picturesBox = std::move(v.picturesBox);
+  s.musicCount = v.musicCount;
+  s.pictureCount = v.pictureCount;
   settingsLoaded = true;
+  return report;
 }
 
 void TForm1::saveSettings() { writeSettingsFile(settingsPath(), formatSettings(dialogSnapshot())); }
 
 void TForm1::rewriteSettings() {
-  // Lists never loaded in this run would be written empty: leave the file as it is.
-  if (state.configMode || !settingsLoaded) return;
+  // Lists not read whole in this run would be written short, and a damaged file would take
+  // defaults the user never chose: such a file is left for SAVE in the dialog to mend.
+  if (state.configMode || !settingsFileRead) return;
   const std::string path = settingsPath();
   const std::string onDisk = readSettingsFile(path);
   const RewriteLists lists{state.musicBox, state.musicIndex, state.musicEnabled, state.picturesBox,
                            state.pictureIndex};
-  writeSettingsFile(path, rewriteSettingsText(onDisk, lists));
+  // Damaged on disk since it was read (by another program): left as it is, too.
+  if (const std::optional<std::string> text = rewriteSettingsText(onDisk, lists))
+    writeSettingsFile(path, *text);
 }
 
 }  // namespace veltra

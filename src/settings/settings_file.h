@@ -7,6 +7,7 @@
 // so it can be tested and fuzzed on its own; the disk side reads and writes whole files.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,23 @@ struct SettingsValues {
 // Whether a list entry names an existing file (a directory does not count).
 using FileExists = std::function<bool(const std::string& path)>;
 
-// Reads the file's bytes into `values`. Throws Error("Invalid numeric input") on a number
-// that is no 32-bit integer; what was read before stays in `values`. Either way both lists
-// end with their markers.
-void parseSettings(std::string_view bytes, SettingsValues& values, const FileExists& exists);
+// The 16-bit list index reaches this many entries before the marker.
+inline constexpr size_t kMaxListEntries = 65535;
+
+// What a reading found besides the values.
+struct SettingsReport {
+  // The line (from 1) of the first number that is no 32-bit integer; 0 when there was none.
+  int badNumberLine = 0;
+  // Lines of a list past the kMaxListEntries entries it holds: passed over unread.
+  size_t musicPassedOver = 0;
+  size_t picturesPassedOver = 0;
+};
+
+// Reads the file's bytes into `values`; both lists end with their markers. A number that is
+// no integer ("Invalid numeric input", for the caller to report) does not stop the reading:
+// its group and the settings lines after it take the default file's values, and the lists
+// are read from line 8 on, where SAVE puts them.
+SettingsReport parseSettings(std::string_view bytes, SettingsValues& values, const FileExists& exists);
 
 // What SAVE writes: the dialog's controls and the two lists.
 struct SettingsSnapshot {
@@ -78,8 +92,11 @@ std::string formatSettings(const SettingsSnapshot& snapshot);
 // The file written when there is none.
 std::string defaultSettingsText();
 
-// The file as the saver leaves it at exit: the first seven lines of `onDisk` unchanged,
-// then both lists rotated to start at their current entries (music only when it plays).
+// The file as the saver leaves it at exit: the first seven lines of `onDisk` unchanged (in
+// the form SAVE writes, from the values they read as, when those seven lines alone would read
+// differently), then both lists rotated to start at their current entries (music only when
+// it plays). Nothing when the settings part on disk holds a number that is no integer: such
+// a file is left for the user to mend.
 struct RewriteLists {
   const std::vector<std::string>& musicBox;
   uint16_t musicIndex;
@@ -87,7 +104,7 @@ struct RewriteLists {
   const std::vector<std::string>& picturesBox;
   uint16_t pictureIndex;
 };
-std::string rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists);
+std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists);
 
 // --- Disk.
 
@@ -98,11 +115,24 @@ std::string settingsPathFor(const std::string& programDir, const std::string& co
 std::string userConfigHome();
 
 bool regularFileExists(const std::string& path);
-// The whole file. Throws Error("File access denied") when it cannot be opened or read.
+// Whether nothing is there, also at the end of a link; false for what exists but cannot be
+// looked at (a loop of links, a folder that cannot be searched), which a read then refuses.
+bool settingsFileMissing(const std::string& path);
+// Far more than two full lists of long paths; a larger file is no settings file of ours.
+inline constexpr int64_t kMaxSettingsFileBytes = 64 << 20;
+// The whole file. Throws Error("File access denied") when it cannot be opened or read, or is
+// no regular file (a FIFO or a device would hold the program up), or is larger than
+// kMaxSettingsFileBytes.
 std::string readSettingsFile(const std::string& path);
 // Replaces the file in one step: a temporary file beside it, written, synced and renamed
-// over the old one, so a failure part way leaves the old file whole. Creates the folder when
+// over the old one, so a failure part way leaves the old file whole. A symbolic link is
+// written through: the file it leads to is replaced, the link stays. Creates the folder when
 // missing. Throws Error("File access denied").
 void writeSettingsFile(const std::string& path, std::string_view bytes);
+// Removes what a write cut short (the process killed) left behind: files of this user named
+// as the temporary files of writeSettingsFile (the file's name, a dot, six letters or
+// digits) beside the file or beside the file its link leads to, and older than a minute, so
+// a write under way in another copy of the program is never touched. Returns how many.
+size_t removeStaleTemporaries(const std::string& path);
 
 }  // namespace veltra

@@ -1,14 +1,20 @@
 // The text of the settings file: reading it into values, writing it from the dialog, the
 // defaults and the rotated rewrite. Nothing here touches the disk.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <optional>
 
-#include "host/error.h"
 #include "settings/settings_file.h"
 
 namespace veltra {
 
 namespace {
+
+// A number that is no integer, and where it starts in the text.
+struct BadNumber {
+  size_t pos;
+};
 
 // A cursor over the file's bytes with the file's reading rules.
 class TextReader {
@@ -26,7 +32,9 @@ class TextReader {
     const size_t start = pos_;
     while (!atEnd() && pos_ - start < kMaxNumberChars && !isBlank(text_[pos_])) ++pos_;
     if (start == pos_) return 0;
-    return toInt(text_.substr(start, pos_ - start));
+    const std::optional<int32_t> value = toInt(text_.substr(start, pos_ - start));
+    if (!value) throw BadNumber{start};
+    return *value;
   }
 
   // The rest of the current line, without its end (LF or CR LF); the cursor moves past it.
@@ -42,24 +50,33 @@ class TextReader {
 
   void skipLine() { readLine(); }
 
+  size_t position() const { return pos_; }
+
+  // The line (from 1) that holds the byte at `pos`.
+  int lineOf(size_t pos) const {
+    const size_t end = std::min(pos, text_.size());
+    return 1 + static_cast<int>(
+                   std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+  }
+
  private:
   static constexpr size_t kMaxNumberChars = 32;
 
   static bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-  static int32_t toInt(std::string_view token) {
+  static std::optional<int32_t> toInt(std::string_view token) {
     bool negative = false;
     if (token.front() == '+' || token.front() == '-') {
       negative = token.front() == '-';
       token.remove_prefix(1);
     }
-    if (token.empty()) throw Error(kInvalidNumericInput);
+    if (token.empty()) return std::nullopt;
     int64_t value = 0;
     const int64_t limit = negative ? 2147483648LL : 2147483647LL;
     for (const char c : token) {
-      if (c < '0' || c > '9') throw Error(kInvalidNumericInput);
+      if (c < '0' || c > '9') return std::nullopt;
       value = value * 10 + (c - '0');
-      if (value > limit) throw Error(kInvalidNumericInput);
+      if (value > limit) return std::nullopt;
     }
     return static_cast<int32_t>(negative ? -value : value);
   }
@@ -82,61 +99,96 @@ Color readColor(TextReader& in) {
   return rgb(low8(r), low8(g), low8(b));
 }
 
-void readSettingsLines(TextReader& in, SettingsValues& v) {
-  {
-    const int32_t s = in.readInt(), d = in.readInt(), m = in.readInt();
-    in.skipLine();
-    if (low16(s) == 1) v.slideShowMode = true;
-    if (low16(d) == 1) v.solidMode = true;
-    if (low16(m) == 1) v.musicEnabled = true;
+// The seven settings lines, one reader per group. A group applies nothing until all its
+// numbers have been read.
+void readModes(TextReader& in, SettingsValues& v) {
+  const int32_t s = in.readInt(), d = in.readInt(), m = in.readInt();
+  in.skipLine();
+  if (low16(s) == 1) v.slideShowMode = true;
+  if (low16(d) == 1) v.solidMode = true;
+  if (low16(m) == 1) v.musicEnabled = true;
+}
+
+void readFontName(TextReader& in, SettingsValues& v) { v.canvasFont.name = in.readLine(); }
+
+void readFontSize(TextReader& in, SettingsValues& v) {
+  const int32_t size = in.readInt(), style = in.readInt();
+  in.skipLine();
+  if (low16(size) == 0) {
+    v.autoFontSize = true;
+  } else {
+    v.canvasFont.height = low16(size);
+    v.fontDialogHeight = low16(size);
   }
-  v.canvasFont.name = in.readLine();
-  {
-    const int32_t size = in.readInt(), style = in.readInt();
-    in.skipLine();
-    if (low16(size) == 0) {
-      v.autoFontSize = true;
-    } else {
-      v.canvasFont.height = low16(size);
-      v.fontDialogHeight = low16(size);
+  if (low16(style) <= kBoldItalic) v.canvasFont.style = static_cast<uint8_t>(low16(style));
+}
+
+void readHeadColor(TextReader& in, SettingsValues& v) { v.headColor = readColor(in); }
+void readFontColor(TextReader& in, SettingsValues& v) { v.fontColor = readColor(in); }
+void readBackColor(TextReader& in, SettingsValues& v) { v.backColor = readColor(in); }
+
+void readLevels(TextReader& in, SettingsValues& v) {
+  const int32_t i = in.readInt(), l = in.readInt(), s = in.readInt();
+  in.skipLine();
+  v.intensity = level(i);
+  v.lengthFactor = level(l);
+  v.speed = level(s);
+}
+
+constexpr size_t kSettingsLines = 7;
+using GroupReader = void (*)(TextReader&, SettingsValues&);
+constexpr std::array<GroupReader, kSettingsLines> kGroups = {
+    readModes, readFontName, readFontSize, readHeadColor, readFontColor, readBackColor, readLevels};
+
+// The default file, line by line.
+constexpr std::array<std::string_view, 9> kDefaultLines = {
+    "0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", kMusicMarker, kPicturesMarker};
+
+// Reads the settings part. A number that is no integer leaves its group and every group after
+// it to the default file's lines, so what runs is what was read plus the defaults; returns
+// that number's line, 0 when all was read.
+int readSettingsPart(TextReader& in, SettingsValues& v) {
+  for (size_t group = 0; group < kSettingsLines; ++group) {
+    try {
+      kGroups[group](in, v);
+    } catch (const BadNumber& bad) {
+      for (size_t rest = group; rest < kSettingsLines; ++rest) {
+        TextReader defaults(kDefaultLines[rest]);
+        kGroups[rest](defaults, v);
+      }
+      return in.lineOf(bad.pos);
     }
-    if (low16(style) <= kBoldItalic) v.canvasFont.style = static_cast<uint8_t>(low16(style));
   }
-  v.headColor = readColor(in);
-  v.fontColor = readColor(in);
-  v.backColor = readColor(in);
-  {
-    const int32_t i = in.readInt(), l = in.readInt(), s = in.readInt();
-    in.skipLine();
-    v.intensity = level(i);
-    v.lengthFactor = level(l);
-    v.speed = level(s);
-  }
+  return 0;
 }
 
 // Appends the entries whose file exists up to the marker, which is appended too (also when
-// the file ends before it). The count starts at -1 and counts every entry appended.
-void readList(TextReader& in, std::vector<std::string>& list, int32_t& count, std::string_view marker,
-              const FileExists& exists) {
+// the file ends before it). The count starts at -1 and counts every entry appended. The
+// 16-bit list index reaches 65535 entries: the lines past those are passed over unread
+// (their number is returned), so a list is never played or rewritten rotated at a wrapped
+// index.
+size_t readList(TextReader& in, std::vector<std::string>& list, int32_t& count, std::string_view marker,
+                const FileExists& exists) {
   count = -1;
+  size_t taken = 0, passedOver = 0;
   while (!in.atEnd()) {
     std::string line = in.readLine();
-    const bool isMarker = line == marker;
-    if (isMarker || exists(line)) {
+    if (line == marker) {
       list.push_back(std::move(line));
       ++count;
+      return passedOver;
     }
-    if (isMarker) return;
+    if (taken == kMaxListEntries) {
+      if (!line.empty()) ++passedOver;
+    } else if (exists(line)) {
+      list.push_back(std::move(line));
+      ++count;
+      ++taken;
+    }
   }
   list.emplace_back(marker);
   ++count;
-}
-
-// Every walk over a list stops at its marker, so a list is never left without one.
-void closeList(std::vector<std::string>& list, int32_t& count, std::string_view marker) {
-  if (!list.empty() && list.back() == marker) return;
-  list.emplace_back(marker);
-  count = static_cast<int32_t>(list.size()) - 1;
+  return passedOver;
 }
 
 // The index of the first marker; the list's size when there is none.
@@ -178,22 +230,58 @@ void appendRotated(std::string& out, const std::vector<std::string>& list, size_
   appendLine(out, marker);
 }
 
+bool sameSettings(const SettingsValues& a, const SettingsValues& b) {
+  return a.slideShowMode == b.slideShowMode && a.solidMode == b.solidMode &&
+         a.musicEnabled == b.musicEnabled && a.autoFontSize == b.autoFontSize &&
+         a.canvasFont.name == b.canvasFont.name && a.canvasFont.height == b.canvasFont.height &&
+         a.canvasFont.style == b.canvasFont.style && a.fontDialogHeight == b.fontDialogHeight &&
+         a.headColor == b.headColor && a.fontColor == b.fontColor && a.backColor == b.backColor &&
+         a.intensity == b.intensity && a.lengthFactor == b.lengthFactor && a.speed == b.speed;
+}
+
+// Whether these seven lines, with a list after them, read as exactly `expected` and end the
+// settings part where they end.
+bool readsBackAs(const std::string& settingsPart, const SettingsValues& expected) {
+  const std::string text = settingsPart + std::string(kMusicMarker) + "\r\n";
+  TextReader in(text);
+  SettingsValues v;
+  return readSettingsPart(in, v) == 0 && in.position() == settingsPart.size() && sameSettings(v, expected);
+}
+
+// The seven lines as SAVE would write these values.
+std::string canonicalSettingsPart(const SettingsValues& v) {
+  std::string out;
+  appendNumbers(out, {v.slideShowMode, v.solidMode, v.musicEnabled});
+  appendLine(out, v.canvasFont.name);
+  appendNumbers(out, {v.autoFontSize ? 0 : v.canvasFont.height, v.canvasFont.style});
+  appendColor(out, v.headColor);
+  appendColor(out, v.fontColor);
+  appendColor(out, v.backColor);
+  appendNumbers(out, {v.intensity, v.lengthFactor, v.speed});
+  return out;
+}
+
 // Track bars run from 0 to 4 and hold no other position.
 long long levelFromPosition(int pos) { return std::clamp(pos, 0, 4) + 1; }
 
 }  // namespace
 
-void parseSettings(std::string_view bytes, SettingsValues& values, const FileExists& exists) {
+SettingsReport parseSettings(std::string_view bytes, SettingsValues& values, const FileExists& exists) {
+  SettingsReport report;
   TextReader in(bytes);
-  try {
-    readSettingsLines(in, values);
-  } catch (...) {
-    closeList(values.musicBox, values.musicCount, kMusicMarker);
-    closeList(values.picturesBox, values.pictureCount, kPicturesMarker);
-    throw;
+  report.badNumberLine = readSettingsPart(in, values);
+  TextReader lists(bytes);
+  if (report.badNumberLine == 0) {
+    lists = in;
+  } else {
+    // Where the settings part of a damaged file ends is unknown: the lists are read from
+    // where SAVE puts them, and the settings lines met there are no files and drop out.
+    for (size_t line = 0; line < kSettingsLines; ++line) lists.skipLine();
   }
-  readList(in, values.musicBox, values.musicCount, kMusicMarker, exists);
-  readList(in, values.picturesBox, values.pictureCount, kPicturesMarker, exists);
+  report.musicPassedOver = readList(lists, values.musicBox, values.musicCount, kMusicMarker, exists);
+  report.picturesPassedOver =
+      readList(lists, values.picturesBox, values.pictureCount, kPicturesMarker, exists);
+  return report;
 }
 
 std::string formatSettings(const SettingsSnapshot& s) {
@@ -214,17 +302,20 @@ std::string formatSettings(const SettingsSnapshot& s) {
 
 std::string defaultSettingsText() {
   std::string out;
-  for (const char* line :
-       {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"})
-    appendLine(out, line);
+  for (const std::string_view line : kDefaultLines) appendLine(out, line);
   return out;
 }
 
-std::string rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists) {
+std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists) {
   TextReader in(onDisk);
+  SettingsValues disk;
+  if (readSettingsPart(in, disk) != 0) return std::nullopt;
+  // The settings part as it stands on disk, unless those lines alone read differently
+  // (numbers of one group over several lines, line ends the reader does not take).
+  TextReader raw(onDisk);
   std::string out;
-  // The settings part stays as it stands on disk; a line missing there reads empty.
-  for (int line = 0; line < 7; ++line) appendLine(out, in.readLine());
+  for (size_t line = 0; line < kSettingsLines; ++line) appendLine(out, raw.readLine());
+  if (!readsBackAs(out, disk)) out = canonicalSettingsPart(disk);
   const size_t musicStart = lists.musicEnabled ? lists.musicIndex : 0;
   appendRotated(out, lists.musicBox, musicStart, kMusicMarker);
   appendRotated(out, lists.picturesBox, lists.pictureIndex, kPicturesMarker);

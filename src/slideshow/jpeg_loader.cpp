@@ -1,11 +1,19 @@
-// JPEG through libjpeg-turbo's TurboJPEG API, which keeps libjpeg's setjmp inside C: an
-// error comes back as a return code and never jumps across our frames.
-#include <turbojpeg.h>
+// JPEG through libjpeg(-turbo)'s own API, which can decode just the rows and columns the show
+// keeps. libjpeg reports errors by calling error_exit, which must not return: ours longjmps
+// back to a setjmp in one of the small step functions below. Those hold no C++ object with
+// a destructor, and nothing between them and the library has one, so the jump skips no
+// destructor; the step returns false and the caller throws our Error.
+// clang-format off
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <string_view>
+#include <vector>
 
 #include "host/error.h"
 #include "slideshow/picture_decode.h"
@@ -17,97 +25,177 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "the raster's 0xFFRRGGBB pixels are decoded as B, G, R, A bytes");
 
-struct HandleCloser {
-  void operator()(void* h) const { tjDestroy(h); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
+// Progressive files with absurd scan counts are refused instead of decoding for minutes.
+constexpr int kMaxScans = 500;
 
-[[noreturn]] void fail(tjhandle h) {
-  std::string_view text = tjGetErrorStr2(h);
-  // The API's own argument checks prefix the function's name; the user needs only the reason.
-  if (const auto cut = text.find("(): "); cut != std::string_view::npos) text.remove_prefix(cut + 4);
-  throw Error("Bad JPEG file: " + std::string(text));
+// Everything a decode shares with the library, in plain C types.
+struct JpegSession {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr errors;
+  jpeg_progress_mgr progress;
+  std::jmp_buf jump;
+  char text[JMSG_LENGTH_MAX];
+};
+
+JpegSession& sessionOf(j_common_ptr cinfo) { return *static_cast<JpegSession*>(cinfo->client_data); }
+
+void failStep(j_common_ptr cinfo) {
+  JpegSession& s = sessionOf(cinfo);
+  s.errors.format_message(cinfo, s.text);
+  std::longjmp(s.jump, 1);
 }
 
-// Whether the markers before the first scan include Adobe's APP14. CMYK files that carry it
-// store their channels inverted (255 = no ink), as Adobe's applications write them.
-bool hasAdobeMarker(std::span<const uint8_t> d) {
-  size_t pos = 2;  // after SOI
-  while (pos + 4 <= d.size()) {
-    if (d[pos] != 0xFF) return false;
-    const uint8_t marker = d[pos + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++pos;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) return false;  // start of scan, end of image
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-      pos += 2;
-      continue;
-    }
-    const size_t length = size_t{d[pos + 2]} << 8 | d[pos + 3];
-    if (length < 2) return false;
-    if (marker == 0xEE && length >= 14 && pos + 4 + 5 <= d.size() &&
-        std::memcmp(d.data() + pos + 4, "Adobe", 5) == 0)
-      return true;
-    pos += 2 + length;
+// Warnings (stray bytes, a truncated file) are not errors: the picture is still filled. The
+// library's default would print them on stderr.
+void ignoreMessage(j_common_ptr, int) {}
+
+void limitScans(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number <= kMaxScans) return;
+  JpegSession& s = sessionOf(cinfo);
+  std::snprintf(s.text, sizeof s.text, "Progressive JPEG image has more than %d scans", kMaxScans);
+  std::longjmp(s.jump, 1);
+}
+
+// --- The steps. Each returns false when the library failed, with its text in s.text.
+
+bool readHeader(JpegSession& s, const uint8_t* data, size_t size) {
+  if (setjmp(s.jump)) return false;
+  jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&s.cinfo, TRUE);
+  return true;
+}
+
+// Starts the decode and moves to the first column and row wanted. `x` and `width` come back
+// widened to what the library decodes (a whole number of its column groups).
+bool startRows(JpegSession& s, JDIMENSION* x, JDIMENSION* width, JDIMENSION firstRow) {
+  if (setjmp(s.jump)) return false;
+  jpeg_start_decompress(&s.cinfo);
+  if (*x > 0 || *width < s.cinfo.output_width) jpeg_crop_scanline(&s.cinfo, x, width);
+  if (firstRow > 0 && jpeg_skip_scanlines(&s.cinfo, firstRow) != firstRow) {
+    std::snprintf(s.text, sizeof s.text, "rows missing");
+    return false;
   }
+  return true;
+}
+
+bool readRow(JpegSession& s, uint8_t* row) {
+  if (setjmp(s.jump)) return false;
+  JSAMPROW rows[1] = {row};
+  if (jpeg_read_scanlines(&s.cinfo, rows, 1) == 1) return true;
+  std::snprintf(s.text, sizeof s.text, "rows missing");
   return false;
 }
 
-// CMYK (or YCCK decoded to CMYK) bytes to the raster's pixels, in place.
-void cmykToNative(PictureBuffer& out, bool inverted) {
-  for (int y = 0; y < out.height(); ++y) {
-    uint32_t* row = out.row(y);
-    for (int x = 0; x < out.width(); ++x) {
-      uint8_t p[4];
-      std::memcpy(p, row + x, 4);  // C, M, Y, K bytes as decoded
-      uint32_t ch[4];
-      for (int i = 0; i < 4; ++i) ch[i] = inverted ? p[i] : 255u - p[i];  // 255 = no ink
-      auto mix = [&](uint32_t c) { return (c * ch[3] + 127) / 255; };
-      row[x] = 0xFF000000u | mix(ch[0]) << 16 | mix(ch[1]) << 8 | mix(ch[2]);
-    }
+// --- C++ around the steps.
+
+struct SessionCloser {
+  void operator()(JpegSession* s) const {
+    jpeg_destroy_decompress(&s->cinfo);
+    delete s;
+  }
+};
+using Session = std::unique_ptr<JpegSession, SessionCloser>;
+
+Session openSession() {
+  Session s(new JpegSession{});
+  s->cinfo.err = jpeg_std_error(&s->errors);
+  s->errors.error_exit = failStep;
+  s->errors.emit_message = ignoreMessage;
+  s->cinfo.client_data = s.get();
+  // Creation itself can fail (out of memory); error_exit then jumps here.
+  if (setjmp(s->jump)) throw Error("The JPEG decoder cannot be started");
+  jpeg_create_decompress(&s->cinfo);
+  s->progress.progress_monitor = limitScans;
+  s->cinfo.progress = &s->progress;
+  // A backstop under the explicit check below: the library refuses to go past this.
+  s->cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDecodeWorkBytes) + (16 << 20);
+  return s;
+}
+
+[[noreturn]] void fail(const JpegSession& s) { throw Error("Bad JPEG file: " + std::string(s.text)); }
+
+// The memory the library takes for the whole picture's coefficients: files with more than
+// one scan (progressive, or one scan per colour) keep all of them until the last scan.
+int64_t coefficientBytes(const jpeg_decompress_struct& c) {
+  if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&c))) return 0;
+  int64_t bytes = 0;
+  for (int i = 0; i < c.num_components; ++i) {
+    const jpeg_component_info& comp = c.comp_info[i];
+    auto roundUp = [](int64_t n, int64_t m) { return m > 0 ? (n + m - 1) / m * m : n; };
+    bytes += roundUp(comp.width_in_blocks, comp.h_samp_factor) *
+             roundUp(comp.height_in_blocks, comp.v_samp_factor) * int64_t{sizeof(JBLOCK)};
+  }
+  return bytes;
+}
+
+// CMYK (or YCCK decoded to CMYK) bytes to the raster's pixels.
+void cmykToNative(const uint8_t* cmyk, uint32_t* out, int count, bool inverted) {
+  for (int x = 0; x < count; ++x) {
+    const uint8_t* p = cmyk + 4 * x;  // C, M, Y, K bytes as decoded
+    uint32_t ch[4];
+    for (int i = 0; i < 4; ++i) ch[i] = inverted ? p[i] : 255u - p[i];  // 255 = no ink
+    auto mix = [&](uint32_t c) { return (c * ch[3] + 127) / 255; };
+    out[x] = 0xFF000000u | mix(ch[0]) << 16 | mix(ch[1]) << 8 | mix(ch[2]);
   }
 }
 
 }  // namespace
 
-void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels) {
-  Handle handle(tjInitDecompress());
-  if (!handle) throw Error("The JPEG decoder cannot be started");
-  tjhandle h = handle.get();
+PictureRect keptPart(int pictureWidth, int pictureHeight, Size screen) {
+  PictureRect r;
+  r.width = std::min(pictureWidth, screen.width);
+  r.height = std::min(pictureHeight, screen.height);
+  r.x = pictureWidth > screen.width ? (pictureWidth - screen.width) / 2 : 0;
+  r.y = pictureHeight > screen.height ? (pictureHeight - screen.height) / 2 : 0;
+  return r;
+}
+
+void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels,
+                std::optional<Size> screen) {
   if (data.size() > static_cast<size_t>(kMaxPictureFileBytes)) throw Error("Bad JPEG file: too large");
-  const auto* buf = data.data();
-  const auto size = static_cast<unsigned long>(data.size());
-  int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  // Warnings (stray bytes before a marker) leave a usable header.
-  if (tjDecompressHeader3(h, buf, size, &width, &height, &subsampling, &colorspace) != 0 &&
-      tjGetErrorCode(h) != TJERR_WARNING)
-    fail(h);
+  if (data.empty()) throw Error("Bad JPEG file: Invalid argument");
+  Session s = openSession();
+  jpeg_decompress_struct& c = s->cinfo;
+  if (!readHeader(*s, data.data(), data.size())) fail(*s);
+  const int width = static_cast<int>(c.image_width), height = static_cast<int>(c.image_height);
   if (width < 1 || height < 1) throw Error("Bad JPEG file: it has no picture size");
   if (width > kMaxPictureSide || height > kMaxPictureSide || int64_t{width} * height > maxPixels)
     throw Error("Picture too large: " + std::to_string(width) + " x " + std::to_string(height));
+  if (coefficientBytes(c) > kMaxDecodeWorkBytes)
+    throw Error("Picture needs too much memory to decode: " + std::to_string(width) + " x " +
+                std::to_string(height));
 
-  const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-  out.resize(width, height);
-  // Straight into the raster: its rows are contiguous, four bytes a pixel.
-  auto* dst = reinterpret_cast<uint8_t*>(out.row(0));
-  // A warning (a truncated file) still decodes every row, but the library also reports an
-  // error that follows an earlier warning as a warning. So the last row is marked first: a
-  // decode that stopped never wrote it. Decoded BGRA pixels are opaque, which the mark is not,
-  // and CMYK output matching it byte for byte is not a picture worth showing.
-  uint8_t* lastRow = dst + static_cast<size_t>(height - 1) * width * 4;
-  auto mark = [](size_t i) { return static_cast<uint8_t>((i * 37 + 11) & 0x7F); };
-  for (size_t i = 0; i < static_cast<size_t>(width) * 4; ++i) lastRow[i] = mark(i);
-  // Progressive files with absurd scan counts are refused instead of decoding for minutes.
-  const int flags = TJFLAG_LIMITSCANS;
-  if (tjDecompress2(h, buf, size, dst, width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_BGRA, flags) != 0) {
-    bool lastRowWritten = false;
-    for (size_t i = 0; i < static_cast<size_t>(width) * 4 && !lastRowWritten; ++i)
-      lastRowWritten = lastRow[i] != mark(i);
-    if (tjGetErrorCode(h) != TJERR_WARNING || !lastRowWritten) fail(h);
+  const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+  // Adobe's applications store CMYK inverted (255 = no ink) and mark the file with APP14.
+  const bool inverted = c.saw_Adobe_marker;
+  c.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+
+  const PictureRect keep = screen ? keptPart(width, height, *screen) : PictureRect{0, 0, width, height};
+  // The library's crop and skip may treat the pixels at their edges differently from a whole
+  // decode (upsampling and smoothing look at neighbouring blocks), so it decodes a margin of
+  // two column groups (rows groups) around the part kept, and the margin is dropped here.
+  const int margin = 2 * 8 * std::max(c.max_h_samp_factor, c.max_v_samp_factor);
+  JDIMENSION x = static_cast<JDIMENSION>(std::max(0, keep.x - margin));
+  JDIMENSION decodedWidth = static_cast<JDIMENSION>(std::min(width, keep.x + keep.width + margin)) - x;
+  const int firstRow = std::max(0, keep.y - margin);
+  if (!startRows(*s, &x, &decodedWidth, static_cast<JDIMENSION>(firstRow))) fail(*s);
+  const int skipColumns = keep.x - static_cast<int>(x);
+  if (skipColumns < 0 || skipColumns + keep.width > static_cast<int>(decodedWidth))
+    throw Error("Bad JPEG file: the decoder did not give the columns asked for");
+
+  out.resize(keep.width, keep.height);
+  std::vector<uint8_t> row(static_cast<size_t>(decodedWidth) * 4);
+  for (int y = firstRow; y < keep.y + keep.height; ++y) {
+    if (!readRow(*s, row.data())) fail(*s);
+    if (y < keep.y) continue;
+    uint32_t* dst = out.row(y - keep.y);
+    const uint8_t* src = row.data() + static_cast<size_t>(skipColumns) * 4;
+    if (cmyk)
+      cmykToNative(src, dst, keep.width, inverted);
+    else
+      std::memcpy(dst, src, static_cast<size_t>(keep.width) * 4);
   }
-  if (cmyk) cmykToNative(out, hasAdobeMarker(data));
 }
 
 }  // namespace veltra

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "host/color.h"
+#include "host/window_services.h"
 
 namespace veltra {
 
@@ -14,6 +17,20 @@ inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
 inline constexpr int kMaxPictureSide = 32767;
 // The largest picture file read into memory.
 inline constexpr int64_t kMaxPictureFileBytes = int64_t{512} << 20;
+// The most a decoder may hold besides the pixels it returns: a progressive JPEG keeps every
+// coefficient of the whole picture until its last scan, whatever part is shown. This admits
+// a 24-megapixel progressive photo with half-size colour (72 MB); a bigger one, or a
+// truncated header that merely claims a huge size, is refused before the memory is taken.
+inline constexpr int64_t kMaxDecodeWorkBytes = int64_t{128} << 20;
+
+// The part of a picture the show keeps on a screen: on an axis where the picture is larger
+// than the screen, its middle screen-sized part (the offset truncated toward zero); on an
+// axis where it fits, all of it.
+struct PictureRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PictureRect&) const = default;
+};
+PictureRect keptPart(int pictureWidth, int pictureHeight, Size screen);
 
 // A decoded picture in the raster's pixel layout (0xFFRRGGBB, rows contiguous). Large ones
 // live in memory mapped for huge pages: a photo's 100 MB are then touched for the first time
@@ -38,6 +55,11 @@ class PictureBuffer {
   const uint32_t* row(int y) const { return pixels_.get() + static_cast<int64_t>(y) * width_; }
   // The colour of a pixel (R + 256 G + 65536 B), kNoPixel outside.
   Color pixel(int x, int y) const;
+  void swap(PictureBuffer& other) noexcept {
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(pixels_, other.pixels_);
+  }
 
  private:
   int width_ = 0, height_ = 0;
@@ -49,14 +71,23 @@ class PictureBuffer {
 // no useful picture.
 void decodeBmp(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels = kMaxPicturePixels);
 // Baseline, progressive, greyscale, CMYK and YCCK JPEGs. A truncated file gives what was
-// decoded before the end (a warning, not an error).
-void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels = kMaxPicturePixels);
+// decoded before the end (a warning, not an error). With a screen, only keptPart of the
+// picture on that screen is decoded into `out`, pixel for pixel as in the whole picture;
+// maxPixels still caps the whole picture's size.
+void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels = kMaxPicturePixels,
+                std::optional<Size> screen = std::nullopt);
 
-enum class PictureFormat { Bmp, Jpeg, Unknown };
-// By the file's extension, in any letter case: .bmp; .jpg, .jpeg, .jpe, .jfif.
+// Every colour type, depth and interlacing of PNG; transparent parts are shown over black. A
+// truncated or damaged file is refused. With a screen, only keptPart of the picture on that
+// screen is kept in memory (a plain file is read no further than its last kept row).
+void decodePng(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels = kMaxPicturePixels,
+               std::optional<Size> screen = std::nullopt);
+
+enum class PictureFormat { Bmp, Jpeg, Png, Unknown };
+// By the file's extension, in any letter case: .bmp; .jpg, .jpeg, .jpe, .jfif; .png.
 PictureFormat pictureFormatOf(const std::string& path);
 
-// Reads the file and decodes it by its extension.
-void loadPicture(const std::string& path, PictureBuffer& out);
+// Reads the file and decodes it by its extension; with a screen, only the part kept on it.
+void loadPicture(const std::string& path, PictureBuffer& out, std::optional<Size> screen = std::nullopt);
 
 }  // namespace veltra

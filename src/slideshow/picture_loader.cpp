@@ -1,10 +1,12 @@
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "host/error.h"
@@ -59,33 +61,59 @@ PictureFormat pictureFormatOf(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext == "bmp") return PictureFormat::Bmp;
   if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return PictureFormat::Jpeg;
+  if (ext == "png") return PictureFormat::Png;
   return PictureFormat::Unknown;
 }
 
 namespace {
 
+// Replaces the picture with its part r (inside it).
+void keepOnly(PictureBuffer& picture, const PictureRect& r) {
+  if (r == PictureRect{0, 0, picture.width(), picture.height()}) return;
+  PictureBuffer part;
+  part.resize(r.width, r.height);
+  for (int y = 0; y < r.height; ++y)
+    std::memcpy(part.row(y), picture.row(r.y + y) + r.x, sizeof(uint32_t) * static_cast<size_t>(r.width));
+  picture.swap(part);
+}
+
+// Only a regular file is a picture. The open cannot block (a FIFO or a device named like a
+// picture would wait for a writer or for hardware), and whatever it opened is checked before
+// a byte is read.
 std::vector<uint8_t> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  const std::streamoff size = in.tellg();
-  if (size < 0) throw Error("Cannot read file \"" + path + "\"");
-  if (size > kMaxPictureFileBytes) throw Error("Picture file too large: \"" + path + "\"");
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw Error("Cannot read file \"" + path + "\"");
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) throw Error("Cannot read file \"" + path + "\"");
+  if (!S_ISREG(st.st_mode)) throw Error("Not a picture file: \"" + path + "\"");
+  if (st.st_size > kMaxPictureFileBytes) throw Error("Picture file too large: \"" + path + "\"");
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Error("Cannot read file \"" + path + "\". " + std::strerror(errno));
+    if (n == 0) break;  // it shrank meanwhile: what is there is the picture
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
   return bytes;
 }
 
 }  // namespace
 
-void loadPicture(const std::string& path, PictureBuffer& out) {
+void loadPicture(const std::string& path, PictureBuffer& out, std::optional<Size> screen) {
   const PictureFormat format = pictureFormatOf(path);
   if (format == PictureFormat::Unknown) throw Error("Unknown picture file extension: \"" + path + "\"");
   const std::vector<uint8_t> bytes = readWholeFile(path);
-  if (format == PictureFormat::Bmp)
-    decodeBmp(bytes, out);
-  else
-    decodeJpeg(bytes, out);
+  if (format == PictureFormat::Jpeg) return decodeJpeg(bytes, out, kMaxPicturePixels, screen);
+  if (format == PictureFormat::Png) return decodePng(bytes, out, kMaxPicturePixels, screen);
+  decodeBmp(bytes, out);
+  if (screen) keepOnly(out, keptPart(out.width(), out.height(), *screen));
 }
 
 }  // namespace veltra

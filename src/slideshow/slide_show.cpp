@@ -1,8 +1,6 @@
 // Slide loading and placement, and the slide-show set-up of the glyph field.
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <new>
 
 #include "app/form.h"
 #include "rain/field_math.h"
@@ -12,46 +10,6 @@
 namespace veltra {
 
 namespace {
-
-// A picture that vanished, cannot be read or is damaged is passed over like a missing one:
-// a screen saver has nobody to read an error box, and one bad file must not stop the show.
-bool tryLoad(const std::string& entry, PictureBuffer& out) {
-  std::error_code ec;
-  if (!std::filesystem::exists(entry, ec)) return false;
-  try {
-    loadPicture(entry, out);
-    return true;
-  } catch (const Error&) {
-    return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-// Walks the list from pictureIndex to the next entry that loads, wrapping at the marker.
-// Before any picture of this run the marker ends the program. After one, a whole round
-// without a loadable entry gives up and leaves pictureIndex where it started.
-bool loadNextPicture(TForm1& form, PictureBuffer& out) {
-  FieldState& s = form.state;
-  const uint16_t start = s.pictureIndex;
-  // One visit to every entry and the marker, from wherever the walk starts.
-  const size_t visits = s.picturesBox.size() + 1;
-  for (size_t i = 0; i < visits; ++i) {
-    const std::string& entry = pictureEntry(s, s.pictureIndex);
-    if (tryLoad(entry, out)) {
-      s.pictureShown = true;
-      return true;
-    }
-    if (entry == kPicturesMarker) {
-      if (!s.pictureShown) form.host().window.terminate();
-      s.pictureIndex = 0;
-    } else {
-      ++s.pictureIndex;
-    }
-  }
-  s.pictureIndex = start;
-  return false;
-}
 
 // The font height rule over a field of width W, applied to the back buffer's font.
 void applyFontHeight(FieldState& s, Canvas& buffer, int fieldWidth) {
@@ -77,17 +35,14 @@ void layColumns(FieldState& s) {
 }  // namespace
 
 void placePicture(ImageControl& image, const PictureBuffer& decoded, Size screen) {
-  const int pw = decoded.width(), ph = decoded.height();
-  image.height = ph < screen.height ? ph : screen.height;
-  image.width = pw < screen.width ? pw : screen.width;
-  // The picture drawn at these offsets covers the whole of Image1 (both are 0 or negative).
-  const int dx = pw > screen.width ? (screen.width - pw) / 2 : 0;
-  const int dy = ph > screen.height ? (screen.height - ph) / 2 : 0;
+  const PictureRect keep = keptPart(decoded.width(), decoded.height(), screen);
+  image.width = keep.width;
+  image.height = keep.height;
   // Only the part the show uses is kept: every later read and draw of the picture stays
   // inside it or lands off the screen. A picture of the last one's size reuses its memory.
   image.picture.setSize(image.width, image.height);
   for (int y = 0; y < image.height; ++y)
-    std::memcpy(image.picture.row(y), decoded.row(y - dy) - dx, sizeof(uint32_t) * image.width);
+    std::memcpy(image.picture.row(y), decoded.row(keep.y + y) + keep.x, sizeof(uint32_t) * image.width);
 }
 
 void TForm1::veltraShow() {
@@ -96,19 +51,42 @@ void TForm1::veltraShow() {
   s.restartCount = 0;
   s.hidePhase = false;
   s.trueColorPhase = false;
+  pictureSearch.restart(s);
+  // A load still running after the wait is taken up by the set-up's ticks.
+  finishSlideLoad(PictureSearch::kStartWaitMs);
+  dopTimer.setEnabled(true);
+}
+
+bool TForm1::finishSlideLoad(int waitMs) {
+  FieldState& s = state;
+  const Size screen = host().window.screenSize();
   {
+    // Only the part kept on the screen is decoded.
     PictureBuffer decoded;
-    // When nothing loads any more after a picture was shown, the current one goes round again.
-    if (loadNextPicture(*this, decoded)) placePicture(s.image1, decoded, host().window.screenSize());
+    switch (pictureSearch.resume(s, screen, waitMs, decoded)) {
+      case PictureSearch::Result::Pending:
+        return false;
+      case PictureSearch::Result::NoPictureAtAll:
+        host().window.terminate();
+        return false;
+      case PictureSearch::Result::Found:
+        s.pictureShown = true;
+        placePicture(s.image1, decoded, screen);
+        break;
+      case PictureSearch::Result::NothingLoads:
+        break;  // after a picture was shown: the current one goes round again
+    }
   }
   s.backBuffer = std::make_unique<Bitmap>(s.image1.width, s.image1.height);
   Canvas& buffer = s.backBuffer->canvas();
   buffer.penColor = buffer.brushColor = s.windowColor;
   buffer.rectangle(0, 0, s.image1.width, s.image1.height);
-  dopTimer.setEnabled(true);
+  return true;
 }
 
 void TForm1::slideShowSetup() {
+  // The picture is still loading: this timer looks again on its next tick.
+  if (pictureSearch.active() && !finishSlideLoad(PictureSearch::kPollWaitMs)) return;
   FieldState& s = state;
   ImageControl& image = s.image1;
   Bitmap& buffer = *s.backBuffer;

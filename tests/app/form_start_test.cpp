@@ -76,22 +76,40 @@ TEST(FormStart, MissingFileShowsTheInformationBoxThenRunsOnTheDefaults) {
     EXPECT_EQ(f.window.informationBoxes[0],
               "Settings file 'VeltraTarnith.dat' not found! Settings accept to default.");
     EXPECT_EQ(f.dir.read("VeltraTarnith.dat"),
-              "0 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 1\r\nendMusic\r\nendPictures\r\n");
+              "0 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 "
+              "1\r\nendMusic\r\nendPictures\r\n");
     EXPECT_FALSE(f.form->state.slideShowMode);
     EXPECT_EQ(f.form->canvas().font.name, "Fixedsys");
     EXPECT_EQ(f.form->state.intensity, saver ? 5 : 1);
   }
 }
 
-TEST(FormStart, AnErrorWhileLoadingEndsStartUpWhereItStood) {
+// A damaged file: the box names it and the line, then the saver runs on what was read with
+// the defaults for the rest, and its exit leaves the file for the user to mend.
+TEST(FormStart, ADamagedFileIsNamedAndTheSaverRunsOnWhatWasReadAndTheDefaults) {
   FormFixture f;
-  f.writeSettings({"0 0 0", "Fixedsys", "13 x1", "255 255 255"});
+  const std::vector<std::string> lines = {"0 0 0",    "DejaVu Sans Mono", "20 0",     "1 2 3",      "4 5 6",
+                                          "10 20 30", "five 1 1",         "endMusic", "endPictures"};
+  f.writeSettings(lines);
+  const std::string file = f.dir.read("VeltraTarnith.dat");
   f.start(true);
-  EXPECT_EQ(f.window.errorBoxes, (std::vector<std::string>{"Invalid numeric input"}));
-  // Start-up stopped inside the load: nothing after it ran.
-  EXPECT_FALSE(f.window.cursorHidden);
-  EXPECT_FALSE(f.window.saverWindow);
-  EXPECT_FALSE(f.form->dopTimer.enabled());
+  EXPECT_EQ(f.window.errorBoxes, (std::vector<std::string>{"Invalid numeric input\n" + f.dir.dir() +
+                                                           "VeltraTarnith.dat, line 7"}));
+  const FieldState& s = f.form->state;
+  EXPECT_TRUE(f.window.saverWindow);
+  EXPECT_TRUE(f.window.cursorHidden);
+  EXPECT_EQ(f.window.saverBackground, rgb(10, 20, 30));
+  EXPECT_EQ(f.form->canvas().font.name, "DejaVu Sans Mono");
+  EXPECT_EQ(f.form->canvas().font.height, 20);
+  EXPECT_EQ(s.headColor, rgb(1, 2, 3));
+  EXPECT_EQ(s.intensity, 5);  // the default level 1, inverted
+  EXPECT_EQ(s.lengthFactor, 1);
+  EXPECT_EQ(s.speed, 1);
+  EXPECT_TRUE(f.form->dopTimer.enabled());
+  f.clock.fastForwardBy(2000);  // the rain runs
+  EXPECT_TRUE(f.form->ScreenTimer.enabled());
+  f.form->Close();
+  EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), file);
 }
 
 }  // namespace

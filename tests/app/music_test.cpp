@@ -21,25 +21,32 @@ constexpr int kFrameMs = 50;  // the frame timer keeps a message coming at least
 
 // A player whose tracks play on the virtual clock: from Play a track's position runs with
 // virtual time up to its length. A test ends the open track at once with finish()
-// (position := length). Open fails for the files in `unplayable`, like a damaged file.
+// (position := length). The files in `unplayable` open, like a damaged file does, but the
+// first query after the Open finds them failed and closed; the files in `refused` make
+// Open itself throw, as when the player cannot start at all.
 class ScriptedPlayer : public MediaPlayer {
  public:
   VirtualClock* clock = nullptr;
   int64_t trackLength = 1000;
   std::set<std::string> unplayable;
+  std::set<std::string> refused;
   std::vector<std::string> attempts;  // every file Open was asked for
   std::vector<std::string> opened;    // the files that opened
   std::vector<int64_t> openedAt;      // virtual time of each of those
-  int queries = 0;                    // Position and Length asked for
+  int queries = 0;                    // Position, Length and openFailed asked for
 
   void open() override {
     attempts.push_back(fileName);
-    open_ = playing_ = false;
-    if (unplayable.count(fileName)) throw Error("cannot play " + fileName);
-    opened.push_back(fileName);
-    openedAt.push_back(clock->nowMs());
+    open_ = playing_ = failed_ = false;
+    if (refused.count(fileName)) throw Error("cannot play " + fileName);
     open_ = true;
     position_ = 0;
+    if (unplayable.count(fileName)) {
+      failing_ = true;
+      return;
+    }
+    opened.push_back(fileName);
+    openedAt.push_back(clock->nowMs());
   }
   void play() override {
     requireOpen();
@@ -63,6 +70,15 @@ class ScriptedPlayer : public MediaPlayer {
     return trackLength;
   }
   bool isOpen() const override { return open_; }
+  bool openFailed() override {
+    ++queries;
+    if (failing_) {
+      failing_ = false;
+      failed_ = true;
+      open_ = playing_ = false;
+    }
+    return failed_;
+  }
   void finish() {
     position_ = trackLength;
     playing_ = false;
@@ -72,7 +88,7 @@ class ScriptedPlayer : public MediaPlayer {
   void requireOpen() const {
     if (!open_) throw Error("No MCI device open");
   }
-  bool open_ = false, playing_ = false;
+  bool open_ = false, playing_ = false, failing_ = false, failed_ = false;
   int64_t position_ = 0, since_ = 0;
 };
 
@@ -169,12 +185,45 @@ TEST_F(MusicTest, SingleTrackPlaysAgainAndAgain) {
   EXPECT_EQ(openedTracks(), (std::vector<int>{0, 0, 0, 0}));
 }
 
+// The start opens one file and waits for nothing; the files that cannot be played are
+// found out and passed over at the messages that follow.
 TEST_F(MusicTest, StartBeginsWithTheFirstEntryThatPlays) {
   prepare(4);
   player.unplayable = {track(0), track(1)};
   fx.start(true);
+  EXPECT_EQ(player.attempts, Lines{track(0)});
+  runFor(3 * kFrameMs);
   EXPECT_EQ(openedTracks(), std::vector<int>{2});
   EXPECT_EQ(fx.form->state.musicIndex, 2);
+}
+
+// However many files cannot be played, a message opens at most one of them, and the track
+// that plays is the one a waiting Open would have found, at the start and on the way round.
+TEST_F(MusicTest, EachMessageOpensAtMostOneFile) {
+  constexpr int kBad = 8;
+  prepare(kBad + 1);
+  for (int i = 0; i < kBad; ++i) player.unplayable.insert(track(i));
+  player.trackLength = 2000;
+  fx.start(true);
+  size_t attempts = player.attempts.size();
+  EXPECT_EQ(attempts, 1u);
+  for (int m = 0; m < 3 * (kBad + 1) + 40; ++m) {
+    runFor(kFrameMs);
+    EXPECT_LE(player.attempts.size(), attempts + 1) << "message " << m;
+    attempts = player.attempts.size();
+  }
+  EXPECT_EQ(openedTracks(), (std::vector<int>{kBad, kBad}));
+  EXPECT_EQ(fx.form->state.musicIndex, kBad);
+  EXPECT_EQ(player.attempts.size(), 2u * (kBad + 1));
+}
+
+// A file the player cannot even start on is passed over within the same message.
+TEST_F(MusicTest, FilesRefusedAtOpenArePassedOverAtOnce) {
+  prepare(3);
+  player.refused = {track(0), track(1)};
+  fx.start(true);
+  EXPECT_EQ(openedTracks(), std::vector<int>{2});
+  EXPECT_EQ(fx.window.errorBoxes, Lines{});
 }
 
 // A damaged file is passed over like a missing one, on the way round too, and no error

@@ -87,10 +87,10 @@ const Row kRows[] = {
     {"defaultButton", "QToolButton", "Form1", 502, 420, 89, 22, "DEFAULT", "default settings", false, true},
     {"aboutImage1", "veltra::PictureWidget", "Form1", 598, 416, 28, 25, "", "", false, true},
     {"aboutImage2", "veltra::PictureWidget", "Form1", 597, 415, 30, 27, "", "", false, true},
-    {"intensivityBox", "QGroupBox", "Form1", 5, 309, 161, 67, "intensivity", "", false, true},
+    {"intensivityBox", "veltra::GroupBox", "Form1", 5, 309, 161, 67, "intensivity", "", false, true},
     {"dopIntensivityBar", "QSlider", "intensivityBox", 5, 19, 150, 26, "", "symbols intensivity", true, true},
     {"StaticText8", "QLabel", "intensivityBox", 7, 45, 148, 20, "1X  2X  3X  4X  5X", "", true, true},
-    {"colorsBox", "QGroupBox", "Form1", 173, 309, 233, 67, "colors", "", false, true},
+    {"colorsBox", "veltra::GroupBox", "Form1", 173, 309, 233, 67, "colors", "", false, true},
     {"StaticText4", "QLabel", "colorsBox", 22, 15, 44, 20, "first", "", true, true},
     {"StaticText2", "QLabel", "colorsBox", 103, 15, 36, 20, "font", "", true, true},
     {"StaticText6", "QLabel", "colorsBox", 161, 15, 68, 20, "bkground", "", true, true},
@@ -99,10 +99,10 @@ const Row kRows[] = {
     {"fontColorShape", "veltra::SwatchWidget", "colorsBox", 85, 35, 68, 25, "", "font color", true, true},
     {"backColorShape", "veltra::SwatchWidget", "colorsBox", 160, 35, 68, 25, "", "background color", true,
      true},
-    {"speedBox", "QGroupBox", "Form1", 5, 376, 161, 67, "speed", "", false, true},
+    {"speedBox", "veltra::GroupBox", "Form1", 5, 376, 161, 67, "speed", "", false, true},
     {"dopSpeedBar", "QSlider", "speedBox", 5, 19, 150, 26, "", "symbols speed", true, true},
     {"StaticText12", "QLabel", "speedBox", 7, 45, 148, 20, "1X  2X  3X  4X  5X", "", true, true},
-    {"xtensivityBox", "QGroupBox", "Form1", 173, 376, 161, 67, "length of columns", "", false, true},
+    {"xtensivityBox", "veltra::GroupBox", "Form1", 173, 376, 161, 67, "length of columns", "", false, true},
     {"dopXtensivityBar", "QSlider", "xtensivityBox", 5, 19, 150, 26, "", "max length of columns", true, true},
     {"StaticText10", "QLabel", "xtensivityBox", 7, 45, 148, 20, "1X  2X  3X  4X  5X", "", true, true},
     {"fontPanel", "QFrame", "Form1", 341, 383, 65, 60, "", "", false, true},
@@ -359,7 +359,7 @@ TEST(DialogQtServices, MusicFilterOffersTheModernFormatsAmongAllSupported) {
   ASSERT_NE(all, nullptr);
   for (const char* ext : {"*.ogg", "*.opus", "*.flac", "*.m4a", "*.mp3", "*.wav"})
     EXPECT_TRUE(all->contains(QString::fromLatin1(ext))) << ext;
-  EXPECT_EQ(pictureFilters().front().toStdString(), "All images (*.bmp *.jpg *.jpeg *.jpe *.jfif)");
+  EXPECT_EQ(pictureFilters().front().toStdString(), "All images (*.bmp *.jpg *.jpeg *.jpe *.jfif *.png)");
 }
 
 TEST(DialogAboutBox, FixedSizeBlackBoxWithItsPicture) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a fresh prefix puts the executable, its font
-# rules, the desktop entry and the man page in place, and the installed program runs from
-# there in both modes, finding its own files relative to itself. Installed where its user
+# rules, the desktop entry (valid for desktop-file-validate) and the man page in place, and
+# the installed program runs from there in both modes, finding its own files relative to itself. Installed where its user
 # cannot write, it keeps the settings file in that user's configuration folder.
 source "$(dirname "$0")/lib/xvfb.sh"
 xvfb_start 1024x768
@@ -10,14 +10,18 @@ PREFIX="$E2E_TMP/prefix"
 cmake --install "$BUILD_DIR" --prefix "$PREFIX" >"$E2E_TMP/install.log" || fail "install failed: $(cat "$E2E_TMP/install.log")"
 
 for file in bin/veltra-tarnith share/veltra-tarnith/veltra-fonts.conf share/applications/veltra-tarnith.desktop \
-  share/man/man6/veltra-tarnith.6; do
+  share/man/man6/veltra-tarnith.6.gz; do
   check '[[ -s $PREFIX/$file ]]' "not installed: $file"
 done
 check '[[ -x $PREFIX/bin/veltra-tarnith ]]' "the installed program is not executable"
+check '[[ $(readlink -f "$PREFIX/libexec/xscreensaver/veltra-tarnith") == "$(readlink -f "$PREFIX/bin/veltra-tarnith")" ]]' \
+  "the daemon's link does not lead to the program"
 desktop="$PREFIX/share/applications/veltra-tarnith.desktop"
 check 'grep -qx "Name=Veltra Tarnith" "$desktop"' "desktop entry without its name"
 check 'grep -qx "Exec=veltra-tarnith" "$desktop"' "the desktop entry does not open the dialog"
-manual=$(MANWIDTH=100 man -l "$PREFIX/share/man/man6/veltra-tarnith.6" 2>/dev/null)
+validation=$(desktop-file-validate "$desktop" 2>&1) || fail "the desktop entry is not valid: $validation"
+check '[[ -z $validation ]]' "the desktop entry draws remarks: $validation"
+manual=$(MANWIDTH=100 man -l "$PREFIX/share/man/man6/veltra-tarnith.6.gz" 2>/dev/null)
 for part in SYNOPSIS ARGUMENTS SETTINGS XSCREENSAVER '"Veltra Tarnith" veltra-tarnith /s' '--window-id'; do
   check 'grep -qF -- "$part" <<<"$manual"' "the man page lacks '$part'"
 done

@@ -2,5 +2,7 @@
 #include "picture_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return veltra::fuzz::checkDecoder("bmp", &veltra::decodeBmp, data, size);
+  auto decode = [](std::span<const uint8_t> d, veltra::PictureBuffer& p, int64_t cap,
+                   std::optional<veltra::Size>) { veltra::decodeBmp(d, p, cap); };
+  return veltra::fuzz::checkDecoder("bmp", decode, data, size);
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Writes the seed pictures of the BMP and JPEG fuzz targets (bmp_corpus/, jpeg_corpus/): one
-# small file of every variant the readers take, made with ImageMagick. Run it again only
+# Writes the seed pictures of the BMP, JPEG and PNG fuzz targets (bmp_corpus/, jpeg_corpus/,
+# png_corpus/): one small file of every variant the readers take, made with ImageMagick. Run it again only
 # to change the seeds; the files it wrote are kept in the repository, beside the inputs the
 # fuzzers found faults with (found-*), kept as regressions.
 set -euo pipefail
 cd "$(dirname "$0")"
-mkdir -p bmp_corpus jpeg_corpus
+mkdir -p bmp_corpus jpeg_corpus png_corpus
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # 13 x 7: odd, so every row is padded; a few colours, so palettes fit.
@@ -35,3 +35,17 @@ convert "$tmp/many.png" "${strip[@]}" -quality 90 jpeg_corpus/baseline.jpg
 convert "$tmp/many.png" "${strip[@]}" -quality 90 -interlace plane jpeg_corpus/progressive.jpg
 convert "$tmp/many.png" "${strip[@]}" -quality 90 -colorspace gray jpeg_corpus/grey.jpg
 convert "$tmp/many.png" "${strip[@]}" -quality 90 -colorspace cmyk jpeg_corpus/cmyk.jpg
+# PNG: every colour type, 1, 8 and 16 bits, transparency by alpha and by palette, Adam7.
+png=(-strip -define png:exclude-chunks=date,time)
+convert "$tmp/many.png" "${png[@]}" PNG24:png_corpus/rgb.png
+convert "$tmp/many.png" "${png[@]}" -alpha set -channel A -fx 'i/w' +channel PNG32:png_corpus/rgba.png
+convert "$tmp/many.png" "${png[@]}" -depth 16 PNG48:png_corpus/rgb16.png
+convert "$tmp/many.png" "${png[@]}" -alpha set -channel A -fx 'j/h' +channel -depth 16 PNG64:png_corpus/rgba16.png
+convert "$tmp/many.png" "${png[@]}" -colorspace gray -depth 8 -define png:color-type=0 PNG:png_corpus/grey.png
+convert "$tmp/many.png" "${png[@]}" -colorspace gray -alpha set -channel A -fx 'i/w' +channel \
+  -define png:color-type=4 PNG:png_corpus/grey-alpha.png
+convert "$tmp/few.png" "${png[@]}" -colorspace gray -threshold 50% -define png:bit-depth=1 \
+  -define png:color-type=0 PNG:png_corpus/grey1.png
+convert "$tmp/forty.png" "${png[@]}" PNG8:png_corpus/palette.png
+convert "$tmp/forty.png" "${png[@]}" -alpha set -channel A -fx 'i < 4 ? 0 : 1' +channel PNG8:png_corpus/palette-trns.png
+convert "$tmp/many.png" "${png[@]}" -interlace PNG PNG24:png_corpus/interlaced.png

@@ -1,14 +1,15 @@
 // Fuzz target: the settings file's text. Whatever the bytes, reading never crashes or reads
 // out of bounds, leaves both lists closed by their markers with the counts at the markers'
-// indices and the levels in 1..5; the rotated rewrite of any file is readable the same way;
-// and what SAVE writes from a loaded file reads back to exactly the same text.
+// indices and the levels in 1..5; the rotated rewrite of any file that reads without an
+// error reads back to the same settings, and a damaged one is not rewritten; and what SAVE
+// writes from a loaded file reads back to exactly the same text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "host/error.h"
 #include "settings/settings_file.h"
 
 using namespace veltra;
@@ -34,14 +35,18 @@ void requireClosed(const SettingsValues& v) {
   require(v.pictureCount == static_cast<int32_t>(v.picturesBox.size()) - 1, "picture count off the marker");
 }
 
-// Reads the text; false when a bad number stopped it.
+// Reads the text; false when it holds a bad number.
 bool load(std::string_view text, SettingsValues& v) {
-  try {
-    parseSettings(text, v, fuzzExists);
-    return true;
-  } catch (const Error&) {
-    return false;
-  }
+  return parseSettings(text, v, fuzzExists).badNumberLine == 0;
+}
+
+bool sameSettings(const SettingsValues& a, const SettingsValues& b) {
+  return a.slideShowMode == b.slideShowMode && a.solidMode == b.solidMode &&
+         a.musicEnabled == b.musicEnabled && a.autoFontSize == b.autoFontSize &&
+         a.canvasFont.name == b.canvasFont.name && a.canvasFont.height == b.canvasFont.height &&
+         a.canvasFont.style == b.canvasFont.style && a.fontDialogHeight == b.fontDialogHeight &&
+         a.headColor == b.headColor && a.fontColor == b.fontColor && a.backColor == b.backColor &&
+         a.intensity == b.intensity && a.lengthFactor == b.lengthFactor && a.speed == b.speed;
 }
 
 SettingsSnapshot snapshotOf(const SettingsValues& v) {
@@ -77,13 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The exit rewrite, at indices anywhere in or beyond the lists.
   const uint16_t musicIndex = static_cast<uint16_t>(size % 7);
   const uint16_t pictureIndex = static_cast<uint16_t>(size % 5 == 4 ? 65535 : size % 5);
-  const std::string rewritten = rewriteSettingsText(
+  const std::optional<std::string> rewritten = rewriteSettingsText(
       text, {loaded.musicBox, musicIndex, (size & 1) != 0, loaded.picturesBox, pictureIndex});
-  SettingsValues reread;
-  load(rewritten, reread);
-  requireClosed(reread);
-
+  require(rewritten.has_value() == complete, "a damaged file rewritten, or a sound one not");
   if (!complete) return 0;
+  SettingsValues reread;
+  require(load(*rewritten, reread), "the rewrite of a file that loads does not load");
+  requireClosed(reread);
+  require(sameSettings(reread, loaded), "the rewrite reads back to other settings");
+
   require(loaded.intensity >= 1 && loaded.intensity <= 5 && loaded.lengthFactor >= 1 &&
               loaded.lengthFactor <= 5 && loaded.speed >= 1 && loaded.speed <= 5,
           "a level outside 1..5");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,42 @@ TEST_F(TextRaster, ClassicFaceNamesResolveThroughTheProjectRules) {
   EXPECT_EQ(fonts.resolveFamily("MS Sans Serif"), "Liberation Sans");
   // Other names resolve as the system has them.
   EXPECT_EQ(fonts.resolveFamily("DejaVu Serif"), "DejaVu Serif");
+}
+
+// Heights the settings file can hold but no screen shows whole, by cell and by character
+// height: each is rendered at the largest cell, shares that one glyph set, keeps only each
+// glyph's inked box, and draws.
+TEST_F(TextRaster, HeightsBeyondTheLargestCellAreRenderedAtIt) {
+  constexpr int kMax = FontEngine::kMaxCellHeight;
+  FontEngine& fonts = FontEngine::instance();
+  const GlyphSet& largest = fonts.glyphs(Font{"Fixedsys", kMax, kBold, W, 1});
+  EXPECT_EQ(largest.cellHeight, kMax);
+  for (const int height : {65535, 65523, 3000, kMax + 1, -kMax - 1, -3000, -65535}) {
+    SCOPED_TRACE(height);
+    Bitmap bmp(64, 64);
+    Canvas& c = bmp.canvas();
+    c.font = Font{"Fixedsys", height, kBold, W, 1};
+    c.brushColor = K;
+    const GlyphSet& set = c.glyphSet();
+    EXPECT_EQ(set.cellHeight, kMax);
+    if (height > 0) {
+      EXPECT_EQ(&set, &largest);
+    }
+    size_t bytes = 0;
+    for (const Glyph& g : set.glyphs) {
+      EXPECT_EQ(g.coverage.size(), size_t(g.width) * g.rows);
+      EXPECT_LE(g.left + g.width, g.advance);
+      EXPECT_LE(g.top + g.rows, set.cellHeight);
+      bytes += g.coverage.size();
+    }
+    if (height == 65535)
+      std::printf(
+          "[ figures  ] glyph set of height %d: cell %d, %.1f MB of coverage (whole cells: %.1f MB)\n",
+          height, set.cellHeight, bytes / 1e6, 256.0 * set.glyphs['M'].advance * set.cellHeight / 1e6);
+    // The middle of a full block's cell is all font colour; the bitmap clips the rest.
+    c.textOut(-set.glyphs[0xDB].advance / 2, -set.cellHeight / 2, "\xDB");
+    EXPECT_EQ(c.pixel(32, 32), W);
+  }
 }
 
 TEST_F(TextRaster, BoldIsWiderInkThanRegular) {

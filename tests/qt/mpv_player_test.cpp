@@ -1,7 +1,12 @@
 // The libmpv player on the null audio output, on short tracks made here.
+#include "host/qt/mpv_player.h"
 #include "host/qt/qt_mpv_player.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <chrono>
@@ -54,13 +59,30 @@ std::string errorText(const std::function<void()>& action) {
 
 // Asks for position and length the way the input watch does, every `periodMs`, until they
 // are equal or `limitMs` has passed; no event loop runs meanwhile. The milliseconds it took.
-int64_t waitForEnd(MpvPlayer& player, int periodMs, int limitMs) {
+int64_t waitForEnd(MpvPlayerCore& player, int periodMs, int limitMs) {
   const auto start = Clock::now();
   while (player.position() != player.length()) {
     if (msSince(start) > limitMs) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
   }
   return msSince(start);
+}
+
+// Asks the way the music does until the file of the last Open has loaded or failed, at
+// most `limitMs`; true when it loaded.
+bool waitForLoad(MpvPlayerCore& player, int limitMs = 5000) {
+  const auto start = Clock::now();
+  while (!player.openFailed() && !player.loaded() && msSince(start) < limitMs) {
+    player.position();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return player.loaded();
+}
+
+// Opens the player's file and waits until it has loaded; false when it failed.
+bool openAndLoad(MpvPlayerCore& player) {
+  player.open();
+  return waitForLoad(player);
 }
 
 class MpvPlayerTest : public ::testing::Test {
@@ -86,6 +108,7 @@ TEST_F(MpvPlayerTest, OpenKnowsTheLengthAndWaitsForPlay) {
   player.fileName = wav("a.wav", 200);
   player.open();
   EXPECT_TRUE(player.isOpen());
+  ASSERT_TRUE(waitForLoad(player));
   EXPECT_EQ(player.length(), 200);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(player.position(), 0) << "an opened track stays put until Play";
@@ -96,7 +119,7 @@ TEST_F(MpvPlayerTest, OpenKnowsTheLengthAndWaitsForPlay) {
 TEST_F(MpvPlayerTest, EndIsSeenByTheFirstQueryAfterItAndNotBefore) {
   MpvPlayer player(realTime());
   player.fileName = wav("a.wav", 600);
-  player.open();
+  ASSERT_TRUE(openAndLoad(player));
   player.play();
   const auto start = Clock::now();
   int64_t last = 0;
@@ -148,7 +171,7 @@ TEST_F(MpvPlayerTest, ReopeningPlaysEachTrackToItsOwnEnd) {
   player.play();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   player.fileName = wav("c.wav", 300);
-  player.open();
+  ASSERT_TRUE(openAndLoad(player));
   EXPECT_EQ(player.length(), 300);
   EXPECT_LT(player.position(), 100);
   player.play();
@@ -174,7 +197,7 @@ TEST_F(MpvPlayerTest, QueuedDrainsDieWithThePlayer) {
   for (int round = 0; round < 3; ++round) {
     auto player = std::make_unique<QtMpvPlayer>(fast());
     player->fileName = track;
-    player->open();
+    ASSERT_TRUE(openAndLoad(*player));
     player->play();
     const auto start = Clock::now();
     while (msSince(start) < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -186,8 +209,9 @@ TEST_F(MpvPlayerTest, QueuedDrainsDieWithThePlayer) {
   }
 }
 
-// What Open does with files it cannot play: fails with the file's name and a reason, no
-// track stays open, and the player plays the next good file as if nothing had happened.
+// What becomes of files it cannot play: Open returns, the failure shows at a later query
+// with the file's name and a reason, no track stays open, and the player plays the next
+// good file as if nothing had happened.
 TEST_F(MpvPlayerTest, FilesThatCannotBePlayedFailToOpen) {
   std::string noise(4000, '\0');
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
@@ -210,8 +234,10 @@ TEST_F(MpvPlayerTest, FilesThatCannotBePlayedFailToOpen) {
     player.open();
     player.play();
     player.fileName = c.path;
-    const std::string error = errorText([&] { player.open(); });
-    EXPECT_NE(error, "(no error)");
+    player.open();
+    EXPECT_FALSE(waitForLoad(player));
+    EXPECT_TRUE(player.openFailed());
+    const std::string error = player.openError();
     EXPECT_NE(error.find(c.path), std::string::npos) << error;
     EXPECT_FALSE(player.isOpen());
     EXPECT_EQ(player.position(), 0);
@@ -221,6 +247,90 @@ TEST_F(MpvPlayerTest, FilesThatCannotBePlayedFailToOpen) {
   player.open();
   player.play();
   EXPECT_GE(waitForEnd(player, 2, 5000), 0);
+}
+
+// A listening TCP socket on 127.0.0.1 that never accepts: a connection attempt stays in
+// its queue, so connections() tells whether anyone came.
+class Listener {
+ public:
+  Listener() {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), size) != 0 || listen(fd_, 16) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+      return;
+    port_ = ntohs(addr.sin_port);
+  }
+  ~Listener() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int port() const { return port_; }
+  std::string url(const std::string& name) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
+  }
+  int connections() {
+    int count = 0;
+    for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0; ++count) close(c);
+    return count;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// Files that name an address: a playlist of any kind (also under an audio file's name),
+// an mpv EDL file, a cue sheet. None is followed: each cannot be played, nothing connects,
+// and a real track plays on after them.
+TEST_F(MpvPlayerTest, FilesNamingAnAddressAreNotFollowed) {
+  Listener listener;
+  ASSERT_NE(listener.port(), 0);
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"list.m3u", listener.url("m3u.mp3") + "\n"},
+      {"ext.m3u", "#EXTM3U\n#EXTINF:1,x\n" + listener.url("ext.mp3") + "\n"},
+      {"list.pls", "[playlist]\nFile1=" + listener.url("pls.mp3") + "\nNumberOfEntries=1\n"},
+      {"list.edl", "# mpv EDL v0\n" + listener.url("edl.mp3") + "\n"},
+      {"m3u.mp3", listener.url("fake.mp3") + "\n"},
+      {"pls.mp3", "[playlist]\nFile1=" + listener.url("plsmp3.mp3") + "\n"},
+      {"hls.mp3",
+       "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + listener.url("hls.ts") + "\n#EXT-X-ENDLIST\n"},
+      {"link.mp3", "[InternetShortcut]\nURL=" + listener.url("link.mp3") + "\n"},
+      {"ref.mp3", "[Reference]\nRef1=" + listener.url("ref.mp3") + "\n"},
+      {"list.cue",
+       "FILE \"" + listener.url("cue.wav") + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"},
+      {"concat.mp3", "ffconcat version 1.0\nfile '" + listener.url("concat.mp3") + "'\n"},
+  };
+  MpvPlayer player(fast());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    player.fileName = dir.write(c.name, c.text).string();
+    player.open();
+    player.play();
+    EXPECT_FALSE(waitForLoad(player));
+    EXPECT_FALSE(player.isOpen());
+  }
+  player.fileName = wav("good.wav", 300);
+  ASSERT_TRUE(openAndLoad(player));
+  player.play();
+  EXPECT_GE(waitForEnd(player, 2, 5000), 0);
+  EXPECT_EQ(listener.connections(), 0);
+}
+
+// A file still loading when its time is up cannot be played: the music never waits on one
+// for good (with no time at all, even a good file is one).
+TEST_F(MpvPlayerTest, FileStillLoadingWhenItsTimeIsUpCannotBePlayed) {
+  MpvPlayer player({"null", true, 0});
+  player.fileName = wav("a.wav", 200);
+  player.open();
+  EXPECT_TRUE(player.openFailed());
+  EXPECT_NE(player.openError().find("it took too long to open"), std::string::npos) << player.openError();
+  EXPECT_FALSE(player.isOpen());
 }
 
 // Runs a command line quietly; true when it succeeded.
@@ -255,7 +365,7 @@ TEST_F(MpvPlayerTest, CommonFormatsPlayToTheirEnd) {
     command.replace(command.find("%s"), 2, path);
     ASSERT_TRUE(run(command)) << command;
     player.fileName = path;
-    player.open();
+    ASSERT_TRUE(openAndLoad(player));
     // Encoders pad the start and the end by some milliseconds.
     EXPECT_NEAR(static_cast<double>(player.length()), 300, 60);
     player.play();
@@ -268,7 +378,8 @@ TEST_F(MpvPlayerTest, VideoWithoutSoundIsNotATrack) {
   ASSERT_TRUE(run("ffmpeg -y -f lavfi -i testsrc=size=64x48:rate=10:duration=0.5 -c:v mpeg4 " + path));
   MpvPlayer player(fast());
   player.fileName = path;
-  EXPECT_NE(errorText([&] { player.open(); }), "(no error)");
+  EXPECT_FALSE(openAndLoad(player));
+  EXPECT_TRUE(player.openFailed());
   EXPECT_FALSE(player.isOpen());
 }
 

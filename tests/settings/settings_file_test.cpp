@@ -3,14 +3,17 @@
 // disk leaves behind.
 #include "settings/settings_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -141,9 +144,10 @@ struct ListsFixture : FormFixture {
       music.push_back(dir.write(name, "x").string());
     // A saver started in slide-show mode needs a picture it can show, or it ends at once:
     // the two .bmp entries are real 1 x 1 pictures, the others are passed over as damaged.
-    const std::string tinyBmp("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
-                              "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\0",
-                              58);
+    const std::string tinyBmp(
+        "BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0"
+        "\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\0",
+        58);
     for (const char* name : {"1.jpg", "2.bmp", "3.jpeg", "4.jpg", "5.bmp"})
       pictures.push_back(dir.write(name, tinyBmp).string());
   }
@@ -236,20 +240,31 @@ TEST(SettingsFile, ReloadAfterClearingGivesTheSameListsAndStyle) {
   EXPECT_EQ(f.form->canvas().font.style, kRegular);
 }
 
-TEST(SettingsFile, ABadNumberStopsStartUpAndTheExitLeavesTheFileAlone) {
+// What a damaged file leaves: the box names the file and the line, what was read stays, the
+// defaults stand in for the rest, the lists are kept, and the exit leaves the file alone.
+TEST(SettingsFile, ABadNumberIsNamedWithItsLineAndTheExitLeavesTheFileAlone) {
   ListsFixture f;
   const std::string file = f.fileWith({"1 0 1", "Arial", "12 1", "10 20 x30", "0 0 0", "0 0 0", "1 1 1"});
   f.dir.write("VeltraTarnith.dat", file);
   f.guarded(&TForm1::loadSettings);
-  EXPECT_EQ(f.window.errorBoxes, Lines{"Invalid numeric input"});
+  EXPECT_EQ(f.window.errorBoxes,
+            Lines{"Invalid numeric input\n" + f.dir.dir() + "VeltraTarnith.dat, line 4"});
   const FieldState& s = f.form->state;
   EXPECT_TRUE(s.slideShowMode && s.musicEnabled);  // read before the error: applied
   EXPECT_EQ(f.form->canvas().font.name, "Arial");
   EXPECT_EQ(f.form->canvas().font.height, 12);
-  EXPECT_EQ(s.headColor, 0u);
-  EXPECT_EQ(s.musicBox, Lines{"endMusic"});  // never left without a marker
-  EXPECT_EQ(s.picturesBox, Lines{"endPictures"});
-  EXPECT_FALSE(f.form->settingsLoaded);
+  EXPECT_EQ(s.headColor, rgb(255, 255, 255));  // the defaults from there on
+  EXPECT_EQ(s.fontColor, rgb(0, 128, 0));
+  EXPECT_EQ(s.intensity, 1);
+  Lines music = f.music, pictures = f.pictures;
+  music.push_back("endMusic");
+  pictures.push_back("endPictures");
+  EXPECT_EQ(s.musicBox, music);
+  EXPECT_EQ(s.picturesBox, pictures);
+  EXPECT_EQ(s.pictureCount, 5);
+  EXPECT_TRUE(f.form->settingsLoaded);
+  EXPECT_FALSE(f.form->settingsFileRead);
+  f.form->state.pictureIndex = 2;
   f.form->Close();
   EXPECT_EQ(f.settingsFile(), file);
 }
@@ -264,20 +279,97 @@ TEST(SettingsFile, AFailedReloadAlsoLeavesTheFileAlone) {
   f.form->state.musicBox.clear();
   f.form->state.picturesBox.clear();
   f.guarded(&TForm1::loadSettings);
-  EXPECT_EQ(f.window.errorBoxes, Lines{"Invalid numeric input"});
-  EXPECT_EQ(f.form->state.picturesBox, Lines{"endPictures"});
-  EXPECT_EQ(f.form->state.pictureCount, 0);
+  EXPECT_EQ(f.window.errorBoxes,
+            Lines{"Invalid numeric input\n" + f.dir.dir() + "VeltraTarnith.dat, line 7"});
+  EXPECT_EQ(f.form->state.pictureCount, 5);
+  EXPECT_EQ(f.form->state.picturesBox.back(), "endPictures");
+  f.form->state.pictureIndex = 1;
   f.form->Close();
   EXPECT_EQ(f.settingsFile(), spoilt);
 }
 
-TEST(SettingsFile, LoadFailsWhenTheFileCannotBeRead) {
+// Ends the test process if a step it guards does not return: a hang fails instead of
+// holding the run.
+class Watchdog {
+ public:
+  Watchdog() { ::alarm(30); }
+  ~Watchdog() { ::alarm(0); }
+};
+
+// Anything but a regular file is refused without waiting on it; the program goes on with
+// the defaults and the exit leaves the thing in the file's place alone.
+TEST(SettingsFile, OnlyARegularFileIsRead) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"no file", [](const fs::path&) {}},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to an endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"a file larger than any settings file",
+       [](const fs::path& p) {
+         std::ofstream(p) << "0 0 0\r\n";
+         fs::resize_file(p, kMaxSettingsFileBytes + 1);  // sparse: nothing is written
+       }},
+  };
+  for (const Case& c : cases) {
+    FormFixture f;
+    const fs::path path = f.dir.path() / "VeltraTarnith.dat";
+    c.make(path);
+    {
+      Watchdog watchdog;
+      f.form->guarded([&] { f.form->loadSettings(); });
+    }
+    EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"}) << c.name;
+    EXPECT_EQ(f.form->canvas().font.name, "Fixedsys") << c.name;  // the defaults
+    EXPECT_EQ(f.form->state.picturesBox, Lines{"endPictures"}) << c.name;
+    EXPECT_TRUE(f.form->settingsLoaded) << c.name;
+    EXPECT_FALSE(f.form->settingsFileRead) << c.name;
+    f.form->Close();
+    EXPECT_EQ(f.window.errorBoxes.size(), 1u) << c.name;  // no rewrite was tried
+  }
+}
+
+// A file that cannot be read in the saver: the box, then the saver on the defaults.
+TEST(SettingsFile, AFifoInTheFilesPlaceDoesNotHoldTheStart) {
+  for (const bool saver : {true, false}) {
+    FormFixture f;
+    ASSERT_EQ(::mkfifo((f.dir.path() / "VeltraTarnith.dat").c_str(), 0600), 0);
+    {
+      Watchdog watchdog;
+      f.start(saver);
+    }
+    EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"}) << saver;
+    EXPECT_TRUE(f.window.informationBoxes.empty()) << saver;
+    EXPECT_EQ(saver ? f.window.saverWindow : f.window.dialogWindow, true) << saver;
+    EXPECT_TRUE(f.form->dopTimer.enabled()) << saver;
+    EXPECT_TRUE(fs::is_fifo(f.dir.path() / "VeltraTarnith.dat")) << saver;
+  }
+}
+
+// The 16-bit index wraps past 65535 entries: a longer list is cut there, with a note.
+TEST(SettingsFile, AListOver65535EntriesIsCutWithANoteAndRewrittenWhole) {
   FormFixture f;
-  f.form->guarded([&] { f.form->loadSettings(); });  // no file
-  fs::create_directory(f.dir.path() / "VeltraTarnith.dat");
-  f.form->guarded([&] { f.form->loadSettings(); });  // a folder of that name
-  EXPECT_EQ(f.window.errorBoxes, (Lines{"File access denied", "File access denied"}));
-  EXPECT_FALSE(f.form->settingsLoaded);
+  const std::string picture = f.dir.write("p.bmp", "x").string();
+  std::string text = crlf({"0 0 0", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "1 1 1", "endMusic"});
+  for (size_t i = 0; i < kMaxListEntries + 5; ++i) text += picture + "\r\n";
+  text += "endPictures\r\n";
+  f.dir.write("VeltraTarnith.dat", text);
+  ::testing::internal::CaptureStderr();
+  f.start(true);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("picture list holds 65535 entries; 5 more were not read"), std::string::npos) << log;
+  EXPECT_TRUE(f.window.errorBoxes.empty());
+  EXPECT_EQ(f.form->state.pictureCount, 65535);
+  f.form->state.pictureIndex = 65534;
+  f.form->Close();
+  const std::string after = f.dir.read("VeltraTarnith.dat");
+  // The last entry first, then the others in order, then the marker: 65535 entries.
+  size_t lines = 0;
+  for (const char c : after) lines += c == '\n';
+  EXPECT_EQ(lines, 7u + 1 + 65535 + 1);
 }
 
 TEST(SettingsFile, SaveWritesTheDialogsValues) {
@@ -385,6 +477,24 @@ TEST(SettingsFile, AFolderThatCannotBeWrittenMovesTheFileToTheConfigFolder) {
   EXPECT_EQ(namesIn(config.path() / "veltra-tarnith"), std::set<std::string>{"VeltraTarnith.dat"});
 }
 
+// Where not even the default file can be written, both modes still start, on the defaults.
+TEST(SettingsFile, AFolderThatTakesNoFileStillStartsOnTheDefaults) {
+  for (const bool saver : {true, false}) {
+    FormFixture f;
+    TempDir config;
+    ScopedEnv xdg("XDG_CONFIG_HOME", config.path().string());
+    ReadOnly readOnly(f.dir.path()), configReadOnly(config.path());
+    if (!readOnly.ok() || !configReadOnly.ok()) GTEST_SKIP() << "cannot make a folder read-only here";
+    f.start(saver);
+    EXPECT_EQ(f.window.informationBoxes, Lines{kNotFound}) << saver;
+    EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"}) << saver;
+    EXPECT_EQ(f.form->canvas().font.name, "Fixedsys") << saver;
+    EXPECT_EQ(f.form->state.backColor, rgb(0, 0, 0)) << saver;
+    EXPECT_EQ(f.form->state.fontColor, rgb(0, 128, 0)) << saver;
+    EXPECT_TRUE(f.form->dopTimer.enabled()) << saver;
+  }
+}
+
 TEST(SettingsFile, WherePathsPointTo) {
   TempDir program, config;
   // A writable program folder keeps the file.
@@ -475,6 +585,115 @@ TEST(SettingsFile, AFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"});
   EXPECT_EQ(readFile(disk / "VeltraTarnith.dat"), defaultSettingsText());
   EXPECT_EQ(namesIn(disk), std::set<std::string>{"VeltraTarnith.dat"});
+}
+
+// --- Links and what a killed write leaves.
+
+// A settings file that is a link (to a file kept elsewhere) stays a link: every write goes to
+// the file it leads to.
+TEST(SettingsFile, ALinkedFileIsWrittenThrough) {
+  ListsFixture f;
+  const fs::path real = f.dir.path() / "elsewhere" / "mine.dat";
+  fs::create_directories(real.parent_path());
+  std::ofstream(real, std::ios::binary) << f.fileWith(kHead);
+  // A chain of two links, the first one relative.
+  const fs::path middle = f.dir.path() / "middle.dat";
+  fs::create_symlink(real, middle);
+  const fs::path link = f.dir.path() / "VeltraTarnith.dat";
+  fs::create_symlink("middle.dat", link);
+  f.start(true);
+  ASSERT_TRUE(f.window.errorBoxes.empty());
+  f.form->state.pictureIndex = 3;
+  f.form->Close();  // the exit rewrite
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(middle));
+  const Lines p = f.pictures;
+  EXPECT_NE(readFile(real).find(crlf({p[3], p[4], p[0], p[1], p[2], "endPictures"})), std::string::npos);
+  f.form->saveSettings();  // SAVE, from a dialog never opened: code emulation, empty font
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(real).substr(0, 7), "0 0 0\r\n");
+  EXPECT_EQ(namesIn(real.parent_path()), std::set<std::string>{"mine.dat"});
+}
+
+TEST(SettingsFile, ADanglingLinkGetsItsFileAndALoopIsRefused) {
+  FormFixture f;
+  const fs::path link = f.dir.path() / "VeltraTarnith.dat";
+  fs::create_symlink("kept/there.dat", link);
+  fs::create_directory(f.dir.path() / "kept");
+  f.start(false);  // the information box, then the default file through the link
+  EXPECT_EQ(f.window.informationBoxes, Lines{kNotFound});
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(f.dir.path() / "kept" / "there.dat"), defaultSettingsText());
+
+  // A loop of links: no file to read or write, and the links stay.
+  FormFixture loop;
+  fs::create_symlink("b", loop.dir.path() / "VeltraTarnith.dat");
+  fs::create_symlink("VeltraTarnith.dat", loop.dir.path() / "b");
+  loop.start(true);
+  loop.form->guarded([&] { loop.form->saveSettings(); });
+  EXPECT_TRUE(loop.window.informationBoxes.empty());
+  EXPECT_EQ(loop.window.errorBoxes, Lines(2, "File access denied"));
+  EXPECT_TRUE(loop.window.saverWindow);
+  EXPECT_TRUE(fs::is_symlink(loop.dir.path() / "VeltraTarnith.dat"));
+}
+
+// Sets a file's modification time `seconds` into the past (a link itself, not its target).
+void age(const fs::path& path, int seconds) {
+  timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Only what a killed write of ours left: our name pattern, a regular file of this user,
+// older than a minute; beside the file, and beside the file its link leads to.
+TEST(SettingsFile, StaleTemporaryFilesAreRemovedAtTheNextStart) {
+  FormFixture f;
+  const fs::path real = f.dir.path() / "real";
+  fs::create_directory(real);
+  std::ofstream(real / "kept.dat", std::ios::binary) << defaultSettingsText();
+  fs::create_symlink("real/kept.dat", f.dir.path() / "VeltraTarnith.dat");
+  const std::string full(5000, 'x');  // as a killed write leaves it: a full-size file
+  struct Entry {
+    fs::path path;
+    int ageSeconds;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {f.dir.path() / "VeltraTarnith.dat.a1B2c3", 120, true},
+      {real / "kept.dat.Zz9x0Q", 3600, true},
+      {f.dir.path() / "VeltraTarnith.dat.Q1w2E3", 5, false},   // a write under way
+      {f.dir.path() / "VeltraTarnith.dat.a1B2c", 120, false},  // five characters
+      {f.dir.path() / "VeltraTarnith.dat.a1B2c3d", 120, false},
+      {f.dir.path() / "VeltraTarnith.dat.a1-2c3", 120, false},
+      {f.dir.path() / "Other.dat.a1B2c3", 120, false},
+      {f.dir.path() / "VeltraTarnith.datXa1B2c3", 120, false},
+  };
+  for (const Entry& e : entries) {
+    std::ofstream(e.path, std::ios::binary) << full;
+    age(e.path, e.ageSeconds);
+  }
+  // A link and a folder of our pattern are not ours to remove, nor another user's file.
+  const fs::path link = f.dir.path() / "VeltraTarnith.dat.L1nk00";
+  fs::create_symlink(f.dir.path() / "Other.dat.a1B2c3", link);
+  age(link, 120);
+  const fs::path folder = f.dir.path() / "VeltraTarnith.dat.F0lder";
+  fs::create_directory(folder);
+  age(folder, 120);
+  const fs::path foreign = f.dir.path() / "VeltraTarnith.dat.Fr3ign";
+  std::ofstream(foreign) << full;
+  age(foreign, 120);
+  const bool foreignOwned = ::geteuid() == 0 && ::chown(foreign.c_str(), 65534, 65534) == 0;
+
+  f.start(true);
+  EXPECT_TRUE(f.window.errorBoxes.empty());
+  for (const Entry& e : entries) EXPECT_EQ(fs::exists(e.path), !e.removed) << e.path;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_directory(folder));
+  if (foreignOwned) {
+    EXPECT_TRUE(fs::exists(foreign));
+  }
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <functional>
 #include <set>
+#include <sstream>
 
-#include "host/error.h"
 #include "settings/settings_file.h"
 
 namespace veltra {
@@ -23,16 +23,27 @@ std::string crlf(const Lines& lines) {
 const std::set<std::string> kExisting = {"/m/a.mp3", "/m/b.mp3", "/p/1.jpg", "/p/2.bmp", "/p/3.jpg"};
 bool exists(const std::string& path) { return kExisting.count(path) > 0; }
 
-// Parses into fresh values; the error text, if any, goes to *error.
-SettingsValues parse(std::string_view text, std::string* error = nullptr) {
+// Parses into fresh values; what the reading found goes to *report. Without a report to
+// fill, the text must read without an error.
+SettingsValues parse(std::string_view text, SettingsReport* report = nullptr) {
   SettingsValues v;
-  try {
-    parseSettings(text, v, exists);
-  } catch (const Error& e) {
-    if (!error) throw;
-    *error = e.what();
-  }
+  const SettingsReport found = parseSettings(text, v, exists);
+  if (report)
+    *report = found;
+  else
+    EXPECT_EQ(found.badNumberLine, 0) << text;
   return v;
+}
+
+// The settings part of values in one line, so that two readings compare with a readable
+// difference.
+std::string settingsOf(const SettingsValues& v) {
+  std::ostringstream out;
+  out << "modes " << v.slideShowMode << v.solidMode << v.musicEnabled << " font '" << v.canvasFont.name
+      << "' " << v.canvasFont.height << "/" << v.fontDialogHeight << (v.autoFontSize ? " auto" : "")
+      << " style " << int{v.canvasFont.style} << " colours " << v.headColor << " " << v.fontColor << " "
+      << v.backColor << " levels " << int{v.intensity} << int{v.lengthFactor} << int{v.speed};
+  return out.str();
 }
 
 void expectListsClosed(const SettingsValues& v) {
@@ -241,49 +252,116 @@ TEST(SettingsText, LoadingOnlyEverSetsFlagsAndAppendsToLists) {
   EXPECT_EQ(v.musicCount, 1);  // counted from -1 over what this load appended
 }
 
-TEST(SettingsText, BadNumbersStopTheReadingAndKeepWhatWasRead) {
+// A number that is no integer: its group and every settings line after it take the
+// default file's values; what was read before stays.
+TEST(SettingsText, ABadNumberKeepsWhatWasReadAndTakesTheDefaultsForTheRest) {
   struct Case {
     const char* name;
     std::string text;
+    int line;
     std::function<void(const SettingsValues&)> check;
   };
+  const Font defaultFont{"Fixedsys", 13, kBold, 0, 1};
   const std::string digits33(33, '1');
   const Case cases[] = {
-      {"a letter in a size", crlf({"1 0 1", "Arial", "12x 0", "1 2 3"}),
-       [](const SettingsValues& v) {
+      {"a letter in a size", crlf({"1 0 1", "Arial", "12x 0", "1 2 3"}), 3,
+       [&](const SettingsValues& v) {
          EXPECT_TRUE(v.slideShowMode && v.musicEnabled);
          EXPECT_EQ(v.canvasFont.name, "Arial");
          EXPECT_FALSE(v.autoFontSize);
-         EXPECT_EQ(v.canvasFont.height, Font{}.height);
-         EXPECT_EQ(v.headColor, 0u);
+         EXPECT_EQ(v.canvasFont.height, 13);
+         EXPECT_EQ(v.canvasFont.style, kBold);
+         EXPECT_EQ(v.headColor, rgb(255, 255, 255));  // line 4 is not read: the default
        }},
-      {"33 digits", crlf({"1 1 1", "F", "13 1", "0 " + digits33 + " 0"}),
+      {"33 digits", crlf({"1 1 1", "F", "20 0", "0 " + digits33 + " 0", "1 2 3", "4 5 6", "5 5 5"}), 4,
        [](const SettingsValues& v) {
          EXPECT_TRUE(v.solidMode);
-         EXPECT_EQ(v.canvasFont.height, 13);
-         EXPECT_EQ(v.headColor, 0u);  // the group with the bad number is not applied
+         EXPECT_EQ(v.canvasFont.height, 20);
+         EXPECT_EQ(v.canvasFont.style, kRegular);
+         EXPECT_EQ(v.headColor, rgb(255, 255, 255));  // the group with the bad number is not applied
+         EXPECT_EQ(v.fontColor, rgb(0, 128, 0));      // nor any after it
+         EXPECT_EQ(v.backColor, rgb(0, 0, 0));
+         EXPECT_EQ(v.intensity, 1);
        }},
-      {"just above the 32-bit range", crlf({"0 0 0", "F", "13 1", "2147483648 0 0"}),
-       [](const SettingsValues& v) { EXPECT_EQ(v.canvasFont.style, kBold); }},
-      {"just below the 32-bit range", crlf({"-2147483649 0 0"}),
-       [](const SettingsValues& v) { EXPECT_EQ(v.canvasFont.name, Font{}.name); }},
-      {"a sign alone", crlf({"- 1 1"}), [](const SettingsValues& v) { EXPECT_FALSE(v.solidMode); }},
-      {"a number running into the font name", crlf({"0 0", "Fixedsys", "13 1"}),
-       [](const SettingsValues& v) { EXPECT_EQ(v.canvasFont.name, Font{}.name); }},
-      {"a hexadecimal number", crlf({"0 0 0", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "$5 1 1"}),
+      {"just above the 32-bit range", crlf({"0 0 0", "F", "13 2", "2147483648 0 0"}), 4,
+       [](const SettingsValues& v) { EXPECT_EQ(v.canvasFont.style, kItalic); }},
+      {"just below the 32-bit range", crlf({"-2147483649 0 0"}), 1,
+       [&](const SettingsValues& v) {
+         EXPECT_FALSE(v.slideShowMode);
+         EXPECT_EQ(v.canvasFont.name, defaultFont.name);
+         EXPECT_EQ(v.canvasFont.height, defaultFont.height);
+         EXPECT_EQ(v.fontDialogHeight, defaultFont.height);
+       }},
+      {"a sign alone", crlf({"- 1 1"}), 1, [](const SettingsValues& v) { EXPECT_FALSE(v.solidMode); }},
+      {"a number running into the font name", crlf({"1 1", "Fixedsys", "13 1"}), 2,
+       [](const SettingsValues& v) {
+         EXPECT_FALSE(v.slideShowMode);
+         EXPECT_EQ(v.canvasFont.name, "Fixedsys");
+       }},
+      {"a hexadecimal level", crlf({"0 0 0", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "$5 4 4"}), 7,
        [](const SettingsValues& v) {
          EXPECT_EQ(v.backColor, rgb(1, 1, 1));
-         EXPECT_EQ(v.intensity, 0);
+         EXPECT_EQ(v.intensity, 1);
+         EXPECT_EQ(v.speed, 1);
        }},
+      {"a number over lines names the line it is on", crlf({"1", "0", "one", "F"}), 3,
+       [](const SettingsValues& v) { EXPECT_FALSE(v.slideShowMode); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    const SettingsValues v = parse(c.text, &error);
-    EXPECT_EQ(error, "Invalid numeric input");
+    SettingsReport report;
+    const SettingsValues v = parse(c.text, &report);
+    EXPECT_EQ(report.badNumberLine, c.line);
     c.check(v);
     expectListsClosed(v);
   }
+}
+
+// The lists of a damaged file are still there to keep: they are read from line 8, where SAVE
+// puts them, whatever the damage above.
+TEST(SettingsText, TheListsOfADamagedFileAreReadFromLine8) {
+  const Lines lists = {"/m/a.mp3", "endMusic", "/p/1.jpg", "/p/2.bmp", "endPictures"};
+  struct Case {
+    const char* name;
+    Lines head;
+    int line;
+  };
+  const Case cases[] = {
+      {"a word for a level", {"0 0 1", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "five 1 1"}, 7},
+      {"a level missing: the first entry is taken for it",
+       {"0 0 1", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "5 1"},
+       8},
+      // Its settings part runs over nine lines; the two after line 7 are no files.
+      {"numbers over lines", {"1", "0", "x", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "2 2 2"}, 3},
+  };
+  for (const Case& c : cases) {
+    Lines lines = c.head;
+    lines.insert(lines.end(), lists.begin(), lists.end());
+    SettingsReport report;
+    const SettingsValues v = parse(crlf(lines), &report);
+    EXPECT_EQ(report.badNumberLine, c.line) << c.name;
+    EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "endMusic"})) << c.name;
+    EXPECT_EQ(v.picturesBox, (Lines{"/p/1.jpg", "/p/2.bmp", "endPictures"})) << c.name;
+    EXPECT_EQ(v.pictureCount, 2) << c.name;
+  }
+}
+
+// The list index is 16 bits wide: entries past 65535 would wrap it.
+TEST(SettingsText, AListHoldsAtMost65535Entries) {
+  std::string text = crlf({"1 0 1", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "1 1 1"});
+  for (size_t i = 0; i < kMaxListEntries + 3; ++i) text += i % 2 ? "/m/a.mp3\r\n" : "/m/b.mp3\r\n";
+  text += crlf({"endMusic", "/p/1.jpg", "endPictures"});
+  SettingsReport report;
+  const SettingsValues v = parse(text, &report);
+  EXPECT_EQ(report.badNumberLine, 0);
+  ASSERT_EQ(v.musicBox.size(), kMaxListEntries + 1);
+  EXPECT_EQ(v.musicBox[kMaxListEntries - 1], "/m/b.mp3");  // the first 65535, in order
+  EXPECT_EQ(v.musicBox.back(), "endMusic");
+  EXPECT_EQ(v.musicCount, 65535);
+  EXPECT_EQ(report.musicPassedOver, 3u);
+  // The section after it is read as before.
+  EXPECT_EQ(v.picturesBox, (Lines{"/p/1.jpg", "endPictures"}));
+  EXPECT_EQ(report.picturesPassedOver, 0u);
 }
 
 SettingsSnapshot sampleSnapshot() {
@@ -446,22 +524,74 @@ TEST(SettingsRewrite, ListsAreRotatedToTheirCurrentEntries) {
        {"m0", "m1", "m2", "m3", "endMusic", "p0", "p1", "p2", "p3", "p4", "endPictures"}},
   };
   for (const Case& c : cases) {
-    const std::string out =
+    const std::optional<std::string> out =
         rewriteSettingsText(kSevenLines, {music, c.musicIndex, c.musicEnabled, pictures, c.pictureIndex});
-    EXPECT_EQ(listLines(out), c.expected) << c.name;
+    ASSERT_TRUE(out);
+    EXPECT_EQ(listLines(*out), c.expected) << c.name;
   }
 }
 
 TEST(SettingsRewrite, TheSevenSettingsLinesSurviveByteForByte) {
   const Lines music = {"endMusic"};
   const Lines pictures = {"endPictures"};
-  const std::string out =
-      rewriteSettingsText(kSevenLines + "old\nendMusic\nendPictures\n", {music, 0, true, pictures, 0});
-  EXPECT_EQ(out, crlf({"1 0 1", "Courier New  ", "0 3", "9 9 9", "8 8 8", "7 7 7", "5 4 3", "endMusic",
-                       "endPictures"}));
-  // A file shorter than seven lines: the missing lines are written empty.
-  EXPECT_EQ(rewriteSettingsText("0 0 0\r\nArial", {music, 0, false, pictures, 0}),
-            crlf({"0 0 0", "Arial", "", "", "", "", "", "endMusic", "endPictures"}));
+  // Trailing blanks, LF and CR LF ends, tabs and signs: the lines read back the same, so they
+  // stay as the user wrote them (with CR LF ends).
+  const std::string untidy = "1 0 1\nCourier New  \n\t0   3\r\n+9 9 265\n8 8 8\n7 7 7  \n5 4 3 and a note\n";
+  EXPECT_EQ(rewriteSettingsText(untidy + "old\nendMusic\nendPictures\n", {music, 0, true, pictures, 0}),
+            crlf({"1 0 1", "Courier New  ", "\t0   3", "+9 9 265", "8 8 8", "7 7 7  ", "5 4 3 and a note",
+                  "endMusic", "endPictures"}));
+}
+
+// Files that load, but whose first seven lines alone read differently: the rewrite writes
+// those lines as SAVE would, from the values the file reads as, and the file it leaves reads
+// as the one it replaced.
+TEST(SettingsRewrite, UntidyFilesReadTheSameAfterTheRewrite) {
+  const Lines music = {"/m/a.mp3", "/m/b.mp3", "endMusic"};
+  const Lines pictures = {"/p/1.jpg", "endPictures"};
+  struct Case {
+    const char* name;
+    std::string text;
+    Lines settingsPart;
+  };
+  const Case cases[] = {
+      {"an empty file", "", {"0 0 0", "", "0 0", "0 0 0", "0 0 0", "0 0 0", "1 1 1"}},
+      {"line 1's numbers on three lines",
+       crlf({"1", "0", "1", "Courier New", "20 2", "1 2 3", "4 5 6", "7 8 9", "2 3 4", "/m/a.mp3", "/m/b.mp3",
+             "endMusic", "/p/1.jpg", "endPictures"}),
+       {"1 0 1", "Courier New", "20 2", "1 2 3", "4 5 6", "7 8 9", "2 3 4"}},
+      // CR alone ends no line: the whole file is line 1, read as its first three numbers.
+      {"CR line ends",
+       "1 0 1\rCourier New\r20 2\r1 2 3\r4 5 6\r7 8 9\r2 3 4\rendMusic\rendPictures\r",
+       {"1 0 1", "", "0 0", "0 0 0", "0 0 0", "0 0 0", "1 1 1"}},
+      {"a short file", "0 0 0\r\nArial", {"0 0 0", "Arial", "0 0", "0 0 0", "0 0 0", "0 0 0", "1 1 1"}},
+      {"levels over two lines",
+       crlf({"0 0 0", "F", "13 1", "1 1 1", "2 2 2", "3 3 3", "4", "3 2", "endMusic"}),
+       {"0 0 0", "F", "13 1", "1 1 1", "2 2 2", "3 3 3", "4 3 2"}},
+      // Values that the form SAVE writes holds differently: a size of 65536 is the automatic
+      // size, a style code of 9 leaves the style as it was, a level of 0 stands at 1.
+      {"values written as they read",
+       crlf({"1 1", "1", "F", "65536 9", "256 0 300", "1 1 1", "1 1 1", "0 9 261", "endMusic"}),
+       {"1 1 1", "F", "0 0", "0 0 44", "1 1 1", "1 1 1", "1 5 5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SettingsValues before = parse(c.text);
+    const std::optional<std::string> out = rewriteSettingsText(c.text, {music, 1, true, pictures, 0});
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->substr(0, crlf(c.settingsPart).size()), crlf(c.settingsPart));
+    const SettingsValues after = parse(*out);
+    EXPECT_EQ(settingsOf(after), settingsOf(before));
+    EXPECT_EQ(after.musicBox, (Lines{"/m/b.mp3", "/m/a.mp3", "endMusic"}));
+    EXPECT_EQ(after.picturesBox, pictures);
+  }
+}
+
+// A file damaged on disk is not the rewrite's to mend.
+TEST(SettingsRewrite, ADamagedFileIsNotRewritten) {
+  const Lines music = {"endMusic"};
+  const Lines pictures = {"endPictures"};
+  EXPECT_FALSE(rewriteSettingsText(crlf({"0 0 0", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "five 1 1"}),
+                                   {music, 0, false, pictures, 0}));
 }
 
 }  // namespace

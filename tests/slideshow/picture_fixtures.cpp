@@ -3,10 +3,12 @@
 // clang-format off
 #include <cstdio>
 #include <jpeglib.h>
+#include <png.h>
 // clang-format on
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace veltra::test {
@@ -98,7 +100,8 @@ std::string bmp24(int width, int height, const PixelFn& fn) {
   return bmpFile(layout);
 }
 
-std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, int quality) {
+std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, int quality, int lumaH,
+                     int lumaV) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr jerr;
   cinfo.err = jpeg_std_error(&jerr);  // fixtures are valid: libjpeg's default exit is fine here
@@ -118,9 +121,10 @@ std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, in
   if (kind == JpegKind::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
   if (kind == JpegKind::CmykPlain) cinfo.write_Adobe_marker = FALSE;
   if (kind == JpegKind::Progressive) jpeg_simple_progression(&cinfo);
-  // Full-resolution chroma keeps sharp colour edges exact enough for the tests.
   for (int i = 0; i < cinfo.num_components; ++i)
     cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+  cinfo.comp_info[0].h_samp_factor = lumaH;
+  cinfo.comp_info[0].v_samp_factor = lumaV;
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<unsigned char> row(static_cast<size_t>(width) * cinfo.input_components);
   const bool inverted = kind != JpegKind::CmykPlain;
@@ -156,8 +160,102 @@ std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, in
   return out;
 }
 
+Color pngPaletteColor(int index) { return rgb(index, 255 - index, (index * 7) & 0xFF); }
+int pngPaletteAlpha(int index) { return (index * 5) & 0xFF; }
+
+namespace {
+void appendToString(png_structp png, png_bytep data, size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+}  // namespace
+
+std::string pngFile(int width, int height, const PixelFn& fn, PngKind kind, bool interlaced,
+                    const AlphaFn& alpha) {
+  struct Layout {
+    int type, depth, channels;
+  };
+  const Layout layouts[] = {
+      {PNG_COLOR_TYPE_RGB, 8, 3},        {PNG_COLOR_TYPE_RGB_ALPHA, 8, 4}, {PNG_COLOR_TYPE_GRAY, 8, 1},
+      {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2}, {PNG_COLOR_TYPE_GRAY, 1, 1},      {PNG_COLOR_TYPE_PALETTE, 8, 1},
+      {PNG_COLOR_TYPE_PALETTE, 8, 1},    {PNG_COLOR_TYPE_RGB, 16, 3},      {PNG_COLOR_TYPE_RGB_ALPHA, 16, 4},
+  };
+  const Layout l = layouts[static_cast<int>(kind)];
+  // Fixtures are valid: libpng's default error handling (abort on error) is fine here.
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::string out;
+  png_set_write_fn(png, &out, appendToString, nullptr);
+  png_set_IHDR(png, info, width, height, l.depth, l.type,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (l.type == PNG_COLOR_TYPE_PALETTE) {
+    std::vector<png_color> palette(256);
+    std::vector<png_byte> trans(256);
+    for (int i = 0; i < 256; ++i) {
+      const Color c = pngPaletteColor(i);
+      palette[i] = {static_cast<png_byte>(redOf(c)), static_cast<png_byte>(greenOf(c)),
+                    static_cast<png_byte>(blueOf(c))};
+      trans[i] = static_cast<png_byte>(pngPaletteAlpha(i));
+    }
+    png_set_PLTE(png, info, palette.data(), 256);
+    if (kind == PngKind::PaletteAlpha) png_set_tRNS(png, info, trans.data(), 256, nullptr);
+  }
+  png_write_info(png, info);
+  const int bytesPerSample = l.depth == 16 ? 2 : 1;
+  std::vector<std::vector<png_byte>> rows(height);
+  for (int y = 0; y < height; ++y) {
+    std::vector<png_byte>& row = rows[y];
+    row.assign(static_cast<size_t>(width) * l.channels * bytesPerSample + 1, 0);
+    for (int x = 0; x < width; ++x) {
+      const Color c = fn(x, y);
+      int v[4] = {redOf(c), greenOf(c), blueOf(c), alpha ? alpha(x, y) : 255};
+      if (l.channels <= 2) v[0] = greenOf(c), v[1] = v[3];
+      if (l.type == PNG_COLOR_TYPE_PALETTE) v[0] = static_cast<int>(c & 0xFF);
+      if (l.depth == 1) {
+        if (greenOf(c) >= 128) row[x / 8] = static_cast<png_byte>(row[x / 8] | 0x80 >> (x % 8));
+        continue;
+      }
+      for (int k = 0; k < l.channels; ++k) {
+        png_byte* p = row.data() + (static_cast<size_t>(x) * l.channels + k) * bytesPerSample;
+        if (bytesPerSample == 1) {
+          p[0] = static_cast<png_byte>(v[k]);
+        } else {
+          const int wide = std::min(v[k] * 257 + 128, 65535);
+          p[0] = static_cast<png_byte>(wide >> 8), p[1] = static_cast<png_byte>(wide & 0xFF);
+        }
+      }
+    }
+  }
+  std::vector<png_bytep> pointers(height);
+  for (int y = 0; y < height; ++y) pointers[y] = rows[y].data();
+  png_write_image(png, pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 std::span<const uint8_t> bytesOf(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+namespace {
+double statusMB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024;
+  return -1;
+}
+}  // namespace
+
+double peakRiseMB(const std::function<void()>& fn) {
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!(reset << "5" << std::flush)) return -1;
+  }
+  const double before = statusMB("VmHWM:");
+  fn();
+  return statusMB("VmHWM:") - before;
 }
 
 int channelDistance(Color a, Color b) {

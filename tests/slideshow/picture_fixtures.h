@@ -43,11 +43,28 @@ std::string bmp24(int width, int height, const PixelFn& fn);
 
 enum class JpegKind { Rgb, Progressive, Grey, CmykAdobe, CmykPlain, Ycck };
 // A JPEG of the picture fn at high quality. The CMYK kinds store the colour as C, M, Y, K
-// ink (Adobe: inverted, with Adobe's marker; plain: without the marker).
+// ink (Adobe: inverted, with Adobe's marker; plain: without the marker). The first
+// component is sampled lumaH x lumaV times as densely as the others (2, 2: the usual
+// half-size colour); the default keeps full-size colour, exact enough for sharp edges.
 std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind = JpegKind::Rgb,
-                     int quality = 95);
+                     int quality = 95, int lumaH = 1, int lumaV = 1);
+
+// The layouts of PNG files the tests write. Grey ones take the green channel of fn, Grey1 as
+// one bit (green >= 128); palette ones take the low byte of fn's result as the index into
+// pngPaletteColor (with pngPaletteAlpha in a tRNS chunk for PaletteAlpha); 16-bit ones store
+// every 8-bit value v as v * 257 + 128, which only rounding (not cutting) reads back as v.
+enum class PngKind { Rgb, Rgba, Grey, GreyAlpha, Grey1, Palette, PaletteAlpha, Rgb16, Rgba16 };
+Color pngPaletteColor(int index);
+int pngPaletteAlpha(int index);
+using AlphaFn = std::function<int(int x, int y)>;
+std::string pngFile(int width, int height, const PixelFn& fn, PngKind kind, bool interlaced = false,
+                    const AlphaFn& alpha = {});
 
 std::span<const uint8_t> bytesOf(const std::string& s);
+
+// How far the peak resident memory rises while fn runs, in MB; -1 when the kernel does not
+// let the peak be reset.
+double peakRiseMB(const std::function<void()>& fn);
 
 // Largest per-channel difference between two colours.
 int channelDistance(Color a, Color b);

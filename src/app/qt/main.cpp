@@ -35,7 +35,7 @@ extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, cha
   // A daemon runs a copy per monitor, and its preview besides: those never lock each other out.
   const bool embedded = target.kind == SaverTarget::Kind::Window;
   std::optional<InstanceLock> lock;
-  if (!embedded && !lock.emplace(InstanceLock::defaultPath()).acquired()) return 0;
+  if (!embedded && !takeSingleInstanceLock(lock)) return 0;
 
   const std::string programDir = executableDir(argv[0]);
   // The daemon's window is an X11 window, whatever the session prefers.

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     // A daemon runs a copy per monitor, and its preview besides: those never lock each other out.
     const bool embedded = target.kind == SaverTarget::Kind::Window;
     std::optional<InstanceLock> lock;
-    if (!embedded && !lock.emplace(InstanceLock::defaultPath()).acquired()) return 0;
+    if (!embedded && !takeSingleInstanceLock(lock)) return 0;
     ModuleBoxes boxes(programDir);
     if (const std::optional<int> rc = runXcbSaver(target, programDir, fontRulesPath(programDir), boxes))
       return *rc;

@@ -156,7 +156,7 @@ void DialogView::build() {
     return widget;
   };
   auto group = [&](const char* name, const char* title, int x, int y, int w, int h, const Control& control) {
-    auto* box = new QGroupBox(QString::fromLatin1(title), this);
+    auto* box = new GroupBox(QString::fromLatin1(title), this);
     box->setFont(captionFont());
     place(box, name, x, y, w, h, control);
     return box;

@@ -1,7 +1,10 @@
 #include "dialog/qt/dialog_widgets.h"
 
+#include <qdrawutil.h>
+
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include "dialog/builtin_pictures.h"
 
@@ -64,6 +67,20 @@ void SwatchWidget::mouseReleaseEvent(QMouseEvent* event) {
     onMouseUp();
   else
     event->ignore();
+}
+
+void GroupBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QFontMetrics metrics = fontMetrics();
+  const int indent = metrics.averageCharWidth();
+  const QRect titleRect(indent, 0, metrics.horizontalAdvance(title()) + indent, metrics.height());
+  // An etched frame, broken where the title sits.
+  painter.save();
+  if (!title().isEmpty()) painter.setClipRegion(QRegion(rect()).subtracted(titleRect));
+  qDrawShadeRect(&painter, rect().adjusted(0, frameTop(), 0, 0), palette(), true, 1, 0);
+  painter.restore();
+  style()->drawItemText(&painter, titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                        title(), QPalette::WindowText);
 }
 
 }  // namespace veltra

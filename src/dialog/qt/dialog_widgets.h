@@ -1,6 +1,7 @@
 #pragma once
 // Small widgets the settings dialog needs beyond Qt's own: a picture (the preview and the
-// about pictures) and a colour swatch.
+// about pictures), a colour swatch and a group box with its frame where the layout expects it.
+#include <QGroupBox>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -50,6 +51,20 @@ class SwatchWidget : public QWidget {
 
  private:
   QColor fill_;
+};
+
+// A group box whose frame's top line runs through the middle of its title, as the dialog's
+// layout expects it, whatever the style: styles that draw it below the title would run it
+// through the labels placed just under the title.
+class GroupBox : public QGroupBox {
+  Q_OBJECT
+ public:
+  using QGroupBox::QGroupBox;
+  // The row of the frame's top line.
+  int frameTop() const { return fontMetrics().height() / 2; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace veltra
