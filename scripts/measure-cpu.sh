@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# CPU use of the running saver: starts it with /s under a private Xvfb, lets it run, and
-# reads the program's and the X server's CPU time from /proc.
+# CPU use of the running saver against a floor, under a private Xvfb: rounds alternate between
+# the floor (scripts/present_floor.c: one whole frame a tick through MIT-SHM at 20 fps, nothing
+# else) and the saver with /s; each reads the program's and the X server's CPU time from /proc.
 #
 #   scripts/measure-cpu.sh [SCREEN] [SECONDS] [SETTINGS LINE 1..7]
 #   scripts/measure-cpu.sh 1920x1080 20                      # default settings
 #   scripts/measure-cpu.sh 1920x1080 20 "0 0 0" Fixedsys "5 1" "255 255 255" "0 128 0" "0 0 0" "5 5 1"
+#   VELTRA_ROUNDS=5 scripts/measure-cpu.sh ...               # rounds of each (at least 3)
 #
-# Prints the share of one core used by the program, by Xvfb, and both together.
+# Prints every round, the medians (program + X server, share of one core), the ratio of the
+# saver to the floor, and the saver's resident memory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=${VELTRA_EXE:-$root/build/veltra-tarnith}
 size=${1:-1920x1080}
 seconds=${2:-20}
+rounds=${VELTRA_ROUNDS:-3}
+((rounds >= 3)) || rounds=3
 shift $(($# < 2 ? $# : 2))
 source "$root/tests/e2e/lib/xvfb.sh"
 
@@ -23,19 +28,51 @@ if [[ $# -ge 7 ]]; then
 else
   write_settings
 fi
-start_program /s
-wait_for_window >/dev/null
-sleep 2  # past the start-up
+floor="$E2E_TMP/present_floor"
+cc -O2 -o "$floor" "$root/scripts/present_floor.c" -lxcb -lxcb-shm
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
-p0=$(ticks "$PROGRAM_PID") x0=$(ticks "$xvfb_pid") t0=$(date +%s.%N)
-sleep "$seconds"
-p1=$(ticks "$PROGRAM_PID") x1=$(ticks "$xvfb_pid") t1=$(date +%s.%N)
-kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended during the measurement: $(cat "$E2E_TMP/program.log")"
 
-awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" -v size="$size" 'BEGIN {
-  wall = t1 - t0
-  printf "%s, %.1f s: program %.2f%%, Xvfb %.2f%%, together %.2f%% of one core\n",
-         size, wall, 100 * p / hz / wall, 100 * x / hz / wall, 100 * (p + x) / hz / wall
+# Share of one core (percent) used by the process and by Xvfb over $seconds: "program xvfb".
+measure() {
+  local pid=$1 p0 x0 t0 p1 x1 t1
+  p0=$(ticks "$pid") x0=$(ticks "$xvfb_pid") t0=$(date +%s.%N)
+  sleep "$seconds"
+  p1=$(ticks "$pid") x1=$(ticks "$xvfb_pid") t1=$(date +%s.%N)
+  kill -0 "$pid" 2>/dev/null || fail "the measured program ended: $(cat "$E2E_TMP/program.log")"
+  awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { w = t1 - t0; printf "%.2f %.2f\n", 100 * p / hz / w, 100 * x / hz / w }'
+}
+
+: >"$E2E_TMP/floor" >"$E2E_TMP/saver" >"$E2E_TMP/rss"
+for round in $(seq 1 "$rounds"); do
+  "$floor" >/dev/null 2>&1 &
+  floor_pid=$!
+  sleep 1
+  read -r p x < <(measure "$floor_pid")
+  kill "$floor_pid"
+  wait "$floor_pid" 2>/dev/null || true
+  echo "$p $x" >>"$E2E_TMP/floor"
+  printf 'round %d floor: program %s%%, Xvfb %s%%\n' "$round" "$p" "$x"
+
+  start_program /s
+  wait_for_window >/dev/null
+  sleep 2  # past the start-up
+  read -r p x < <(measure "$PROGRAM_PID")
+  awk '/^VmRSS/ {print $2}' "/proc/$PROGRAM_PID/status" >>"$E2E_TMP/rss"
+  kill -TERM "$PROGRAM_PID"
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  echo "$p $x" >>"$E2E_TMP/saver"
+  printf 'round %d saver: program %s%%, Xvfb %s%%\n' "$round" "$p" "$x"
+done
+
+median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+together() { awk '{print $1 + $2}' "$1" | median; }
+f=$(together "$E2E_TMP/floor") s=$(together "$E2E_TMP/saver") rss=$(median <"$E2E_TMP/rss")
+w=${size%x*} h=${size#*x}
+awk -v f="$f" -v s="$s" -v size="$size" -v sec="$seconds" -v n="$rounds" -v rss="$rss" -v px=$((w * h)) 'BEGIN {
+  printf "%s, %d rounds of %s s, medians of program + Xvfb: floor %.2f%%, saver %.2f%% of one core; saver / floor = %.2f\n",
+         size, n, sec, f, s, (f > 0 ? s / f : 0)
+  printf "saver resident memory %.1f MB (two screen buffers + 10 MB = %.1f MB)\n", rss / 1024, 2 * px * 4 / 1048576 + 10
 }'

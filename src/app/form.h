@@ -33,10 +33,10 @@ struct Host {
 // own folder. Two TForm1 objects share nothing.
 class TForm1 {
  public:
-  static constexpr const char* kApplicationTitle = "Veltra Tarnith";
-  static constexpr const char* kCaption = "Veltra Tarnith 1.23";
-  static constexpr int kDialogClientWidth = 632;
-  static constexpr int kDialogClientHeight = 446;
+  static constexpr const char* kApplicationTitle = veltra::kApplicationTitle;
+  static constexpr const char* kCaption = kWindowCaption;
+  static constexpr int kDialogClientWidth = veltra::kDialogClientWidth;
+  static constexpr int kDialogClientHeight = veltra::kDialogClientHeight;
   static constexpr Color kBtnFace = 0xF0F0F0;  // the system button-face colour
 
   TForm1(Host host, std::string programDir);

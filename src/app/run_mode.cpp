@@ -25,4 +25,12 @@ std::string executableDir(const char* argv0) {
   return dir;
 }
 
+std::string fontRulesPath(const std::string& programDir) {
+  for (const char* candidate : {"veltra-fonts.conf", "../share/veltra-tarnith/veltra-fonts.conf"}) {
+    const std::string path = programDir + candidate;
+    if (std::filesystem::exists(path)) return path;
+  }
+  return programDir + "veltra-fonts.conf";
+}
+
 }  // namespace veltra

@@ -12,4 +12,7 @@ RunMode decideRunMode(int argc, const char* const* argv);
 // The folder of the running executable, with its trailing separator.
 std::string executableDir(const char* argv0);
 
+// The font rules beside the executable (build tree), or in the installed data folder.
+std::string fontRulesPath(const std::string& programDir);
+
 }  // namespace veltra

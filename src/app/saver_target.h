@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace veltra {
@@ -19,6 +20,10 @@ struct SaverTarget {
 // argument that is missing or no window id makes the run Invalid (it ends silently, like any
 // other argument it cannot use); a variable that is no window id is ignored.
 SaverTarget saverTarget(int argc, const char* const* argv, const char* windowVariable);
+
+// Where the first of a daemon's copies holds its lock, beside the single-instance lock
+// ("...veltra-tarnith.lock" -> "...veltra-tarnith-lead.lock").
+std::string leadLockPath();
 
 // A window id written "0x600008" (hex, as the daemon writes it) or "6291464" (decimal);
 // empty for anything else and for 0.

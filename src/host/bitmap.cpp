@@ -28,12 +28,18 @@ uint64_t Bitmap::nextId() {
   return ++counter;
 }
 
-void Bitmap::FreePixels::operator()(uint32_t* pixels) const { std::free(pixels); }
+void Bitmap::FreePixels::operator()(uint32_t* pixels) const {
+  if (store)
+    store->release(pixels);
+  else
+    std::free(pixels);
+}
 
 // A screen-sized bitmap is touched page by page as soon as it is filled: on 4 KiB pages its
 // first fill costs ~15 ms at 1920 x 1080 here, on huge pages ~2 ms. Big bitmaps therefore
 // start on a huge-page boundary, with the kernel advised to back them with huge pages.
-Bitmap::Pixels Bitmap::allocatePixels(size_t count) {
+Bitmap::Pixels Bitmap::allocatePixels(size_t count, PixelStore* store) {
+  if (store) return Pixels(store->allocate(count), FreePixels{store});
   constexpr size_t kHugePage = size_t{2} << 20;
   const size_t bytes = count * sizeof(uint32_t);
   void* p = nullptr;
@@ -56,11 +62,22 @@ void Bitmap::setSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
+  reallocate(width, height);
+}
+
+void Bitmap::setPixelStore(PixelStore* store) {
+  if (store == store_) return;
+  store_ = store;
+  const int width = width_, height = height_;
+  if (int64_t{width} * height > 0) reallocate(width, height);
+}
+
+void Bitmap::reallocate(int width, int height) {
   if (width > kMaxSide || height > kMaxSide || int64_t{width} * height > kMaxPixels)
     throw Error("Bitmap too large: " + std::to_string(width) + " x " + std::to_string(height));
   Pixels pixels;
   if (int64_t{width} * height > 0) {
-    pixels = allocatePixels(static_cast<size_t>(width) * height);
+    pixels = allocatePixels(static_cast<size_t>(width) * height, store_);
     const uint32_t black = toNative(0);
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < height; ++y) {

@@ -80,6 +80,16 @@ class Canvas {
   uint64_t useClock_ = 0;
 };
 
+// Where a bitmap keeps its pixels when not on the heap: a host may keep a window surface in
+// memory the display reads directly (shared memory), so the raster draws straight into it.
+class PixelStore {
+ public:
+  virtual ~PixelStore() = default;
+  // Room for `count` pixels; throws when there is none.
+  virtual uint32_t* allocate(size_t count) = 0;
+  virtual void release(uint32_t* pixels) = 0;
+};
+
 // An off-screen raster of 32-bit pixels (kept as 0xFFRRGGBB, see toNative) with its canvas.
 class Bitmap {
  public:
@@ -98,6 +108,9 @@ class Bitmap {
   void setSize(int width, int height);
   void setHeight(int height) { setSize(width_, height); }
   void setWidth(int width) { setSize(width, height_); }
+  // Keeps the pixels in `store` from now on (null: the heap); the current pixels move there.
+  // The store must outlive the bitmap's pixels.
+  void setPixelStore(PixelStore* store);
 
   // Write access counts as a change (see revision); read through the const overload.
   uint32_t* row(int y) {
@@ -119,15 +132,18 @@ class Bitmap {
  private:
   static uint64_t nextId();
   struct FreePixels {
+    PixelStore* store;  // null: the heap (value-initialised by an empty unique_ptr)
     void operator()(uint32_t* pixels) const;
   };
   using Pixels = std::unique_ptr<uint32_t[], FreePixels>;
-  static Pixels allocatePixels(size_t count);
+  static Pixels allocatePixels(size_t count, PixelStore* store);
+  void reallocate(int width, int height);
 
   uint64_t id_;
   uint64_t changes_ = 0;
   int width_ = 0, height_ = 0;
   Pixels pixels_;
+  PixelStore* store_ = nullptr;
   Canvas canvas_;
 };
 

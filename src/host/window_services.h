@@ -26,6 +26,12 @@ struct Rect {
 
 class Bitmap;
 
+// The program's names and the dialog's size, for whatever host shows its windows.
+inline constexpr const char* kApplicationTitle = "Veltra Tarnith";
+inline constexpr const char* kWindowCaption = "Veltra Tarnith 1.23";
+inline constexpr int kDialogClientWidth = 632;
+inline constexpr int kDialogClientHeight = 446;
+
 // What the logic needs of the window system. The program's host is the Qt adapter; tests
 // use a recording double (tests/support).
 class WindowServices {

@@ -1,6 +1,7 @@
 // The input watch of the running saver: which messages end it, and the exit sequence
 // (the box, the pause with the box on the screen, the close) on the virtual clock.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form_messages.h"
 #include "test_support.h"
 
 namespace veltra {
@@ -341,6 +343,36 @@ TEST(InputWatch, AFailingMusicCheckEndsTheCallBeforeTheInputTest) {
   player.failing = false;
   f.send(msg::kKeyDown);
   EXPECT_EQ(f.exits(), 1);
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat st = {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// What a host's messages do in each way the form runs: only the stand-alone saver's input
+// watch ends it; under a daemon the music still moves on; a close from outside rewrites the
+// settings in every saver mode.
+TEST(FormMessages, EachModeHandsOnWhatItShould) {
+  using Mode = FormMessages::Mode;
+  struct Case {
+    Mode mode;
+    int exits, musicQueries;
+  };
+  for (const Case& c : {Case{Mode::InputWatch, 1, 4}, Case{Mode::MusicOnly, 0, 4}, Case{Mode::None, 0, 0}}) {
+    PollCountingPlayer player;
+    WatchFixture f({320, 240}, &player);
+    f.form->state.musicEnabled = true;
+    FormMessages messages(*f.form, c.mode);
+    const ino_t before = inodeOf(f.form->settingsPath());
+    messages.message({msg::kClose, 0});
+    EXPECT_NE(inodeOf(f.form->settingsPath()), before) << static_cast<int>(c.mode);  // written anew
+
+    messages.message({msg::kTimer, 0});
+    messages.message({msg::kKeyDown, 0});
+    EXPECT_EQ(f.exits(), c.exits) << static_cast<int>(c.mode);
+    EXPECT_EQ(player.queries, c.musicQueries) << static_cast<int>(c.mode);
+  }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ for path in usr/bin/veltra-tarnith usr/share/veltra-tarnith/veltra-fonts.conf \
   usr/share/applications/veltra-tarnith.desktop usr/share/man/man6/veltra-tarnith.6.gz \
   usr/share/metainfo/invalid.veltra_tarnith.veltra_tarnith.metainfo.xml \
   usr/share/xscreensaver/config/veltra-tarnith.xml \
-  usr/share/doc/veltra-tarnith/copyright usr/share/doc/veltra-tarnith/changelog.gz; do
+  usr/share/doc/veltra-tarnith/copyright usr/share/doc/veltra-tarnith/changelog.gz \
+  usr/lib/x86_64-linux-gnu/veltra-tarnith/veltra-tarnith-qt.so; do
   check 'grep -qE " \./$path\$" <<<"$contents"' "not in the package: $path"
 done
 check 'grep -qF "./usr/libexec/xscreensaver/veltra-tarnith -> ../../bin/veltra-tarnith" <<<"$contents"' \
@@ -99,4 +100,16 @@ wait_exit 5
 check '[[ $PROGRAM_RC -eq 0 ]]' "the installed saver ended with $PROGRAM_RC: $(cat "$E2E_TMP/program.log")"
 check '[[ $(stat -c %i "$SETTINGS") != "$before" ]]' "the installed saver did not rewrite its settings"
 check '[[ ! -e $ROOT/usr/bin/VeltraTarnith.dat ]]' "a settings file appeared in the program's folder"
+# The unpacked dialog: the Qt module it loads is the package's own, found from the program's
+# place (not the build tree's).
+setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" DISPLAY="$DISPLAY" \
+  XDG_RUNTIME_DIR="$home/runtime" "$ROOT/usr/bin/veltra-tarnith" /c >"$E2E_TMP/program.log" 2>&1 &
+PROGRAM_PID=$!
+E2E_PIDS+=($PROGRAM_PID)
+wait_for_window >/dev/null
+module=$(grep -o '/[^ ]*veltra-tarnith-qt\.so' "/proc/$PROGRAM_PID/maps" | sort -u || true)
+check '[[ $module == "$ROOT/usr/lib/x86_64-linux-gnu/veltra-tarnith/veltra-tarnith-qt.so" ]]' \
+  "the installed dialog did not load the package's module: ${module:-none} $(cat "$E2E_TMP/program.log")"
+kill "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null || true
 echo "package: ok"

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <optional>
 
+#include "app/form_messages.h"
 #include "host/qt/qt_host.h"
 #include "test_support.h"
 
@@ -22,12 +23,12 @@ namespace {
 // A running saver (virtual clock, recording window services) whose main window is a
 // real Qt window on the offscreen platform, with the hook installed application-wide.
 struct HookFixture : test::FormFixture {
-  TForm1* formPtr = nullptr;
-  MainWindow saverWindow{formPtr};
-  MessageHook hook;
+  FormMessages messages{*form, FormMessages::Mode::InputWatch};
+  MainWindow saverWindow;
+  MessageHook hook{messages, saverWindow};
 
-  HookFixture() : hook(*form, saverWindow) {
-    formPtr = form.get();
+  HookFixture() {
+    saverWindow.attach(form->windowSurface(), messages);
     start(true);
     form->state.startCursor = {100, 100};
     saverWindow.saverMode = true;
@@ -151,8 +152,7 @@ TEST(MessageHook, OnlyLosingActivationToAnotherProgramEndsTheSaver) {
 
 TEST(MessageHook, LosingActivationFromTheSaverWindowOfAnotherScreenEndsTheSaver) {
   HookFixture f;
-  TForm1* none = nullptr;
-  MainWindow otherScreen{none};
+  MainWindow otherScreen;
   otherScreen.saverMode = true;
   otherScreen.setGeometry(400, 0, 400, 300);
   otherScreen.show();
@@ -185,7 +185,7 @@ TEST(MessageHook, NothingPassesWhileAModalBoxIsOpen) {
 
 TEST(MessageHook, WithoutAScreenPositionTheFirstPointerEventIsTheStart) {
   HookFixture f;
-  f.hook.takeStartFromFirstPointerEvent();
+  f.hook.takeStartFromFirstPointerEvent([&f](Point p) { f.form->state.startCursor = p; });
   QEnterEvent enter({10, 10}, {10, 10}, {400, 300});
   QCoreApplication::sendEvent(f.handle(), &enter);
   EXPECT_EQ(f.form->state.startCursor, (Point{400, 300}));
@@ -193,7 +193,7 @@ TEST(MessageHook, WithoutAScreenPositionTheFirstPointerEventIsTheStart) {
   EXPECT_EQ(f.exits(), 1);
 
   HookFixture g;
-  g.hook.takeStartFromFirstPointerEvent();
+  g.hook.takeStartFromFirstPointerEvent([&g](Point p) { g.form->state.startCursor = p; });
   QTest::mouseMove(g.handle(), {300, 200});
   QTest::mouseMove(g.handle(), {305, 195});
   EXPECT_EQ(g.exits(), 0);

@@ -1,5 +1,6 @@
 // The libmpv player on the null audio output, on short tracks made here.
 #include "host/qt/mpv_player.h"
+#include "host/qt/qt_mpv_player.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ std::string errorText(const std::function<void()>& action) {
 
 // Asks for position and length the way the input watch does, every `periodMs`, until they
 // are equal or `limitMs` has passed; no event loop runs meanwhile. The milliseconds it took.
-int64_t waitForEnd(MpvPlayer& player, int periodMs, int limitMs) {
+int64_t waitForEnd(MpvPlayerCore& player, int periodMs, int limitMs) {
   const auto start = Clock::now();
   while (player.position() != player.length()) {
     if (msSince(start) > limitMs) return -1;
@@ -69,7 +70,7 @@ int64_t waitForEnd(MpvPlayer& player, int periodMs, int limitMs) {
 
 // Asks the way the music does until the file of the last Open has loaded or failed, at
 // most `limitMs`; true when it loaded.
-bool waitForLoad(MpvPlayer& player, int limitMs = 5000) {
+bool waitForLoad(MpvPlayerCore& player, int limitMs = 5000) {
   const auto start = Clock::now();
   while (!player.openFailed() && !player.loaded() && msSince(start) < limitMs) {
     player.position();
@@ -79,7 +80,7 @@ bool waitForLoad(MpvPlayer& player, int limitMs = 5000) {
 }
 
 // Opens the player's file and waits until it has loaded; false when it failed.
-bool openAndLoad(MpvPlayer& player) {
+bool openAndLoad(MpvPlayerCore& player) {
   player.open();
   return waitForLoad(player);
 }
@@ -194,7 +195,7 @@ TEST_F(MpvPlayerTest, TrackWithoutSamplesEndsAtOnce) {
 TEST_F(MpvPlayerTest, QueuedDrainsDieWithThePlayer) {
   const std::string track = wav("a.wav", 200);
   for (int round = 0; round < 3; ++round) {
-    auto player = std::make_unique<MpvPlayer>(fast());
+    auto player = std::make_unique<QtMpvPlayer>(fast());
     player->fileName = track;
     ASSERT_TRUE(openAndLoad(*player));
     player->play();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "app/form_messages.h"
 #include "host/qt/qt_host.h"
 #include "test_support.h"
 
@@ -13,11 +14,11 @@ namespace veltra {
 namespace {
 
 struct PaintFixture : test::FormFixture {
-  TForm1* formPtr = nullptr;
-  MainWindow saverWindow{formPtr};
+  FormMessages messages{*form};
+  MainWindow saverWindow;
 
   PaintFixture() {
-    formPtr = form.get();
+    saverWindow.attach(form->windowSurface(), messages);
     saverWindow.saverMode = true;
     saverWindow.setAttribute(Qt::WA_OpaquePaintEvent);
     saverWindow.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

@@ -1,11 +1,13 @@
-// Program entry: run mode, single instance, the Qt application and the main window.
+// The Qt program: run mode, single instance, the Qt application and the main window.
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "app/form.h"
+#include "app/form_messages.h"
 #include "app/instance_lock.h"
 #include "app/platform_choice.h"
 #include "app/qt/saver_launch.h"
@@ -13,27 +15,17 @@
 #include "dialog/qt/dialog_view.h"
 #include "host/font.h"
 #include "host/qt/message_hook.h"
-#include "host/qt/mpv_player.h"
 #include "host/qt/qt_host.h"
+#include "host/qt/qt_mpv_player.h"
 #include "host/qt/qt_timer_driver.h"
 #include "host/qt/termination_signals.h"
 
 using namespace veltra;
 
-namespace {
-
-// The font rules beside the executable (build tree), or in the installed data folder.
-std::string fontRulesPath(const std::string& programDir) {
-  for (const char* candidate : {"veltra-fonts.conf", "../share/veltra-tarnith/veltra-fonts.conf"}) {
-    const std::string path = programDir + candidate;
-    if (std::filesystem::exists(path)) return path;
-  }
-  return programDir + "veltra-fonts.conf";
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program on Qt: the settings dialog, and the saver where the X server cannot be used
+// directly. The executable loads this module only then (src/app/xcb/main.cpp), so a saver
+// start maps no Qt library.
+extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, char** argv) {
   const RunMode mode = decideRunMode(argc, argv);
   if (mode == RunMode::Exit) return 0;
   const bool saver = mode == RunMode::Saver;
@@ -45,6 +37,7 @@ int main(int argc, char** argv) {
   std::optional<InstanceLock> lock;
   if (!embedded && !takeSingleInstanceLock(lock)) return 0;
 
+  const std::string programDir = executableDir(argv[0]);
   // The daemon's window is an X11 window, whatever the session prefers.
   const std::string platform = embedded ? "xcb" : preferredPlatform(saver, std::getenv, argc, argv);
   if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
@@ -54,7 +47,6 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(TForm1::kApplicationTitle);
 
-  const std::string programDir = executableDir(argv[0]);
   QtTimerDriver timers;
   // The daemon's window first: the main window, its child, must be gone before it goes.
   SaverWindows saverWindows(target);
@@ -63,7 +55,7 @@ int main(int argc, char** argv) {
   saverWindows.place(window);
   // Only the saver plays music; the player starts no core until a track opens.
   NullMediaPlayer silence;
-  MpvPlayer music;
+  QtMpvPlayer music;
   MediaPlayer& player = mode == RunMode::Saver ? static_cast<MediaPlayer&>(music) : silence;
   try {
     FontEngine::setRulesFile(fontRulesPath(programDir));
@@ -72,17 +64,22 @@ int main(int argc, char** argv) {
   }
 
   TForm1 form(Host{window, timers, player}, programDir);
-  window.attach(form);
+  FormMessages messages(form);
+  window.attach(form.windowSurface(), messages);
   saverWindows.prepare(form);
   form.guarded([&] { form.FormCreate(saver); });
   std::unique_ptr<DialogView> dialogView;
   if (!saver) dialogView = std::make_unique<DialogView>(form, &window.mainWindow());
   window.showMainWindow();
   form.guarded([&] { form.FormShow(); });
-  MessageHook hook(form, window.mainWindow());
-  if (QGuiApplication::platformName().startsWith("wayland")) hook.takeStartFromFirstPointerEvent();
+  MessageHook hook(messages, window.mainWindow());
+  if (QGuiApplication::platformName().startsWith("wayland"))
+    hook.takeStartFromFirstPointerEvent([&form](Point at) { form.state.startCursor = at; });
   // Under a daemon, input, locking and the cursor are the daemon's.
-  if (saver && !embedded) app.installEventFilter(&hook);
+  if (saver && !embedded) {
+    messages.setMode(FormMessages::Mode::InputWatch);
+    app.installEventFilter(&hook);
+  }
   saverWindows.start(window, form, timers);
   // A daemon's SIGTERM (or ^C, a hang-up) closes the window like any close.
   TerminationSignals termination([&] { form.Close(); });

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/form.h"
+#include "app/form_messages.h"
 #include "host/qt/embedded_window.h"
 #include "host/qt/qt_host.h"
 
@@ -21,9 +22,10 @@ struct SaverWindows::OtherScreen {
   QtHost host;
   NullMediaPlayer silence;
   TForm1 form;
+  FormMessages messages{form};
   OtherScreen(TimerDriver& timers, const std::string& programDir)
       : form(Host{host, timers, silence}, programDir) {
-    host.attach(form);
+    host.attach(form.windowSurface(), messages);
   }
 };
 
@@ -41,12 +43,7 @@ class SaverWindows::MusicWatch : public QObject {
   TForm1& form_;
 };
 
-std::string SaverWindows::leadLockPath() {
-  std::string path = InstanceLock::defaultPath();
-  // Beside the single-instance lock: "...veltra-tarnith.lock" -> "...veltra-tarnith-lead.lock".
-  path.insert(path.size() - std::string_view(".lock").size(), "-lead");
-  return path;
-}
+std::string SaverWindows::leadLockPath() { return veltra::leadLockPath(); }
 
 SaverWindows::SaverWindows(const SaverTarget& target) : target_(target) {
   if (target.kind == SaverTarget::Kind::Window) parent_ = ForeignWindow::open(target.windowId);

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "app/form.h"
+#include "host/message_sink.h"
 #include "host/qt/qt_host.h"
 
 namespace veltra {
@@ -53,11 +53,11 @@ Point globalPoint(const QSinglePointEvent& event) {
 
 }  // namespace
 
-MessageHook::MessageHook(TForm1& form, MainWindow& saverWindow) : form_(form), saverWindow_(saverWindow) {}
+MessageHook::MessageHook(MessageSink& sink, MainWindow& saverWindow)
+    : sink_(sink), saverWindow_(saverWindow) {}
 
 bool MessageHook::eventFilter(QObject* watched, QEvent* event) {
-  if (const std::optional<Message> m = translate(watched, event))
-    form_.guarded([this, &m] { form_.deactivateScrSaver(*m); });
+  if (const std::optional<Message> m = translate(watched, event)) sink_.message(*m);
   return false;  // every event goes on to its receiver
 }
 
@@ -88,9 +88,10 @@ std::optional<Message> MessageHook::pointerMessage(QObject* watched, QEvent* eve
   if (!watched->isWindowType()) return std::nullopt;
   const QEvent::Type type = event->type();
   if (type == QEvent::Wheel) return Message{msg::kMouseWheel, 0};
-  if (startPending_ && (type == QEvent::Enter || type == QEvent::MouseMove)) {
-    form_.state.startCursor = globalPoint(*static_cast<QSinglePointEvent*>(event));
-    startPending_ = false;
+  if (setStart_ && (type == QEvent::Enter || type == QEvent::MouseMove)) {
+    const auto setStart = std::move(setStart_);
+    setStart_ = nullptr;
+    setStart(globalPoint(*static_cast<QSinglePointEvent*>(event)));
     return std::nullopt;
   }
   if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&

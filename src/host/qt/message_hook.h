@@ -1,14 +1,16 @@
 #pragma once
 #include <QObject>
+#include <functional>
 #include <optional>
 
-#include "app/message.h"
+#include "host/message.h"
+#include "host/window_services.h"
 
 class QEvent;
 
 namespace veltra {
 
-class TForm1;
+class MessageSink;
 class MainWindow;
 
 // The application-wide message hook of the saver: sees every event before the widgets,
@@ -19,7 +21,7 @@ class MainWindow;
 class MessageHook : public QObject {
   Q_OBJECT
  public:
-  MessageHook(TForm1& form, MainWindow& saverWindow);
+  MessageHook(MessageSink& sink, MainWindow& saverWindow);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The message an event stands for, if any. Empty while the program shows a modal box
@@ -29,14 +31,16 @@ class MessageHook : public QObject {
 
   // Where the platform cannot tell where the pointer is (pure Wayland), the first pointer
   // position the saver window receives becomes the start position instead.
-  void takeStartFromFirstPointerEvent() { startPending_ = true; }
+  void takeStartFromFirstPointerEvent(std::function<void(Point)> setStart) {
+    setStart_ = std::move(setStart);
+  }
 
  private:
   std::optional<Message> pointerMessage(QObject* watched, QEvent* event);
 
-  TForm1& form_;
+  MessageSink& sink_;
   MainWindow& saverWindow_;
-  bool startPending_ = false;
+  std::function<void(Point)> setStart_;  // set while the start position is still to come
 };
 
 }  // namespace veltra

@@ -1,7 +1,8 @@
 #pragma once
 // The libmpv music player without any window toolkit: how a core is set up, and the
 // bookkeeping of the one track it holds. A host adds only how mpv's wake-ups reach its UI
-// thread (mpv_player.h does it for Qt).
+// thread (mpv_player.h through a function of the host's, qt_mpv_player.h through the Qt
+// event loop).
 #include <atomic>
 #include <chrono>
 #include <cstdint>

@@ -1,14 +1,18 @@
 #include "host/qt/mpv_player.h"
 
+#include <utility>
+
 namespace veltra {
 
-// Wake-ups end before events_ goes, and the drains still queued go with it.
+MpvPlayer::MpvPlayer(Options options, WakeUp wakeUp)
+    : MpvPlayerCore(std::move(options)), wakeUpHost_(std::move(wakeUp)) {}
+
+// No wake-up may reach the host's function once it is gone.
 MpvPlayer::~MpvPlayer() { stopWakeUps(); }
 
 // Runs on one of mpv's threads.
 void MpvPlayer::requestDrain() {
-  QMetaObject::invokeMethod(
-      &events_, [this] { drainPending(); }, Qt::QueuedConnection);
+  if (wakeUpHost_) wakeUpHost_();
 }
 
 }  // namespace veltra

@@ -15,7 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/form.h"
+#include "host/bitmap.h"
+#include "host/message_sink.h"
 #include "host/qt/embedded_window.h"
 
 namespace veltra {
@@ -47,8 +48,8 @@ QImage* MainWindow::rasterStore() {
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
-  if (!saverMode || !form_) return QWidget::paintEvent(event);
-  const Bitmap& surface = form_->windowSurface();
+  if (!saverMode || !surface_) return QWidget::paintEvent(event);
+  const Bitmap& surface = *surface_;
   if (QImage* store = rasterStore()) {
     // Straight from the window surface into the backing store, only where it changed: a frame
     // of the rain changes a few hundred small cells.
@@ -68,17 +69,15 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // The close box: the form's close handler runs first, as for every close.
-  if (!closingFromLogic && form_) form_->guarded([this] { form_->FormClose(); });
+  if (!closingFromLogic && sink_) sink_->message({msg::kClose, 0});
   event->accept();
 }
 
 void QtHost::logLine(const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", TForm1::kApplicationTitle, text.c_str());
+  std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
 }
 
-QtHost::QtHost() : window_(std::make_unique<MainWindow>(form_)) {
-  window_->setAttribute(Qt::WA_OpaquePaintEvent);
-}
+QtHost::QtHost() : window_(std::make_unique<MainWindow>()) { window_->setAttribute(Qt::WA_OpaquePaintEvent); }
 
 QtHost::~QtHost() = default;
 
@@ -134,13 +133,13 @@ void QtHost::makeSaverWindow(Color background) {
 
 void QtHost::makeDialogWindow() {
   window_->saverMode = false;
-  window_->setWindowTitle(TForm1::kCaption);
+  window_->setWindowTitle(kWindowCaption);
   window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
                           Qt::MSWindowsFixedSizeDialogHint);
-  window_->setFixedSize(TForm1::kDialogClientWidth, TForm1::kDialogClientHeight);
+  window_->setFixedSize(kDialogClientWidth, kDialogClientHeight);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  window_->move(screen.center() - QPoint(TForm1::kDialogClientWidth / 2, TForm1::kDialogClientHeight / 2));
+  window_->move(screen.center() - QPoint(kDialogClientWidth / 2, kDialogClientHeight / 2));
 }
 
 Size QtHost::outerSize() {
@@ -178,7 +177,7 @@ void QtHost::informationBox(const std::string& text) {
 
 void QtHost::errorBox(const std::string& text) {
   if (parent_) return logLine(text);
-  QMessageBox box(QMessageBox::Critical, TForm1::kApplicationTitle, QString::fromLocal8Bit(text.c_str()),
+  QMessageBox box(QMessageBox::Critical, kApplicationTitle, QString::fromLocal8Bit(text.c_str()),
                   QMessageBox::Ok, window_->isVisible() ? window_.get() : nullptr);
   box.exec();
 }

@@ -5,15 +5,20 @@
 
 namespace veltra {
 
-class TForm1;
+class Bitmap;
+class MessageSink;
 class ForeignWindow;
 
-// The main window: in saver mode it shows the form's window surface; in dialog mode it
-// carries the dialog's widgets.
+// The main window: in saver mode it shows the window surface; in dialog mode it carries the
+// dialog's widgets. A close from outside the logic goes to the sink as kClose.
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit MainWindow(TForm1*& form) : form_(form) {}
+  MainWindow() = default;
+  void attach(const Bitmap& surface, MessageSink& sink) {
+    surface_ = &surface;
+    sink_ = &sink;
+  }
   bool closingFromLogic = false;
   bool saverMode = false;
 
@@ -23,7 +28,8 @@ class MainWindow : public QWidget {
 
  private:
   QImage* rasterStore();
-  TForm1*& form_;
+  const Bitmap* surface_ = nullptr;
+  MessageSink* sink_ = nullptr;
 };
 
 // Window services over Qt.
@@ -32,7 +38,8 @@ class QtHost : public WindowServices {
   QtHost();
   ~QtHost() override;
 
-  void attach(TForm1& form) { form_ = &form; }
+  // What the window shows (the form's window surface) and where its messages go.
+  void attach(const Bitmap& surface, MessageSink& sink) { window_->attach(surface, sink); }
   MainWindow& mainWindow() { return *window_; }
   // Shows the main window as FormCreate left it.
   void showMainWindow();
@@ -64,7 +71,6 @@ class QtHost : public WindowServices {
   QRect saverGeometry() const;
   static void logLine(const std::string& text);
 
-  TForm1* form_ = nullptr;
   std::unique_ptr<MainWindow> window_;
   QScreen* screen_ = nullptr;
   ForeignWindow* parent_ = nullptr;

@@ -1,0 +1,191 @@
+#include "app/xcb/xcb_saver.h"
+
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/form.h"
+#include "app/form_messages.h"
+#include "app/instance_lock.h"
+#include "host/deadline_timers.h"
+#include "host/font.h"
+#include "host/qt/mpv_player.h"
+#include "host/xcb/xcb_display.h"
+#include "host/xcb/xcb_dpms.h"
+#include "host/xcb/xcb_saver_loop.h"
+#include "host/xcb/xcb_saver_window.h"
+
+namespace veltra {
+
+namespace {
+
+// How often a following copy looks whether the first one has ended.
+constexpr int kLeadRetryMs = 1000;
+
+// A descriptor closed with its owner.
+struct Fd {
+  int fd;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
+// SIGTERM, SIGINT and SIGHUP (a daemon stopping the saver, ^C, a hang-up) arrive as a
+// readable descriptor, served by the loop like any other. Blocked before any thread starts
+// (mpv's inherit the mask), so none of them ends the process on its own.
+int terminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, s);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  return signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+void drainDescriptor(int fd) {
+  char buffer[256];
+  while (read(fd, buffer, sizeof buffer) > 0) {
+  }
+}
+
+// The saver of one more monitor: code rain with the main form's settings, its own window.
+struct OtherScreen {
+  XcbSaverWindow window;
+  NullMediaPlayer silence;
+  TForm1 form;
+  OtherScreen(XcbDisplay& display, Rect area, DeadlineTimers& timers, const std::string& programDir)
+      : window(display, area), form(Host{window, timers, silence}, programDir) {}
+};
+
+}  // namespace
+
+std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& programDir,
+                               const std::string& fontRules, ModalBoxes& boxes) {
+  std::unique_ptr<XcbDisplay> display = XcbDisplay::open();
+  if (!display) return std::nullopt;
+  xcb_connection_t* c = display->connection();
+
+  const bool embedded = target.kind == SaverTarget::Kind::Window;
+  std::vector<Rect> monitors;
+  if (embedded) {
+    // Structure events first, then the size: a change in between is not lost.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_generic_error_t* e = xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, target.windowId, XCB_CW_EVENT_MASK, &mask));
+    xcb_get_geometry_reply_t* g =
+        e ? nullptr : xcb_get_geometry_reply(c, xcb_get_geometry(c, target.windowId), nullptr);
+    std::free(e);
+    if (!g) return 0;  // no such window: nothing to do
+    monitors.push_back({0, 0, g->width, g->height});
+    std::free(g);
+  } else {
+    monitors = display->monitors();
+  }
+
+  Fd signals(terminationSignals());
+  Fd musicWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  DeadlineTimers timers;
+  MpvPlayer music(MpvPlayer::Options{}, [fd = musicWake.fd] {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
+  });
+  XcbSaverLoop loop(*display, timers);
+  // Nobody looks at a powered-down display: the effect sleeps then.
+  const std::unique_ptr<XcbDpms> power = XcbDpms::open(c);
+  loop.setPowerSource(power.get());
+
+  XcbSaverWindow window(*display, monitors.front(), embedded ? target.windowId : XCB_NONE);
+  window.setBoxes(&boxes);
+  try {
+    FontEngine::setRulesFile(fontRules);
+  } catch (const std::exception& e) {
+    window.errorBox(e.what());
+  }
+  TForm1 form(Host{window, timers, music}, programDir);
+  FormMessages messages(form);
+  window.attach(form.windowSurface(), messages);
+  window.onClose = [&loop] { loop.quit(); };
+  // A box takes the keyboard; the saver takes it back once the box is answered.
+  window.afterBox = [&window] {
+    if (window.id() != XCB_NONE) window.takeFocus();
+  };
+  loop.addWindow(window);
+  loop.setSink(&messages);
+
+  // Of the copies a daemon runs at once (one per monitor, and its preview), the first plays
+  // the music and keeps the settings file; the others follow until it ends.
+  std::unique_ptr<InstanceLock> leadLock;
+  if (embedded) {
+    leadLock = std::make_unique<InstanceLock>(leadLockPath());
+    form.follower = !leadLock->acquired();
+  }
+
+  form.guarded([&] { form.FormCreate(true); });
+  window.show();
+  form.guarded([&] { form.FormShow(); });
+  // Under a daemon, input, locking and the cursor are the daemon's; the music moves on all the same.
+  messages.setMode(embedded ? FormMessages::Mode::MusicOnly : FormMessages::Mode::InputWatch);
+
+  std::vector<std::unique_ptr<OtherScreen>> others;
+  if (!embedded && form.settingsLoaded) {
+    for (size_t i = 1; i < monitors.size(); ++i) {
+      auto other = std::make_unique<OtherScreen>(*display, monitors[i], timers, programDir);
+      // Input on any monitor is input to the saver.
+      other->window.attach(other->form.windowSurface(), messages);
+      other->window.setBoxes(&boxes);
+      other->window.onClose = [&loop] { loop.quit(); };
+      TForm1& f = other->form;
+      f.guarded([&] { f.startOnOtherScreen(form, static_cast<uint32_t>(i)); });
+      other->window.show();
+      loop.addWindow(other->window);
+      others.push_back(std::move(other));
+    }
+    window.takeFocus();  // the keyboard stays with the main window
+  }
+
+  std::unique_ptr<Timer> leadRetry;
+  if (embedded) {
+    loop.watchParent(
+        target.windowId,
+        [&](int width, int height) {
+          window.fitTo(width, height);
+          form.guarded([&] { form.screenResized(); });
+        },
+        [&] { form.Close(); });  // the daemon is done with the window: end as a close does
+    if (form.follower) {
+      // The daemon may start a copy before the one it replaces has ended (its preview, then
+      // the full screen): the follower takes the lead once the lock is free.
+      leadRetry = std::make_unique<Timer>(timers, kLeadRetryMs, [&] {
+        leadLock = std::make_unique<InstanceLock>(leadLockPath());
+        if (!leadLock->acquired()) return;
+        leadRetry->setEnabled(false);
+        form.guarded([&] { form.takeTheLead(); });
+      });
+      leadRetry->setEnabled(true);
+    }
+  }
+
+  loop.addDescriptor(musicWake.fd, [&] {
+    drainDescriptor(musicWake.fd);
+    music.drainEvents();
+  });
+  bool closing = false;
+  loop.addDescriptor(signals.fd, [&] {
+    drainDescriptor(signals.fd);
+    // Closing once is enough; a second signal while the close runs changes nothing.
+    if (closing) return;
+    closing = true;
+    form.Close();
+  });
+  loop.run();
+  return 0;
+}
+
+}  // namespace veltra

@@ -1,0 +1,27 @@
+#pragma once
+#include <vector>
+
+#include "host/window_services.h"
+
+namespace veltra {
+
+// What putting pixels on an X server costs, fitted on this kind of machine (program plus
+// server): every request, every row piece it copies, every pixel.
+struct PutCost {
+  double requestUs = 1.4;
+  double rowPieceUs = 0.11;
+  double pixelUs = 0.00085;
+  double of(const Rect& r) const {
+    return requestUs + r.height * rowPieceUs + double(r.width) * r.height * pixelUs;
+  }
+};
+
+// The rectangles to put for a frame whose changed part is `changed` (banded: rectangles with
+// the same top have the same height, sorted by top, then left). Neighbours in a band are
+// joined when the pixels in between cost less than the request and the row pieces a
+// separate rectangle costs, and when one full-surface put is cheaper than all of them, that
+// is what goes. Every changed pixel is covered; the unchanged ones a join takes along are put
+// again as they are.
+std::vector<Rect> shapePuts(const std::vector<Rect>& changed, Size surface, const PutCost& cost = {});
+
+}  // namespace veltra

@@ -1,0 +1,153 @@
+#include "host/xcb/xcb_saver_loop.h"
+
+#include <poll.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "host/xcb/xcb_display.h"
+#include "host/xcb/xcb_saver_window.h"
+
+namespace veltra {
+
+XcbSaverLoop::XcbSaverLoop(XcbDisplay& display, DeadlineTimers& timers) : display_(display), timers_(timers) {
+  display_.consume = [this](const xcb_generic_event_t& e) {
+    if (!display_.isPutDone(e)) return false;
+    const auto& done = reinterpret_cast<const xcb_shm_completion_event_t&>(e);
+    for (XcbSaverWindow* w : windows_)
+      if (w->id() == done.drawable) w->putDone();
+    return true;
+  };
+}
+
+XcbSaverLoop::~XcbSaverLoop() { display_.consume = nullptr; }
+
+void XcbSaverLoop::addWindow(XcbSaverWindow& window) { windows_.push_back(&window); }
+
+void XcbSaverLoop::addDescriptor(int fd, std::function<void()> onReadable) {
+  descriptors_.push_back({fd, std::move(onReadable)});
+}
+
+void XcbSaverLoop::watchParent(xcb_window_t parent, std::function<void(int, int)> resized,
+                               std::function<void()> gone) {
+  parent_ = parent;
+  parentResized_ = std::move(resized);
+  parentGone_ = std::move(gone);
+}
+
+void XcbSaverLoop::waitForPuts() {
+  for (XcbSaverWindow* w : windows_) w->waitForPuts();
+}
+
+void XcbSaverLoop::run() {
+  xcb_connection_t* c = display_.connection();
+  while (!quit_ && !display_.broken()) {
+    // Nothing below may touch pixels the server is still reading.
+    waitForPuts();
+    handleEvents();
+    if (quit_) break;
+    updateSleep();
+    timers_.runDue([this] {
+      if (sink_) sink_->message({msg::kTimer, 0});
+    });
+    if (quit_) break;
+    for (XcbSaverWindow* w : windows_) w->flush();
+    xcb_flush(c);
+
+    int timeout = -1;
+    if (display_.takeBuffered()) {
+      timeout = 0;
+    } else {
+      const int64_t now = timers_.nowUs();
+      int64_t wake = timers_.nextDeadlineUs();
+      const int64_t poll = sleepWatch_.nextPollUs();
+      if (poll >= 0 && (wake < 0 || wake > poll)) wake = poll;
+      if (wake >= 0) timeout = static_cast<int>(std::clamp<int64_t>((wake - now + 999) / 1000, 0, 60000));
+    }
+    std::vector<pollfd> fds{{display_.fd(), POLLIN, 0}};
+    for (const Descriptor& d : descriptors_) fds.push_back({d.fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+    for (size_t i = 0; i < descriptors_.size() && !quit_; ++i)
+      if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) {
+        descriptors_[i].onReadable();
+        // Any wake-up passes the hook, as any message does (the music moves on there).
+        if (sink_ && !quit_) sink_->message({msg::kTimer, 0});
+      }
+  }
+}
+
+void XcbSaverLoop::handleEvents() {
+  while (!quit_) {
+    xcb_generic_event_t* e = display_.pollEvent();
+    if (!e) break;
+    handle(*e);
+    std::free(e);
+  }
+  if (quit_) return;
+  if (focusCheck_) checkFocus();
+  if (resizePending_) {
+    resizePending_ = false;
+    if (parentResized_) parentResized_(parentWidth_, parentHeight_);
+  }
+}
+
+void XcbSaverLoop::handle(const xcb_generic_event_t& event) {
+  const uint8_t type = event.response_type & 0x7F;
+  if (type == 0) return;  // an error of a request nobody waits for (a vanished window, say)
+  if (parent_ != XCB_NONE && type == XCB_CONFIGURE_NOTIFY) {
+    const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+    if (e.window == parent_ && (e.width != parentWidth_ || e.height != parentHeight_)) {
+      // A run of changes is followed once, after the events read together.
+      parentWidth_ = e.width;
+      parentHeight_ = e.height;
+      resizePending_ = true;
+      return;
+    }
+  }
+  if (parent_ != XCB_NONE && type == XCB_DESTROY_NOTIFY) {
+    const auto& e = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+    if (e.window == parent_) {
+      parent_ = XCB_NONE;
+      if (parentGone_) parentGone_();
+      return;
+    }
+  }
+  if (type == XCB_FOCUS_OUT) {
+    const auto& e = reinterpret_cast<const xcb_focus_out_event_t&>(event);
+    // Grabs move no activation; where the focus went is asked once the events are read.
+    if (e.mode == XCB_NOTIFY_MODE_NORMAL || e.mode == XCB_NOTIFY_MODE_WHILE_GRABBED) focusCheck_ = true;
+    return;
+  }
+  for (XcbSaverWindow* w : windows_)
+    if (w->handle(event)) return;
+}
+
+// Only a switch to a window of another program counts: the focus moving between the saver's
+// own windows (one per monitor) does not.
+void XcbSaverLoop::checkFocus() {
+  focusCheck_ = false;
+  xcb_connection_t* c = display_.connection();
+  xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+  if (!reply) return;
+  const xcb_window_t focus = reply->focus;
+  std::free(reply);
+  for (XcbSaverWindow* w : windows_)
+    if (w->id() == focus) return;
+  if (sink_) sink_->message({msg::kActivate, 0});
+}
+
+void XcbSaverLoop::updateSleep() {
+  bool covered = !windows_.empty();
+  for (XcbSaverWindow* w : windows_) covered = covered && w->obscured();
+  const bool asleep = sleepWatch_.update(timers_.nowUs(), covered);
+  if (asleep == asleep_) return;
+  asleep_ = asleep;
+  timers_.setPaused(asleep);
+  if (!asleep)
+    for (XcbSaverWindow* w : windows_) w->invalidate();  // what was drawn meanwhile
+  if (onSleepChange) onSleepChange(asleep);
+}
+
+}  // namespace veltra

@@ -1,0 +1,366 @@
+#include "host/xcb/xcb_saver_window.h"
+
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
+#include <unistd.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <thread>
+
+#include "host/modal_boxes.h"
+#include "host/put_shaping.h"
+#include "host/xcb/xcb_display.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr const char* kWindowName = "veltra-tarnith";
+constexpr char kWindowClass[] = "veltra-tarnith\0VeltraTarnith";
+
+std::optional<uint32_t> buttonMessage(uint8_t button, bool down) {
+  switch (button) {
+    case 1:
+      return down ? msg::kLButtonDown : msg::kLButtonUp;
+    case 2:
+      return down ? msg::kMButtonDown : msg::kMButtonUp;
+    case 3:
+      return down ? msg::kRButtonDown : msg::kRButtonUp;
+    case 4:
+    case 5:
+      if (down) return msg::kMouseWheel;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Keys pressed with Alt but without Ctrl are the system keys.
+uint32_t keyMessage(uint16_t state, bool down) {
+  const bool system = (state & XCB_MOD_MASK_1) && !(state & XCB_MOD_MASK_CONTROL);
+  if (system) return down ? msg::kSysKeyDown : msg::kSysKeyUp;
+  return down ? msg::kKeyDown : msg::kKeyUp;
+}
+
+}  // namespace
+
+XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t parent)
+    : display_(display), c_(display.connection()), area_(area), parent_(parent) {
+  window_ = xcb_generate_id(c_);
+  const xcb_window_t under = parent_ != XCB_NONE ? parent_ : display.root();
+  // Stand-alone the window watches the input; under a daemon the input is the daemon's.
+  uint32_t events =
+      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  if (parent_ == XCB_NONE)
+    events |= XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
+              XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE;
+  const uint32_t values[] = {display.screen().black_pixel, parent_ == XCB_NONE ? 1u : 0u, events};
+  xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, under, static_cast<int16_t>(area_.x),
+                    static_cast<int16_t>(area_.y), static_cast<uint16_t>(area_.width),
+                    static_cast<uint16_t>(area_.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    display.screen().root_visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      std::strlen(kWindowName), kWindowName);
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                      sizeof kWindowClass, kWindowClass);
+  const uint32_t pid = static_cast<uint32_t>(getpid());
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, display.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
+                      1, &pid);
+  gc_ = xcb_generate_id(c_);
+  const uint32_t noExposures = 0;
+  xcb_create_gc(c_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+}
+
+XcbSaverWindow::~XcbSaverWindow() {
+  // The surface's segment went with the form, which goes first.
+  xcb_free_gc(c_, gc_);
+  if (!closed_) xcb_destroy_window(c_, window_);
+  xcb_flush(c_);
+}
+
+void XcbSaverWindow::log(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+}
+
+void XcbSaverWindow::attach(Bitmap& surface, MessageSink& input) {
+  surface_ = &surface;
+  input_ = &input;
+  if (display_.sharedMemory()) surface.setPixelStore(this);
+}
+
+void XcbSaverWindow::show() {
+  xcb_map_window(c_, window_);
+  mapped_ = true;
+  if (!embedded()) takeFocus();
+  xcb_flush(c_);
+}
+
+void XcbSaverWindow::takeFocus() {
+  xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+}
+
+void XcbSaverWindow::fitTo(int width, int height) {
+  area_.width = width;
+  area_.height = height;
+  const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+  xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+}
+
+Point XcbSaverWindow::cursorPos() {
+  xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, display_.root()), nullptr);
+  if (!p) return {};
+  const Point at{p->root_x, p->root_y};
+  std::free(p);
+  return at;
+}
+
+void XcbSaverWindow::hideCursor() {
+  if (embedded()) return;  // the daemon's business
+  const xcb_cursor_t blank = display_.blankCursor();
+  xcb_change_window_attributes(c_, window_, XCB_CW_CURSOR, &blank);
+}
+
+void XcbSaverWindow::makeSaverWindow(Color background) {
+  const uint32_t pixel = toNative(background) & 0xFFFFFF;
+  xcb_change_window_attributes(c_, window_, XCB_CW_BACK_PIXEL, &pixel);
+}
+
+void XcbSaverWindow::invalidate() { dirtyAll_ = true; }
+
+void XcbSaverWindow::invalidateRects(const std::vector<Rect>& rects) {
+  if (dirtyAll_) return;
+  // Rectangles of several changes before one flush: keep them banded by appending in order;
+  // a later change out of order makes the put whole.
+  if (!dirty_.empty() && !rects.empty() && rects.front().y < dirty_.back().y) {
+    dirtyAll_ = true;
+    dirty_.clear();
+    return;
+  }
+  dirty_.insert(dirty_.end(), rects.begin(), rects.end());
+}
+
+void XcbSaverWindow::flush() {
+  if (!surface_ || closed_ || !mapped_ || (!dirtyAll_ && dirty_.empty())) return;
+  const Size size{surface_->width(), surface_->height()};
+  const std::vector<Rect> puts =
+      dirtyAll_ ? std::vector<Rect>{{0, 0, size.width, size.height}} : shapePuts(dirty_, size);
+  dirty_.clear();
+  dirtyAll_ = false;
+  put(puts);
+}
+
+void XcbSaverWindow::put(const std::vector<Rect>& rects) {
+  if (rects.empty() || surface_->width() == 0 || surface_->height() == 0) return;
+  const uint32_t* pixels = surface_->nativeData();
+  const auto segment = segments_.find(pixels);
+  if (segment == segments_.end()) {
+    for (const Rect& r : rects) putWithoutSharing(r);
+    xcb_flush(c_);
+    return;
+  }
+  const auto w = static_cast<uint16_t>(surface_->width()), h = static_cast<uint16_t>(surface_->height());
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const Rect& r = rects[i];
+    // Only the last put asks for the completion: the server handles them in order.
+    const uint8_t notify = i + 1 == rects.size();
+    xcb_shm_put_image(c_, window_, gc_, w, h, static_cast<uint16_t>(r.x), static_cast<uint16_t>(r.y),
+                      static_cast<uint16_t>(r.width), static_cast<uint16_t>(r.height),
+                      static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                      notify, segment->second.seg, 0);
+  }
+  ++putsInFlight_;
+  xcb_flush(c_);
+}
+
+// The rectangle's rows copied into requests, as many rows each as a request can carry.
+void XcbSaverWindow::putWithoutSharing(const Rect& r) {
+  const size_t rowBytes = size_t(r.width) * 4;
+  const size_t room = display_.maxRequestBytes() > 64 ? display_.maxRequestBytes() - 64 : rowBytes;
+  const int rowsEach = std::max<int>(1, static_cast<int>(room / rowBytes));
+  std::vector<uint32_t> rows;
+  for (int y = r.y; y < r.y + r.height; y += rowsEach) {
+    const int n = std::min(rowsEach, r.y + r.height - y);
+    rows.resize(size_t(r.width) * n);
+    for (int k = 0; k < n; ++k)
+      std::memcpy(rows.data() + size_t(k) * r.width, surface_->row(y + k) + r.x, rowBytes);
+    xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<uint16_t>(r.width),
+                  static_cast<uint16_t>(n), static_cast<int16_t>(r.x), static_cast<int16_t>(y), 0, 24,
+                  static_cast<uint32_t>(rowBytes * n), reinterpret_cast<const uint8_t*>(rows.data()));
+  }
+}
+
+void XcbSaverWindow::waitForPuts() {
+  display_.readUntil([this] { return putsInFlight_ == 0 || display_.broken(); });
+}
+
+void XcbSaverWindow::present(const Bitmap&) {
+  dirty_.clear();
+  dirtyAll_ = true;
+  flush();
+  // On the screen before the handler goes on (it may block next).
+  waitForPuts();
+  xcb_get_input_focus_reply_t* sync = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+  std::free(sync);
+}
+
+void XcbSaverWindow::sleep(int ms) {
+  xcb_flush(c_);
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Inside a daemon's window no box can be seen or answered (the daemon covers the screen and
+// holds the keyboard and the pointer): the text goes to the daemon's log instead.
+void XcbSaverWindow::informationBox(const std::string& text) {
+  if (embedded() || !boxes_) return log(text);
+  boxes_->information(text);
+  if (afterBox) afterBox();
+}
+
+void XcbSaverWindow::errorBox(const std::string& text) {
+  if (embedded() || !boxes_) return log(text);
+  xcb_flush(c_);
+  boxes_->error(text);
+  if (afterBox) afterBox();
+}
+
+void XcbSaverWindow::closeWindow() {
+  if (closed_) return;
+  waitForPuts();
+  closed_ = true;
+  xcb_destroy_window(c_, window_);
+  xcb_flush(c_);
+  if (onClose) onClose();
+}
+
+void XcbSaverWindow::terminate() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+uint32_t* XcbSaverWindow::allocate(size_t count) {
+  const size_t bytes = count * sizeof(uint32_t);
+  if (uint32_t* pixels = allocateMapped(bytes)) return pixels;
+  return allocateSegment(bytes);
+}
+
+// A memory file, its pages made at once (one pass in the kernel instead of a fault for every
+// page the first fill touches), handed to the server as a descriptor. Null where the server
+// cannot take one.
+uint32_t* XcbSaverWindow::allocateMapped(size_t bytes) {
+  const int fd = memfd_create("veltra-surface", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  void* at = ftruncate(fd, static_cast<off_t>(bytes)) == 0
+                 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
+                 : MAP_FAILED;
+  if (at == MAP_FAILED) {
+    close(fd);
+    return nullptr;
+  }
+  const uint32_t seg = xcb_generate_id(c_);
+  // xcb closes the descriptor once it is sent.
+  xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_fd_checked(c_, seg, fd, 1));
+  if (error) {
+    std::free(error);
+    munmap(at, bytes);
+    return nullptr;
+  }
+  auto* pixels = static_cast<uint32_t*>(at);
+  segments_[pixels] = {seg, bytes, true};
+  return pixels;
+}
+
+uint32_t* XcbSaverWindow::allocateSegment(size_t bytes) {
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* at = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+  if (at == reinterpret_cast<void*>(-1)) {
+    if (id >= 0) shmctl(id, IPC_RMID, nullptr);
+    // No segment: the pixels go in the requests.
+    void* p = std::malloc(bytes);
+    if (!p) throw std::bad_alloc();
+    return static_cast<uint32_t*>(p);
+  }
+  const uint32_t seg = xcb_generate_id(c_);
+  xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, id, 1));
+  // Marked for removal once both sides hold it: it goes with the last detach, even on a crash.
+  shmctl(id, IPC_RMID, nullptr);
+  if (error) {
+    std::free(error);
+    shmdt(at);
+    void* p = std::malloc(bytes);
+    if (!p) throw std::bad_alloc();
+    return static_cast<uint32_t*>(p);
+  }
+  auto* pixels = static_cast<uint32_t*>(at);
+  segments_[pixels] = {seg, bytes, false};
+  return pixels;
+}
+
+void XcbSaverWindow::release(uint32_t* pixels) {
+  const auto it = segments_.find(pixels);
+  if (it == segments_.end()) return std::free(pixels);
+  waitForPuts();  // the server may still be reading it
+  xcb_shm_detach(c_, it->second.seg);
+  xcb_flush(c_);
+  if (it->second.mapped)
+    munmap(pixels, it->second.bytes);
+  else
+    shmdt(pixels);
+  segments_.erase(it);
+}
+
+bool XcbSaverWindow::handle(const xcb_generic_event_t& event) {
+  switch (event.response_type & 0x7F) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+      const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
+      if (e.event != window_) return false;
+      input_->message({keyMessage(e.state, (event.response_type & 0x7F) == XCB_KEY_PRESS), 0});
+      return true;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const auto& e = reinterpret_cast<const xcb_button_press_event_t&>(event);
+      if (e.event != window_) return false;
+      if (const auto id = buttonMessage(e.detail, (event.response_type & 0x7F) == XCB_BUTTON_PRESS))
+        input_->message({*id, *id == msg::kMouseWheel ? 0 : msg::pointParam(e.root_x, e.root_y)});
+      return true;
+    }
+    case XCB_MOTION_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+      if (e.event != window_) return false;
+      input_->message({msg::kMouseMove, msg::pointParam(e.root_x, e.root_y)});
+      return true;
+    }
+    case XCB_EXPOSE: {
+      const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
+      if (e.window != window_) return false;
+      invalidate();  // pieces come in any order; the whole surface goes once
+      return true;
+    }
+    case XCB_VISIBILITY_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_visibility_notify_event_t&>(event);
+      if (e.window != window_) return false;
+      obscured_ = e.state == XCB_VISIBILITY_FULLY_OBSCURED;
+      return true;
+    }
+    case XCB_UNMAP_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_unmap_notify_event_t&>(event);
+      if (e.window != window_) return false;
+      obscured_ = true;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace veltra

@@ -1,0 +1,111 @@
+#pragma once
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "host/bitmap.h"
+#include "host/message_sink.h"
+#include "host/window_services.h"
+
+namespace veltra {
+
+class XcbDisplay;
+class ModalBoxes;
+
+// One saver window straight on the X server: full screen on one monitor (override-redirect,
+// pointer hidden) or a child filling a window of another program (a screen-saver daemon's).
+// Its surface lives in shared memory the server reads, so the raster draws straight into
+// what gets put; each put sends the changed rectangles, and the next frame does not touch
+// those pixels before the server reports them done. Without shared memory the pixels go in
+// the requests themselves.
+class XcbSaverWindow : public WindowServices, public PixelStore {
+ public:
+  // `area`: the monitor in root coordinates; with `parent` set, the parent's inside instead.
+  XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t parent = XCB_NONE);
+  ~XcbSaverWindow() override;
+  XcbSaverWindow(const XcbSaverWindow&) = delete;
+  XcbSaverWindow& operator=(const XcbSaverWindow&) = delete;
+
+  // The surface shown and the sink for this window's input. Set before FormCreate.
+  void attach(Bitmap& surface, MessageSink& input);
+  void setBoxes(ModalBoxes* boxes) { boxes_ = boxes; }
+  // Called when closeWindow runs (the loop ends then).
+  std::function<void()> onClose;
+  // Runs once a box is answered: the box took the keyboard from the saver.
+  std::function<void()> afterBox;
+
+  xcb_window_t id() const { return window_; }
+  bool embedded() const { return parent_ != XCB_NONE; }
+  // Maps the window (and takes the keyboard, stand-alone).
+  void show();
+  void takeFocus();
+  // The parent's inside changed size: follow it.
+  void fitTo(int width, int height);
+  // Puts what was invalidated since the last flush.
+  void flush();
+  // Whether the window is fully covered by others (VisibilityNotify), or not mapped.
+  bool obscured() const { return obscured_; }
+
+  // An event for this window: input goes to the sink as messages. False when it is not ours.
+  bool handle(const xcb_generic_event_t& event);
+  // A put of ours completed.
+  void putDone() {
+    if (putsInFlight_ > 0) --putsInFlight_;
+  }
+  // Blocks until the server has read every put so far.
+  void waitForPuts();
+
+  // WindowServices.
+  Size screenSize() override { return {area_.width, area_.height}; }
+  Point cursorPos() override;
+  void hideCursor() override;
+  void makeSaverWindow(Color background) override;
+  void makeDialogWindow() override {}
+  Size outerSize() override { return screenSize(); }
+  void invalidate() override;
+  void invalidateRects(const std::vector<Rect>& rects) override;
+  void present(const Bitmap& surface) override;
+  void sleep(int ms) override;
+  void informationBox(const std::string& text) override;
+  void errorBox(const std::string& text) override;
+  void closeWindow() override;
+  void terminate() override;
+
+  // PixelStore: the surface's pixels in a shared segment the server has attached.
+  uint32_t* allocate(size_t count) override;
+  void release(uint32_t* pixels) override;
+
+ private:
+  struct Segment {
+    uint32_t seg;  // the server's name for it
+    size_t bytes;
+    bool mapped;  // a memory file mapped here (else a System V segment)
+  };
+  uint32_t* allocateMapped(size_t bytes);
+  uint32_t* allocateSegment(size_t bytes);
+  void put(const std::vector<Rect>& rects);
+  void putWithoutSharing(const Rect& r);
+  static void log(const std::string& text);
+
+  XcbDisplay& display_;
+  xcb_connection_t* c_;
+  Rect area_;
+  xcb_window_t parent_;
+  xcb_window_t window_;
+  xcb_gcontext_t gc_;
+  Bitmap* surface_ = nullptr;
+  MessageSink* input_ = nullptr;
+  ModalBoxes* boxes_ = nullptr;
+  std::map<const uint32_t*, Segment> segments_;
+  std::vector<Rect> dirty_;
+  bool dirtyAll_ = false;
+  int putsInFlight_ = 0;
+  bool obscured_ = false;
+  bool mapped_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace veltra

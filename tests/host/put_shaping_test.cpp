@@ -1,0 +1,68 @@
+// How a frame's changed rectangles become puts: every changed pixel covered, neighbours in a
+// band joined when the gap is cheaper than a rectangle, one full put when that is cheaper.
+#include "host/put_shaping.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace veltra {
+namespace {
+
+// Every pixel of every changed rectangle lies in some put, and the puts do not overlap.
+void expectCovered(const std::vector<Rect>& changed, const std::vector<Rect>& puts, Size s) {
+  std::vector<int> cover(size_t(s.width) * s.height, 0);
+  for (const Rect& r : puts)
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) {
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < s.width && y < s.height) << "put outside the surface";
+        ++cover[size_t(y) * s.width + x];
+      }
+  for (int c : cover) ASSERT_LE(c, 1) << "puts overlap";
+  for (const Rect& r : changed)
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, s.height); ++y)
+      for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, s.width); ++x)
+        ASSERT_EQ(cover[size_t(y) * s.width + x], 1) << x << "," << y;
+}
+
+TEST(PutShaping, CasesOfOneFrame) {
+  const Size s{400, 300};
+  struct Case {
+    const char* name;
+    std::vector<Rect> changed;
+    std::vector<Rect> puts;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, {}},
+      {"one cell", {{10, 20, 8, 16}}, {{10, 20, 8, 16}}},
+      // 20 px gap x 16 rows: far cheaper than a request plus 16 row pieces.
+      {"close neighbours in a band join", {{10, 20, 8, 16}, {38, 20, 8, 16}}, {{10, 20, 36, 16}}},
+      // 300 px gap x 16 rows: the pixels cost more than a rectangle of its own.
+      {"far neighbours stay apart", {{0, 0, 8, 16}, {308, 0, 8, 16}}, {{0, 0, 8, 16}, {308, 0, 8, 16}}},
+      {"different bands never join", {{0, 0, 8, 16}, {8, 16, 8, 16}}, {{0, 0, 8, 16}, {8, 16, 8, 16}}},
+      {"clipped at the edges", {{-4, 290, 10, 16}, {396, 0, 10, 4}}, {{0, 290, 6, 10}, {396, 0, 4, 4}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Rect> puts = shapePuts(c.changed, s);
+    EXPECT_EQ(puts, c.puts) << c.name;
+    expectCovered(c.changed, puts, s);
+  }
+}
+
+TEST(PutShaping, MostOfTheSurfaceChangedGoesAsOneFullPut) {
+  const Size s{400, 300};
+  std::vector<Rect> changed;
+  // A checkerboard of cells in every other band: thousands of row pieces.
+  for (int y = 0; y < 300; y += 8)
+    for (int x = (y / 8) % 2 * 4; x < 400; x += 200) changed.push_back({x, y, 4, 4});
+  const std::vector<Rect> sparse = shapePuts(changed, s);
+  EXPECT_GT(sparse.size(), 1u);
+  expectCovered(changed, sparse, s);
+
+  changed.clear();
+  for (int y = 0; y < 300; y += 2) changed.push_back({0, y, 400, 1});  // half of every row pair
+  EXPECT_EQ(shapePuts(changed, s), (std::vector<Rect>{{0, 0, 400, 300}}));
+}
+
+}  // namespace
+}  // namespace veltra
