@@ -23,7 +23,6 @@ bool startsWith(const char* text, std::string_view prefix) {
 
 SaverHost chooseSaverHost(const SaverTarget& target, const EnvironmentReader& env, int argc,
                           const char* const* argv) {
-  if (target.kind == SaverTarget::Kind::Window) return SaverHost::Xcb;
   for (int i = 1; i < argc; ++i)
     if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]) == "--platform")
       return SaverHost::Qt;
@@ -31,6 +30,7 @@ SaverHost chooseSaverHost(const SaverTarget& target, const EnvironmentReader& en
   const bool xcbPlatform = !isSet(platform) || startsWith(platform, "xcb");
   const bool waylandPlatform = isSet(platform) && startsWith(platform, "wayland");
   if (!xcbPlatform && !waylandPlatform) return SaverHost::Qt;
+  if (target.kind == SaverTarget::Kind::Window) return SaverHost::Xcb;
   if (isSet(env("WAYLAND_SOCKET")) || argumentAfter("--layer", argc, argv)) return SaverHost::Wayland;
   if (isSet(env("DISPLAY")) && xcbPlatform) return SaverHost::Xcb;
   if (isSet(env("WAYLAND_DISPLAY"))) return SaverHost::Wayland;

@@ -10,10 +10,10 @@ namespace veltra {
 // (layer-shell surfaces), or the Qt module.
 enum class SaverHost { Xcb, Wayland, Qt };
 
-// A daemon's window is X11's. A screen locker (WAYLAND_SOCKET, or a layer asked for) is
-// Wayland's. Otherwise an X display wins (its pointer position can be read), then a Wayland
-// session without one. A Qt platform the user chose other than those two (QT_QPA_PLATFORM,
-// -platform) leaves it all to Qt, as does the absence of any display.
+// A Qt platform the user chose other than X11 or Wayland (QT_QPA_PLATFORM, -platform) leaves
+// it all to Qt. Then a daemon's window is X11's; a screen locker (WAYLAND_SOCKET, or a layer
+// asked for) is Wayland's; otherwise an X display wins (its pointer position can be read),
+// then a Wayland session without one; with no display at all, Qt again.
 SaverHost chooseSaverHost(const SaverTarget& target, const EnvironmentReader& env, int argc,
                           const char* const* argv);
 

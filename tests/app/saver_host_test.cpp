@@ -53,6 +53,8 @@ TEST(SaverHost, DaemonWindowsAreX11LockersAndPureWaylandSessionsAreWayland) {
        {"/s"}, screens, SaverHost::Wayland},
       {"Qt asked for offscreen", {{"QT_QPA_PLATFORM", "offscreen"}, {"WAYLAND_DISPLAY", "w"}}, {"/s"}, screens,
        SaverHost::Qt},
+      {"Qt asked for offscreen beside a daemon's window", {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ":0"}},
+       {"/s"}, window, SaverHost::Qt},
       {"-platform", {{"WAYLAND_DISPLAY", "w"}}, {"/s", "-platform", "wayland"}, screens, SaverHost::Qt},
       {"no display at all", {}, {"/s"}, screens, SaverHost::Qt},
   };
