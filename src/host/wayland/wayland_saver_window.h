@@ -94,7 +94,7 @@ class WaylandSaverWindow : public WindowServices {
   zwlr_layer_surface_v1* layer_ = nullptr;
   wl_callback* frame_ = nullptr;
   Buffer buffers_[2];
-  Bitmap* bitmap_ = nullptr;
+  const Bitmap* bitmap_ = nullptr;
   MessageSink* input_ = nullptr;
   ModalBoxes* boxes_ = nullptr;
   Size size_;
