@@ -2,9 +2,9 @@
 # CPU use of the saver at 1920x1080, default settings, on a headless Wayland compositor (a
 # private sway, pixman renderer) against the same executable on its X11 host under a private
 # Xvfb, in interleaved rounds of the same run; each reads the program's and its server's CPU
-# time from /proc. Also the Wayland host's start-up: the program's own CPU time until its
-# background is first seen on the output (an upper bound: the screen is read every few tens
-# of milliseconds).
+# time from /proc. Also the Wayland host's start-up: the program's own CPU time when it
+# commits its first buffer (seen in libwayland's own request log, WAYLAND_DEBUG=client, read
+# as it is written; the log costs a little CPU of its own).
 #
 #   scripts/measure-wayland-cpu.sh [SECONDS]        # VELTRA_ROUNDS=5 for more rounds (>= 3)
 #
@@ -60,22 +60,41 @@ for round in $(seq 1 "$rounds"); do
 
   "$PROGRAM" /s >"$E2E_TMP/program.log" 2>&1 &
   pid=$!
-  start_cpu=""
-  for _ in $(seq 1 100); do
-    if grab HEADLESS-1 "$E2E_TMP/start.png" 2>/dev/null &&
-      [[ $(convert "$E2E_TMP/start.png" -crop 1x1+1919+1079 -depth 8 txt:- | sed -n 2p) == *"(0,0,0)"* ]] &&
-      [[ $(convert "$E2E_TMP/start.png" -crop 1x1+0+0 -depth 8 txt:- | sed -n 2p) == *"(0,0,0)"* ]]; then
-      start_cpu=$(cpu_ms "$pid")
-      break
-    fi
-    sleep 0.02
-  done
-  echo "${start_cpu:-nan}" >>"$E2E_TMP/start"
-  sleep 2
+  sleep 2  # past the start-up
   read -r p s < <(measure "$pid" "$sway_pid")
   stop "$pid"
   echo "$p $s" >>"$E2E_TMP/wayland"
-  printf 'round %d Wayland host: program %s%%, sway %s%%, start-up CPU <= %s ms\n' "$round" "$p" "$s" "$start_cpu"
+  printf 'round %d Wayland host: program %s%%, sway %s%%\n' "$round" "$p" "$s"
+done
+
+# Start-up runs on their own: the request log costs CPU all the time it is written.
+first_buffer_cpu() {
+  local fifo="$E2E_TMP/log.fifo" mark="$E2E_TMP/first" pid i
+  rm -f "$fifo" "$mark"
+  mkfifo "$fifo"
+  WAYLAND_DEBUG=client "$PROGRAM" /s 2>"$fifo" >/dev/null &
+  pid=$!
+  # Reads the whole log (the program must never write into a pipe nobody reads).
+  (
+    seen=""
+    while IFS= read -r line; do
+      if [[ -z $seen && $line == *wl_surface@*.attach\(wl_buffer* ]]; then
+        seen=1
+        cpu_ms "$pid" >"$mark.tmp" && mv "$mark.tmp" "$mark"
+      fi
+    done
+  ) <"$fifo" &
+  for i in $(seq 1 200); do
+    [[ -s "$mark" ]] && break
+    sleep 0.02
+  done
+  stop "$pid"
+  cat "$mark" 2>/dev/null || echo nan
+}
+for round in $(seq 1 "$rounds"); do
+  cpu=$(first_buffer_cpu)
+  echo "$cpu" >>"$E2E_TMP/start"
+  printf 'start-up %d: %s ms of CPU to the first buffer\n' "$round" "$cpu"
 done
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
@@ -84,5 +103,5 @@ x=$(together "$E2E_TMP/x11") w=$(together "$E2E_TMP/wayland") st=$(median <"$E2E
 awk -v x="$x" -v w="$w" -v st="$st" -v sec="$seconds" -v n="$rounds" 'BEGIN {
   printf "1920x1080 default, %d rounds of %s s, medians of program + server: X11 host %.2f%%, Wayland host %.2f%% of one core; Wayland / X11 = %.2f\n",
          n, sec, x, w, (x > 0 ? w / x : 0)
-  printf "Wayland host start-up to its background on the output: <= %s ms of CPU (median)\n", st
+  printf "Wayland host start-up to its first buffer: %s ms of CPU (median)\n", st
 }'
