@@ -108,7 +108,8 @@ void WaylandSaverWindow::destroyBuffer(Buffer& b) {
   b = Buffer{};
 }
 
-// A buffer of the surface's size in a memory file the compositor maps.
+// A buffer of the surface's size in a memory file the compositor maps, its pages made at once
+// (one pass in the kernel instead of a fault for every page of the first copy).
 bool WaylandSaverWindow::makeBuffer(Buffer& b) {
   destroyBuffer(b);
   const size_t stride = size_t(size_.width) * 4;
@@ -117,7 +118,7 @@ bool WaylandSaverWindow::makeBuffer(Buffer& b) {
   const int fd = memfd_create("veltra-wayland-buffer", MFD_CLOEXEC);
   if (fd < 0) return false;
   void* at = ftruncate(fd, static_cast<off_t>(bytes)) == 0
-                 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
                  : MAP_FAILED;
   if (at == MAP_FAILED) {
     close(fd);
