@@ -99,7 +99,8 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
   std::vector<std::unique_ptr<WaylandOtherScreen>> others;
   if (watchInput)
     for (size_t i = 1; i < outputs.size(); ++i)
-      others.push_back(std::make_unique<WaylandOtherScreen>(timers, programDir, *display, *outputs[i], layer, true));
+      others.push_back(
+          std::make_unique<WaylandOtherScreen>(timers, programDir, *display, *outputs[i], layer, true));
   const auto allConfigured = [&] {
     bool all = window.configured();
     for (const auto& o : others) all = all && o->window.configured();

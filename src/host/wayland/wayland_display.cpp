@@ -39,7 +39,9 @@ struct WaylandListeners {
 
   static constexpr wl_output_listener output = {
       [](void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
-         int32_t) { outputOf(data)->position = {x, y}; },
+         int32_t) {
+        outputOf(data)->position = {x, y};
+      },
       [](void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {},
       [](void*, wl_output*) {},
       [](void* data, wl_output*, int32_t factor) { outputOf(data)->scale = std::max(1, factor); },
@@ -49,14 +51,17 @@ struct WaylandListeners {
 
   // The logical position and the name, where the compositor describes its outputs this way.
   static constexpr zxdg_output_v1_listener xdgOutput = {
-      [](void* data, zxdg_output_v1*, int32_t x, int32_t y) { outputOf(data)->position = {x, y}; },
+      [](void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+        outputOf(data)->position = {x, y};
+      },
       [](void*, zxdg_output_v1*, int32_t, int32_t) {},
       [](void*, zxdg_output_v1*) {},
       [](void* data, zxdg_output_v1*, const char* name) { outputOf(data)->name = name; },
       [](void*, zxdg_output_v1*, const char*) {},
   };
 
-  static constexpr wl_seat_listener seat = {WaylandDisplay::seatCapabilities, [](void*, wl_seat*, const char*) {}};
+  static constexpr wl_seat_listener seat = {WaylandDisplay::seatCapabilities,
+                                            [](void*, wl_seat*, const char*) {}};
 
   static constexpr wl_pointer_listener pointer = {
       [](void* data, wl_pointer* p, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
@@ -83,13 +88,17 @@ struct WaylandListeners {
   static constexpr wl_keyboard_listener keyboard = {
       // The key map is not needed: which key it was never matters, only that one was pressed.
       [](void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); },
-      [](void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) { of(data).keyboardFocus_ = surface; },
+      [](void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+        of(data).keyboardFocus_ = surface;
+      },
       [](void* data, wl_keyboard*, uint32_t, wl_surface*) {
         WaylandDisplay& d = of(data);
         d.keyboardFocus_ = nullptr;
         if (d.onKeyboardLeave) d.onKeyboardLeave();
       },
-      [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) { of(data).key(key, state); },
+      [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+        of(data).key(key, state);
+      },
       [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {},
       [](void*, wl_keyboard*, int32_t, int32_t) {},
   };
@@ -198,7 +207,8 @@ void WaylandDisplay::pointerMoved(wl_fixed_t x, wl_fixed_t y) {
 
 void WaylandDisplay::button(uint32_t button, uint32_t state) {
   const auto id = buttonMessage(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
-  if (id && onInput && pointerSurface_) onInput(pointerSurface_, {*id, msg::pointParam(pointer_.x, pointer_.y)});
+  if (id && onInput && pointerSurface_)
+    onInput(pointerSurface_, {*id, msg::pointParam(pointer_.x, pointer_.y)});
 }
 
 // Keys pressed with Alt but without Ctrl are the system keys. The modifiers are followed by
@@ -208,7 +218,8 @@ void WaylandDisplay::key(uint32_t key, uint32_t state) {
   if (key == KEY_LEFTALT || key == KEY_RIGHTALT) altDown_[key == KEY_RIGHTALT] = down;
   if (key == KEY_LEFTCTRL || key == KEY_RIGHTCTRL) ctrlDown_[key == KEY_RIGHTCTRL] = down;
   const bool system = (altDown_[0] || altDown_[1]) && !(ctrlDown_[0] || ctrlDown_[1]);
-  const uint32_t id = system ? (down ? msg::kSysKeyDown : msg::kSysKeyUp) : (down ? msg::kKeyDown : msg::kKeyUp);
+  const uint32_t id =
+      system ? (down ? msg::kSysKeyDown : msg::kSysKeyUp) : (down ? msg::kKeyDown : msg::kKeyUp);
   if (onInput && keyboardFocus_) onInput(keyboardFocus_, {id, 0});
 }
 

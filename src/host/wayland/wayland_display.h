@@ -70,7 +70,8 @@ class WaylandDisplay {
   explicit WaylandDisplay(wl_display* display);
   bool initialise();
 
-  static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+  static void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                     uint32_t version);
   static void globalRemove(void* data, wl_registry* registry, uint32_t name);
   static void seatCapabilities(void* data, wl_seat* seat, uint32_t caps);
   void pointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y);

@@ -37,12 +37,13 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandDisplay& display, WaylandOutput& o
     : display_(display), output_(output) {
   surface_ = wl_compositor_create_surface(display.compositor());
   wl_surface_set_buffer_scale(surface_, output.scale);
-  layer_ = zwlr_layer_shell_v1_get_layer_surface(display.layerShell(), surface_, output.output, layer, kNamespace);
+  layer_ =
+      zwlr_layer_shell_v1_get_layer_surface(display.layerShell(), surface_, output.output, layer, kNamespace);
   zwlr_layer_surface_v1_add_listener(layer_, &kLayerListener, this);
   // Size 0 on both axes with all four edges anchored: the compositor gives the whole output.
-  zwlr_layer_surface_v1_set_anchor(layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                               ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                               ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+  zwlr_layer_surface_v1_set_anchor(
+      layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                  ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
   zwlr_layer_surface_v1_set_size(layer_, 0, 0);
   // -1: over panels too, not moved aside by them.
   zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);

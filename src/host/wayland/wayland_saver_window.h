@@ -70,11 +70,12 @@ class WaylandSaverWindow : public WindowServices {
     uint32_t* pixels = nullptr;
     size_t bytes = 0;
     Size size;
-    bool busy = false;             // the compositor still reads it
-    std::vector<Rect> stale;       // where it differs from the window surface
+    bool busy = false;        // the compositor still reads it
+    std::vector<Rect> stale;  // where it differs from the window surface
     bool staleAll = true;
   };
-  static void configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width, uint32_t height);
+  static void configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+                        uint32_t height);
   static void closed(void* data, zwlr_layer_surface_v1* layer);
   static void frameDone(void* data, wl_callback* callback, uint32_t time);
   static void released(void* data, wl_buffer* buffer);
