@@ -217,8 +217,8 @@ void WaylandSaverWindow::send(bool paced) {
 Point WaylandSaverWindow::cursorPos() { return display_.pointer(); }
 
 void WaylandSaverWindow::present(const Bitmap&) {
-  dirtyAll_ = true;
-  dirty_.clear();
+  // Drawn straight on the window surface, nobody said where: all of it goes.
+  invalidate();
   for (int i = 0; i < kMaxReleaseWaits && !closed_; ++i) {
     if (buffers_[0].busy && buffers_[1].busy) {
       if (!display_.roundtrip()) return;
