@@ -120,7 +120,7 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
   }
   TForm1 form(Host{window, timers, music}, programDir);
   FormMessages messages(form);
-  window.attach(form.windowSurface(), messages);
+  window.attach(form.windowSurface());
   const auto close = [&loop] { loop.quit(); };
   window.onClose = close;
   // The compositor is done with a surface (its output went, the locker ended): end as a close does.
@@ -140,7 +140,7 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
 
   for (size_t i = 0; i < others.size(); ++i) {
     WaylandOtherScreen& other = *others[i];
-    other.window.attach(other.form.windowSurface(), messages);
+    other.window.attach(other.form.windowSurface());
     other.window.onClose = close;
     other.window.onClosed = [&form] { form.Close(); };
     if (!form.settingsLoaded || !other.window.configured()) continue;

@@ -67,11 +67,6 @@ WaylandSaverWindow::~WaylandSaverWindow() {
   wl_display_flush(display_.display());
 }
 
-void WaylandSaverWindow::attach(Bitmap& surface, MessageSink& input) {
-  bitmap_ = &surface;
-  input_ = &input;
-}
-
 void WaylandSaverWindow::configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
                                    uint32_t height) {
   auto& w = *static_cast<WaylandSaverWindow*>(data);

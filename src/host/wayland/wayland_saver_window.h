@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "host/bitmap.h"
-#include "host/message_sink.h"
 #include "host/window_services.h"
 
 struct zwlr_layer_surface_v1;
@@ -31,7 +30,9 @@ class WaylandSaverWindow : public WindowServices {
   WaylandSaverWindow(const WaylandSaverWindow&) = delete;
   WaylandSaverWindow& operator=(const WaylandSaverWindow&) = delete;
 
-  void attach(Bitmap& surface, MessageSink& input);
+  // The surface shown. Set before FormCreate. (Input arrives through the display, for every
+  // surface at once.)
+  void attach(const Bitmap& surface) { bitmap_ = &surface; }
   void setBoxes(ModalBoxes* boxes) { boxes_ = boxes; }
   // Called when closeWindow runs (the loop ends then).
   std::function<void()> onClose;
@@ -44,7 +45,6 @@ class WaylandSaverWindow : public WindowServices {
   const WaylandOutput& output() const { return output_; }
   // The compositor has told the surface its size.
   bool configured() const { return configured_; }
-  MessageSink* input() const { return input_; }
   // Sends what changed, when the compositor is ready for a frame.
   void flush();
 
@@ -96,7 +96,6 @@ class WaylandSaverWindow : public WindowServices {
   wl_callback* frame_ = nullptr;
   Buffer buffers_[2];
   const Bitmap* bitmap_ = nullptr;
-  MessageSink* input_ = nullptr;
   ModalBoxes* boxes_ = nullptr;
   Size size_;
   std::vector<Rect> dirty_;
