@@ -133,13 +133,17 @@ bool WaylandSaverWindow::makeBuffer(Buffer& b) {
   return true;
 }
 
+// Of the buffers the compositor is not reading, the one with the least to bring up to date
+// (where the compositor hands a buffer back at once, the last one shown).
 WaylandSaverWindow::Buffer* WaylandSaverWindow::freeBuffer() {
-  for (Buffer& b : buffers_)
-    if (!b.busy) {
-      if (!(b.size == size_) && !makeBuffer(b)) return nullptr;
-      return &b;
-    }
-  return nullptr;
+  Buffer* best = nullptr;
+  for (Buffer& b : buffers_) {
+    if (b.busy) continue;
+    const bool fresher = best && !b.staleAll && (best->staleAll || b.stale.size() < best->stale.size());
+    if (!best || fresher) best = &b;
+  }
+  if (best && !(best->size == size_) && !makeBuffer(*best)) return nullptr;
+  return best;
 }
 
 void WaylandSaverWindow::invalidate() {
