@@ -64,6 +64,13 @@ int64_t DeadlineTimers::nextDeadlineUs() const {
   return next;
 }
 
+int DeadlineTimers::waitMs(int64_t alsoAtUs) const {
+  int64_t wake = nextDeadlineUs();
+  if (alsoAtUs >= 0 && (wake < 0 || wake > alsoAtUs)) wake = alsoAtUs;
+  if (wake < 0) return -1;
+  return static_cast<int>(std::clamp<int64_t>((wake - nowUs() + 999) / 1000, 0, 60000));
+}
+
 int DeadlineTimers::runDue(const std::function<void()>& beforeTick) {
   if (paused_) return 0;
   const uint64_t round = ++round_;

@@ -32,6 +32,9 @@ class DeadlineTimers : public TimerDriver {
 
   // The monotonic time (µs) of the next tick, or -1 when no timer runs.
   int64_t nextDeadlineUs() const;
+  // How long a loop may wait for the next tick, or for `alsoAtUs` when that is earlier
+  // (-1: nothing else), in whole milliseconds rounded up, for poll(); -1 waits for ever.
+  int waitMs(int64_t alsoAtUs = -1) const;
   // Fires every timer that is due now, earliest first (ties: the earlier started first);
   // each at most once per call. `beforeTick` runs before each handler (the message hook).
   // Returns the number of ticks.

@@ -95,6 +95,22 @@ TEST(DeadlineTimers, PausedNothingTicksAndResumingStartsAWholePeriodLater) {
   EXPECT_EQ(ticks, 1);
 }
 
+TEST(DeadlineTimers, PollWaitRoundsUpTakesTheEarlierWakeAndIsBounded) {
+  FakeTime t;
+  EXPECT_EQ(t.timers.waitMs(), -1);  // nothing to wait for
+  EXPECT_EQ(t.timers.waitMs(t.us + 2'500), 3);
+  Timer frame(t.timers, 50, [] {});
+  frame.setEnabled(true);
+  t.us += 49'001;  // 999 µs left: waking a millisecond early would only spin
+  EXPECT_EQ(t.timers.waitMs(), 1);
+  EXPECT_EQ(t.timers.waitMs(t.us + 100'000), 1);
+  EXPECT_EQ(t.timers.waitMs(t.us - 5), 0);  // overdue
+  t.us += 10'000'000;
+  EXPECT_EQ(t.timers.waitMs(), 0);
+  t.timers.setPaused(true);
+  EXPECT_EQ(t.timers.waitMs(t.us + 3'600'000'000), 60000);  // a long wait is cut into minutes
+}
+
 TEST(DeadlineTimers, SleepBlocksAndDueTimersTickOnceAfterwards) {
   FakeTime t;
   int ticks = 0;

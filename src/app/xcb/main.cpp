@@ -1,41 +1,31 @@
 // Program entry: the run mode, and the host that runs it. The saver runs straight on the X
-// server wherever it can; everything else (the dialog, the saver elsewhere) is the Qt module's.
+// server or the Wayland compositor wherever it can; everything else (the dialog, the saver
+// elsewhere) is the Qt module's.
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <string_view>
 
 #include "app/instance_lock.h"
 #include "app/run_mode.h"
+#include "app/saver_host.h"
 #include "app/saver_target.h"
+#include "app/wayland/wayland_saver.h"
 #include "app/xcb/qt_module.h"
 #include "app/xcb/xcb_saver.h"
 #include "host/window_services.h"
 
 using namespace veltra;
 
-namespace {
-
-// An X server is named, and nobody asked Qt for another platform.
-bool xcbSaverWanted(int argc, char** argv) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return false;
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && *platform && std::string_view(platform).substr(0, 3) != "xcb") return false;
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]) == "--platform") return false;
-  return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   const RunMode mode = decideRunMode(argc, argv);
   if (mode == RunMode::Exit) return 0;
   const std::string programDir = executableDir(argv[0]);
-  if (mode == RunMode::Saver && xcbSaverWanted(argc, argv)) {
-    const SaverTarget target = saverTarget(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
-    if (target.kind == SaverTarget::Kind::Invalid) return 0;
+  const SaverTarget target =
+      mode == RunMode::Saver ? saverTarget(argc, argv, std::getenv("XSCREENSAVER_WINDOW")) : SaverTarget{};
+  if (target.kind == SaverTarget::Kind::Invalid) return 0;
+  const EnvironmentReader env = [](const char* name) { return static_cast<const char*>(std::getenv(name)); };
+  const SaverHost host = mode == RunMode::Saver ? chooseSaverHost(target, env, argc, argv) : SaverHost::Qt;
+  if (host == SaverHost::Xcb) {
     // A daemon runs a copy per monitor, and its preview besides: those never lock each other out.
     const bool embedded = target.kind == SaverTarget::Kind::Window;
     std::optional<InstanceLock> lock;
@@ -44,6 +34,16 @@ int main(int argc, char** argv) {
     if (const std::optional<int> rc = runXcbSaver(target, programDir, fontRulesPath(programDir), boxes))
       return *rc;
     // This X server cannot be served directly: the Qt host takes over, and its own lock.
+  } else if (host == SaverHost::Wayland) {
+    const WaylandSaverMode wayland = waylandSaverMode(env, argc, argv);
+    if (wayland.invalid) return 0;
+    // A locker runs a copy per output: those never lock each other out.
+    std::optional<InstanceLock> lock;
+    if (!wayland.drawOnly && !takeSingleInstanceLock(lock)) return 0;
+    ModuleBoxes boxes(programDir);
+    if (const std::optional<int> rc = runWaylandSaver(wayland, programDir, fontRulesPath(programDir), boxes))
+      return *rc;
+    // No compositor with a layer shell here: the Qt host takes over, and its own lock.
   }
   std::string why;
   const QtModule* qt = QtModule::load(programDir, why);

@@ -1,9 +1,6 @@
 #include "app/xcb/xcb_saver.h"
 
-#include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -11,8 +8,10 @@
 
 #include "app/form.h"
 #include "app/form_messages.h"
-#include "app/instance_lock.h"
+#include "app/other_screen.h"
+#include "app/saver_lead.h"
 #include "host/deadline_timers.h"
+#include "host/descriptors.h"
 #include "host/font.h"
 #include "host/qt/mpv_player.h"
 #include "host/xcb/xcb_display.h"
@@ -22,49 +21,7 @@
 
 namespace veltra {
 
-namespace {
-
-// How often a following copy looks whether the first one has ended.
-constexpr int kLeadRetryMs = 1000;
-
-// A descriptor closed with its owner.
-struct Fd {
-  int fd;
-  explicit Fd(int f) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-};
-
-// SIGTERM, SIGINT and SIGHUP (a daemon stopping the saver, ^C, a hang-up) arrive as a
-// readable descriptor, served by the loop like any other. Blocked before any thread starts
-// (mpv's inherit the mask), so none of them ends the process on its own.
-int terminationSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, s);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
-  return signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
-void drainDescriptor(int fd) {
-  char buffer[256];
-  while (read(fd, buffer, sizeof buffer) > 0) {
-  }
-}
-
-// The saver of one more monitor: code rain with the main form's settings, its own window.
-struct OtherScreen {
-  XcbSaverWindow window;
-  NullMediaPlayer silence;
-  TForm1 form;
-  OtherScreen(XcbDisplay& display, Rect area, DeadlineTimers& timers, const std::string& programDir)
-      : window(display, area), form(Host{window, timers, silence}, programDir) {}
-};
-
-}  // namespace
+using XcbOtherScreen = OtherScreen<XcbSaverWindow>;
 
 std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& programDir,
                                const std::string& fontRules, ModalBoxes& boxes) {
@@ -92,10 +49,7 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
   Fd signals(terminationSignals());
   Fd musicWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   DeadlineTimers timers;
-  MpvPlayer music(MpvPlayer::Options{}, [fd = musicWake.fd] {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
-  });
+  MpvPlayer music(MpvPlayer::Options{}, [fd = musicWake.fd] { wakeEventDescriptor(fd); });
   XcbSaverLoop loop(*display, timers);
   // Nobody looks at a powered-down display: the effect sleeps then.
   const std::unique_ptr<XcbDpms> power = XcbDpms::open(c);
@@ -121,11 +75,8 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
 
   // Of the copies a daemon runs at once (one per monitor, and its preview), the first plays
   // the music and keeps the settings file; the others follow until it ends.
-  std::unique_ptr<InstanceLock> leadLock;
-  if (embedded) {
-    leadLock = std::make_unique<InstanceLock>(leadLockPath());
-    form.follower = !leadLock->acquired();
-  }
+  std::unique_ptr<SaverLead> lead;
+  if (embedded) lead = std::make_unique<SaverLead>(form, timers);
 
   form.guarded([&] { form.FormCreate(true); });
   window.show();
@@ -133,10 +84,10 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
   // Under a daemon, input, locking and the cursor are the daemon's; the music moves on all the same.
   messages.setMode(embedded ? FormMessages::Mode::MusicOnly : FormMessages::Mode::InputWatch);
 
-  std::vector<std::unique_ptr<OtherScreen>> others;
+  std::vector<std::unique_ptr<XcbOtherScreen>> others;
   if (!embedded && form.settingsLoaded) {
     for (size_t i = 1; i < monitors.size(); ++i) {
-      auto other = std::make_unique<OtherScreen>(*display, monitors[i], timers, programDir);
+      auto other = std::make_unique<XcbOtherScreen>(timers, programDir, *display, monitors[i]);
       // Input on any monitor is input to the saver.
       other->window.attach(other->form.windowSurface(), messages);
       other->window.setBoxes(&boxes);
@@ -150,8 +101,7 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
     window.takeFocus();  // the keyboard stays with the main window
   }
 
-  std::unique_ptr<Timer> leadRetry;
-  if (embedded) {
+  if (embedded)
     loop.watchParent(
         target.windowId,
         [&](int width, int height) {
@@ -159,18 +109,6 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
           form.guarded([&] { form.screenResized(); });
         },
         [&] { form.Close(); });  // the daemon is done with the window: end as a close does
-    if (form.follower) {
-      // The daemon may start a copy before the one it replaces has ended (its preview, then
-      // the full screen): the follower takes the lead once the lock is free.
-      leadRetry = std::make_unique<Timer>(timers, kLeadRetryMs, [&] {
-        leadLock = std::make_unique<InstanceLock>(leadLockPath());
-        if (!leadLock->acquired()) return;
-        leadRetry->setEnabled(false);
-        form.guarded([&] { form.takeTheLead(); });
-      });
-      leadRetry->setEnabled(true);
-    }
-  }
 
   loop.addDescriptor(musicWake.fd, [&] {
     drainDescriptor(musicWake.fd);

@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "app/instance_lock.h"
+#include "host/timer.h"
+
+namespace veltra {
+
+class TForm1;
+
+// Of several copies run at once (a daemon's copy per monitor and its preview, a locker's copy
+// per output), the first plays the music and keeps the settings file; the others follow.
+class SaverLead {
+ public:
+  // Takes the lead lock when free; a follower looks again every second, since the copy it
+  // follows may be about to end (a daemon's preview before its full screen).
+  SaverLead(TForm1& form, TimerDriver& timers);
+
+ private:
+  static constexpr int kRetryMs = 1000;
+  TForm1& form_;
+  std::unique_ptr<InstanceLock> lock_;
+  std::unique_ptr<Timer> retry_;
+};
+
+}  // namespace veltra

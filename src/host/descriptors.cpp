@@ -1,0 +1,35 @@
+#include "host/descriptors.h"
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace veltra {
+
+Fd::~Fd() {
+  if (fd >= 0) close(fd);
+}
+
+int terminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, s);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  return signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+void drainDescriptor(int fd) {
+  char buffer[256];
+  while (read(fd, buffer, sizeof buffer) > 0) {
+  }
+}
+
+void wakeEventDescriptor(int fd) {
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
+}
+
+}  // namespace veltra

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace veltra {
+
+// A descriptor closed with its owner.
+struct Fd {
+  int fd;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd();
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
+// SIGTERM, SIGINT and SIGHUP (a daemon or a locker stopping the saver, ^C, a hang-up) as a
+// readable descriptor, served by a loop like any other. Blocked before any thread starts
+// (the music player's inherit the mask), so none of them ends the process on its own.
+int terminationSignals();
+
+// Reads whatever the descriptor holds (signals, event counts) so it stops being readable.
+void drainDescriptor(int fd);
+
+// Makes an event descriptor readable (from any thread: the music player's wake-ups).
+void wakeEventDescriptor(int fd);
+
+}  // namespace veltra

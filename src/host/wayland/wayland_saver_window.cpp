@@ -1,0 +1,267 @@
+#include "host/wayland/wayland_saver_window.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "host/modal_boxes.h"
+#include "host/wayland/wayland_display.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr const char* kNamespace = "veltra-tarnith";
+// Past this many rectangles a buffer is brought up to date whole.
+constexpr size_t kMaxStaleRects = 4096;
+// How many round trips a present waits for the compositor to give a buffer back.
+constexpr int kMaxReleaseWaits = 8;
+
+}  // namespace
+
+const zwlr_layer_surface_v1_listener WaylandSaverWindow::kLayerListener = {WaylandSaverWindow::configure,
+                                                                           WaylandSaverWindow::closed};
+const wl_callback_listener WaylandSaverWindow::kFrameListener = {WaylandSaverWindow::frameDone};
+const wl_buffer_listener WaylandSaverWindow::kBufferListener = {WaylandSaverWindow::released};
+
+WaylandSaverWindow::WaylandSaverWindow(WaylandDisplay& display, WaylandOutput& output, uint32_t layer,
+                                       bool exclusiveKeyboard)
+    : display_(display), output_(output) {
+  surface_ = wl_compositor_create_surface(display.compositor());
+  wl_surface_set_buffer_scale(surface_, output.scale);
+  layer_ =
+      zwlr_layer_shell_v1_get_layer_surface(display.layerShell(), surface_, output.output, layer, kNamespace);
+  zwlr_layer_surface_v1_add_listener(layer_, &kLayerListener, this);
+  // Size 0 on both axes with all four edges anchored: the compositor gives the whole output.
+  zwlr_layer_surface_v1_set_anchor(
+      layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                  ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+  zwlr_layer_surface_v1_set_size(layer_, 0, 0);
+  // -1: over panels too, not moved aside by them.
+  zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(
+      layer_, exclusiveKeyboard ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE
+                                : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+  if (!exclusiveKeyboard) {
+    // Drawing only: input passes through to whatever is below (a locker's own surface).
+    wl_region* none = wl_compositor_create_region(display.compositor());
+    wl_surface_set_input_region(surface_, none);
+    wl_region_destroy(none);
+  }
+  wl_surface_commit(surface_);
+}
+
+WaylandSaverWindow::~WaylandSaverWindow() {
+  for (Buffer& b : buffers_) destroyBuffer(b);
+  if (frame_) wl_callback_destroy(frame_);
+  if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+  if (surface_) wl_surface_destroy(surface_);
+  wl_display_flush(display_.display());
+}
+
+void WaylandSaverWindow::configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+                                   uint32_t height) {
+  auto& w = *static_cast<WaylandSaverWindow*>(data);
+  zwlr_layer_surface_v1_ack_configure(layer, serial);
+  // Device pixels: the output's scale times the surface's size.
+  const Size size{static_cast<int>(std::min<uint32_t>(width, 1 << 14)) * w.output_.scale,
+                  static_cast<int>(std::min<uint32_t>(height, 1 << 14)) * w.output_.scale};
+  const bool changed = w.configured_ && !(size == w.size_);
+  w.size_ = size;
+  w.configured_ = true;
+  w.invalidate();
+  if (changed && w.onResize) w.onResize(size.width, size.height);
+}
+
+void WaylandSaverWindow::closed(void* data, zwlr_layer_surface_v1*) {
+  auto& w = *static_cast<WaylandSaverWindow*>(data);
+  if (w.onClosed) w.onClosed();
+}
+
+void WaylandSaverWindow::frameDone(void* data, wl_callback* callback, uint32_t) {
+  auto& w = *static_cast<WaylandSaverWindow*>(data);
+  wl_callback_destroy(callback);
+  w.frame_ = nullptr;
+}
+
+void WaylandSaverWindow::released(void* data, wl_buffer* buffer) {
+  auto& w = *static_cast<WaylandSaverWindow*>(data);
+  for (Buffer& b : w.buffers_)
+    if (b.buffer == buffer) b.busy = false;
+}
+
+void WaylandSaverWindow::destroyBuffer(Buffer& b) {
+  if (b.buffer) wl_buffer_destroy(b.buffer);
+  if (b.pixels) munmap(b.pixels, b.bytes);
+  b = Buffer{};
+}
+
+// A buffer of the surface's size in a memory file the compositor maps, its pages made at once
+// (one pass in the kernel instead of a fault for every page of the first copy).
+bool WaylandSaverWindow::makeBuffer(Buffer& b) {
+  destroyBuffer(b);
+  const size_t stride = size_t(size_.width) * 4;
+  const size_t bytes = stride * size_t(size_.height);
+  if (bytes == 0 || stride > INT32_MAX || bytes > INT32_MAX) return false;
+  const int fd = memfd_create("veltra-wayland-buffer", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  void* at = ftruncate(fd, static_cast<off_t>(bytes)) == 0
+                 ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0)
+                 : MAP_FAILED;
+  if (at == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
+  wl_shm_pool* pool = wl_shm_create_pool(display_.shm(), fd, static_cast<int32_t>(bytes));
+  b.buffer = wl_shm_pool_create_buffer(pool, 0, size_.width, size_.height, static_cast<int32_t>(stride),
+                                       WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool_destroy(pool);
+  close(fd);
+  wl_buffer_add_listener(b.buffer, &kBufferListener, this);
+  b.pixels = static_cast<uint32_t*>(at);
+  b.bytes = bytes;
+  b.size = size_;
+  b.staleAll = true;
+  return true;
+}
+
+// Of the buffers the compositor is not reading, the one with the least to bring up to date
+// (where the compositor hands a buffer back at once, the last one shown).
+WaylandSaverWindow::Buffer* WaylandSaverWindow::freeBuffer() {
+  Buffer* best = nullptr;
+  for (Buffer& b : buffers_) {
+    if (b.busy) continue;
+    const bool fresher = best && !b.staleAll && (best->staleAll || b.stale.size() < best->stale.size());
+    if (!best || fresher) best = &b;
+  }
+  if (best && !(best->size == size_) && !makeBuffer(*best)) return nullptr;
+  return best;
+}
+
+void WaylandSaverWindow::invalidate() {
+  dirtyAll_ = true;
+  dirty_.clear();
+  for (Buffer& b : buffers_) {
+    b.staleAll = true;
+    b.stale.clear();
+  }
+}
+
+void WaylandSaverWindow::invalidateRects(const std::vector<Rect>& rects) {
+  if (!dirtyAll_) dirty_.insert(dirty_.end(), rects.begin(), rects.end());
+  for (Buffer& b : buffers_) {
+    if (b.staleAll) continue;
+    b.stale.insert(b.stale.end(), rects.begin(), rects.end());
+    if (b.stale.size() > kMaxStaleRects) {
+      b.staleAll = true;
+      b.stale.clear();
+    }
+  }
+  if (dirty_.size() > kMaxStaleRects) {
+    dirtyAll_ = true;
+    dirty_.clear();
+  }
+}
+
+// The window surface's rectangles into the buffer, clipped to what both hold.
+void WaylandSaverWindow::copyInto(Buffer& b, const std::vector<Rect>& rects) {
+  const int width = std::min(b.size.width, bitmap_->width());
+  const int height = std::min(b.size.height, bitmap_->height());
+  for (const Rect& r : rects) {
+    const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.width, width);
+    const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.height, height);
+    if (x0 >= x1) continue;
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(b.pixels + size_t(y) * b.size.width + x0, bitmap_->row(y) + x0, size_t(x1 - x0) * 4);
+  }
+}
+
+void WaylandSaverWindow::flush() { send(true); }
+
+void WaylandSaverWindow::send(bool paced) {
+  if (closed_ || !configured_ || !bitmap_ || (!dirtyAll_ && dirty_.empty())) return;
+  // The compositor has not shown the last frame yet: this one waits, gathering changes.
+  if (paced && frame_) return;
+  Buffer* b = freeBuffer();
+  if (!b) return;
+  if (b->staleAll)
+    copyInto(*b, {{0, 0, b->size.width, b->size.height}});
+  else
+    copyInto(*b, b->stale);
+  b->stale.clear();
+  b->staleAll = false;
+  wl_surface_attach(surface_, b->buffer, 0, 0);
+  if (dirtyAll_) {
+    wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
+  } else {
+    for (const Rect& r : dirty_) wl_surface_damage_buffer(surface_, r.x, r.y, r.width, r.height);
+  }
+  dirty_.clear();
+  dirtyAll_ = false;
+  b->busy = true;
+  if (frame_) wl_callback_destroy(frame_);
+  frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(frame_, &kFrameListener, this);
+  wl_surface_commit(surface_);
+}
+
+Point WaylandSaverWindow::cursorPos() { return display_.pointer(); }
+
+void WaylandSaverWindow::present(const Bitmap&) {
+  // Drawn straight on the window surface, nobody said where: all of it goes.
+  invalidate();
+  for (int i = 0; i < kMaxReleaseWaits && !closed_; ++i) {
+    if (buffers_[0].busy && buffers_[1].busy) {
+      if (!display_.roundtrip()) return;
+      continue;
+    }
+    send(false);
+    break;
+  }
+  // On the screen before the handler goes on (it may block next).
+  display_.roundtrip();
+}
+
+void WaylandSaverWindow::sleep(int ms) {
+  wl_display_flush(display_.display());
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// A box cannot be seen under a locker or over an exclusive overlay that holds the keyboard:
+// without a way to show one, the text goes to the log.
+void WaylandSaverWindow::informationBox(const std::string& text) {
+  if (!boxes_) return (void)std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+  boxes_->information(text);
+}
+
+void WaylandSaverWindow::errorBox(const std::string& text) {
+  if (!boxes_) return (void)std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+  wl_display_flush(display_.display());
+  boxes_->error(text);
+}
+
+void WaylandSaverWindow::closeWindow() {
+  if (closed_) return;
+  closed_ = true;
+  zwlr_layer_surface_v1_destroy(layer_);
+  layer_ = nullptr;
+  wl_surface_attach(surface_, nullptr, 0, 0);
+  wl_surface_commit(surface_);
+  wl_display_flush(display_.display());
+  if (onClose) onClose();
+}
+
+void WaylandSaverWindow::terminate() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace veltra

@@ -1,0 +1,107 @@
+#pragma once
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "host/bitmap.h"
+#include "host/window_services.h"
+
+struct zwlr_layer_surface_v1;
+struct zwlr_layer_surface_v1_listener;
+
+namespace veltra {
+
+class WaylandDisplay;
+struct WaylandOutput;
+class ModalBoxes;
+
+// One saver surface on one output of a Wayland compositor: a layer-shell surface anchored to
+// every edge, as large as the compositor makes it, drawn in device pixels (the buffer scale is
+// the output's scale). The window surface is copied into one of two shared-memory buffers,
+// only where it changed since that buffer was last shown, and a new frame goes out only once
+// the compositor asked for one (its frame callback).
+class WaylandSaverWindow : public WindowServices {
+ public:
+  // `layer` and `exclusiveKeyboard` as the layer-shell protocol names them.
+  WaylandSaverWindow(WaylandDisplay& display, WaylandOutput& output, uint32_t layer, bool exclusiveKeyboard);
+  ~WaylandSaverWindow() override;
+  WaylandSaverWindow(const WaylandSaverWindow&) = delete;
+  WaylandSaverWindow& operator=(const WaylandSaverWindow&) = delete;
+
+  // The surface shown. Set before FormCreate. (Input arrives through the display, for every
+  // surface at once.)
+  void attach(const Bitmap& surface) { bitmap_ = &surface; }
+  void setBoxes(ModalBoxes* boxes) { boxes_ = boxes; }
+  // Called when closeWindow runs (the loop ends then).
+  std::function<void()> onClose;
+  // The compositor gave the surface a new size (device pixels).
+  std::function<void(int, int)> onResize;
+  // The compositor no longer shows the surface (its output went away, a locker ended).
+  std::function<void()> onClosed;
+
+  wl_surface* surface() const { return surface_; }
+  const WaylandOutput& output() const { return output_; }
+  // The compositor has told the surface its size.
+  bool configured() const { return configured_; }
+  // Sends what changed, when the compositor is ready for a frame.
+  void flush();
+
+  // WindowServices.
+  Size screenSize() override { return size_; }
+  Point cursorPos() override;
+  void hideCursor() override {}
+  void makeSaverWindow(Color) override {}
+  void makeDialogWindow() override {}
+  Size outerSize() override { return size_; }
+  void invalidate() override;
+  void invalidateRects(const std::vector<Rect>& rects) override;
+  void present(const Bitmap& surface) override;
+  void sleep(int ms) override;
+  void informationBox(const std::string& text) override;
+  void errorBox(const std::string& text) override;
+  void closeWindow() override;
+  void terminate() override;
+
+ private:
+  struct Buffer {
+    wl_buffer* buffer = nullptr;
+    uint32_t* pixels = nullptr;
+    size_t bytes = 0;
+    Size size;
+    bool busy = false;        // the compositor still reads it
+    std::vector<Rect> stale;  // where it differs from the window surface
+    bool staleAll = true;
+  };
+  static void configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+                        uint32_t height);
+  static void closed(void* data, zwlr_layer_surface_v1* layer);
+  static void frameDone(void* data, wl_callback* callback, uint32_t time);
+  static void released(void* data, wl_buffer* buffer);
+  void destroyBuffer(Buffer& b);
+  Buffer* freeBuffer();
+  bool makeBuffer(Buffer& b);
+  void send(bool paced);
+  void copyInto(Buffer& b, const std::vector<Rect>& rects);
+
+  static const ::zwlr_layer_surface_v1_listener kLayerListener;
+  static const wl_callback_listener kFrameListener;
+  static const wl_buffer_listener kBufferListener;
+
+  WaylandDisplay& display_;
+  WaylandOutput& output_;
+  wl_surface* surface_ = nullptr;
+  zwlr_layer_surface_v1* layer_ = nullptr;
+  wl_callback* frame_ = nullptr;
+  Buffer buffers_[2];
+  const Bitmap* bitmap_ = nullptr;
+  ModalBoxes* boxes_ = nullptr;
+  Size size_;
+  std::vector<Rect> dirty_;
+  bool dirtyAll_ = true;
+  bool configured_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace veltra
