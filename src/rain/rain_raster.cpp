@@ -8,8 +8,6 @@ namespace veltra {
 namespace {
 // Largest grid (cells times their stride) worth keeping; beyond it the plain path draws.
 constexpr int64_t kMaxGridEntries = int64_t{1} << 24;
-// Pixels kept in rendered cells: 1 MB, room for every write of the default font's cells.
-constexpr size_t kMaxRenderedPixels = size_t{1} << 18;
 
 bool sameCell(const uint16_t* a, const uint16_t* b) {
   if (a[0] != b[0]) return false;
@@ -65,8 +63,6 @@ void RainRaster::build(const Layout& layout) {
   const size_t entries = static_cast<size_t>(slots_) * rows_ * stride_;
   cur_.assign(entries, 0);
   prev_.assign(entries, 0);
-  renderedAt_.assign(size_t{kMaxColours} << 8, -1);
-  renderedPixels_.clear();
   prevValid_ = false;
 }
 
@@ -103,51 +99,14 @@ void RainRaster::fillBox(const Pixels& to, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) std::fill(to.at(x0, y), to.at(x1, y), bg);
 }
 
-// Paints one grid cell from its record, clipped at the buffer's edges. A cell of one write
-// (all of them for a monospaced font) is copied from its rendered form.
-void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* cell, const Pixels& mirror) {
+// Paints one grid cell from its record: the background, then each visible write from the
+// widest (oldest) to the narrowest (newest), clipped at the buffer's edges.
+void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* cell) {
   const int gw = layout_.slotPitch, fh = layout_.rowPitch;
   const int x0 = slot * gw, y0 = (row + firstRow_) * fh;
   const int x1 = std::min(x0 + gw, layout_.width);
   const int top = std::max(y0, 0), y1 = std::min(y0 + fh, layout_.height);
   if (top >= y1) return;
-  const size_t rowBytes = size_t(x1 - x0) * sizeof(uint32_t);
-  const uint32_t* src = cell[0] == 1 ? renderedCell(cell[1]) : nullptr;
-  size_t srcStride = gw;
-  if (src) {
-    src += size_t(top - y0) * gw;
-  } else {
-    paintWrites(to, x0, y0, x1, top, y1, cell);
-    src = to.at(x0, top);
-    srcStride = to.stride;
-    if (!mirror.data) return;
-  }
-  for (int y = top; y < y1; ++y, src += srcStride) {
-    if (src != to.at(x0, y)) std::memcpy(to.at(x0, y), src, rowBytes);
-    if (mirror.data) std::memcpy(mirror.at(x0, y), src, rowBytes);
-  }
-}
-
-// The rendered cell of one write, or null once the store is full.
-const uint32_t* RainRaster::renderedCell(uint16_t write) {
-  int32_t& at = renderedAt_[write];
-  if (at == -1) {
-    const size_t size = size_t(layout_.slotPitch) * layout_.rowPitch;
-    if (renderedPixels_.size() + size > kMaxRenderedPixels) {
-      at = -2;
-    } else {
-      at = static_cast<int32_t>(renderedPixels_.size());
-      renderedPixels_.resize(renderedPixels_.size() + size);
-      const uint16_t cell[] = {1, write};
-      paintWrites({renderedPixels_.data() + at, size_t(layout_.slotPitch)}, 0, 0, layout_.slotPitch, 0,
-                  layout_.rowPitch, cell);
-    }
-  }
-  return at >= 0 ? renderedPixels_.data() + at : nullptr;
-}
-
-// The background, then each visible write from the widest (oldest) to the narrowest (newest).
-void RainRaster::paintWrites(const Pixels& to, int x0, int y0, int x1, int top, int y1, const uint16_t* cell) {
   const int depth = cell[0];
   if (depth == 0) return fillBox(to, x0, top, x1, y1);
   const int glyphBottom = std::min(y0 + layout_.glyphs->cellHeight, y1);
@@ -245,18 +204,24 @@ size_t firstDifference(const uint16_t* a, const uint16_t* b, size_t from, size_t
 }
 }  // namespace
 
-// Repaints the cells of one grid row whose record changed (into the window too, when it gets
-// only the changes) and marks them in the band.
+// Repaints the cells of one grid row whose record changed, merges them into runs, and copies
+// each run to the window (when it gets only the changes) while its pixels are still in cache.
 void RainRaster::repaintRow(int r, const Pixels& to, const Pixels& mirror) {
-  const int fh = layout_.rowPitch;
+  const int gw = layout_.slotPitch, fh = layout_.rowPitch;
   const int y0 = (r + firstRow_) * fh, top = std::max(y0, 0), bottom = std::min(y0 + fh, layout_.height);
   const uint16_t* cur = cur_.data() + size_t(r) * slots_ * stride_;
   const uint16_t* prev = prev_.data() + size_t(r) * slots_ * stride_;
   const size_t n = size_t(slots_) * stride_;
-  // The run's cells went to the window as they were painted.
   auto closeRun = [&](int first, int end) {
     if (top >= bottom) return;
-    for (int k = first; k < end; ++k) bandDirty_[k] = 1;
+    std::fill(bandDirty_.begin() + first, bandDirty_.begin() + end, uint8_t{1});
+    if (!mirror.data) return;
+    const int x = first * gw, width = std::min(end * gw, layout_.width) - x;
+    for (int y = top; y < bottom; ++y) {
+      const uint32_t* src = to.at(x, y);
+      uint32_t* dst = mirror.at(x, y);
+      for (int i = 0; i < width; ++i) dst[i] = src[i];  // a few pixels: no call per row
+    }
   };
   int runStart = -1;
   int s = 0;
@@ -270,7 +235,7 @@ void RainRaster::repaintRow(int r, const Pixels& to, const Pixels& mirror) {
     if (next >= slots_) break;
     const uint16_t* cell = cur + size_t(next) * stride_;
     if (!sameCell(cell, prev + size_t(next) * stride_)) {
-      paintCell(to, next, r, cell, mirror);
+      paintCell(to, next, r, cell);
       ++cellsPainted_;
       if (runStart < 0) runStart = next;
     } else if (runStart >= 0) {

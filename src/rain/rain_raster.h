@@ -99,11 +99,7 @@ class RainRaster {
     uint32_t* at(int x, int y) const { return data + size_t(y) * stride + x; }
   };
   static Pixels pixelsOf(Bitmap& bitmap) { return {bitmap.row(0), size_t(bitmap.width())}; }
-  // Paints into `to`, and into `mirror` too where it has pixels.
-  void paintCell(const Pixels& to, int slot, int row, const uint16_t* cell, const Pixels& mirror = {nullptr, 0});
-  // The cell from (x0, y0) on, cut to columns < x1 and rows top..y1 - 1.
-  void paintWrites(const Pixels& to, int x0, int y0, int x1, int top, int y1, const uint16_t* cell);
-  const uint32_t* renderedCell(uint16_t write);
+  void paintCell(const Pixels& to, int slot, int row, const uint16_t* cell);
   void fillBox(const Pixels& to, int x0, int y0, int x1, int y1);
   void paintAll(const std::vector<uint16_t>& grid);
   void repaintRow(int row, const Pixels& to, const Pixels& mirror);
@@ -124,11 +120,6 @@ class RainRaster {
   std::vector<int32_t> rowOffset_;   // by y + kTopMargin: the row's offset, or -1
   std::array<uint16_t, 256> advance_{};
   std::array<std::array<uint32_t, 256>, kMaxColours> pixels_{};  // by colour and coverage
-  // Cells of a single write, rendered whole on first use (slotPitch x rowPitch pixels each),
-  // by write (code | colour << 8): an offset into renderedPixels_, or -1 not yet, or -2 when
-  // the store is full.
-  std::vector<int32_t> renderedAt_;
-  std::vector<uint32_t> renderedPixels_;
   std::vector<uint16_t> cur_, prev_;
   // prev_ is what the buffer shows while the buffer's revision is bufferSeen_.
   bool prevValid_ = false;
