@@ -40,7 +40,7 @@ cc -O2 -o "$floor" "$root/scripts/present_floor.c" -lxcb -lxcb-shm
 
 # CPU time of all the process's threads in ns, from the scheduler's own counts (the clock-tick
 # figures in /proc/PID/stat move in 10 ms steps, too coarse for short rounds).
-ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%d\n", n}'; }
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f\n", n}'; }
 hz=1000000000
 
 # Share of one core (percent) used by the process and by Xvfb over $seconds: "program xvfb".
