@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation
   libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libmpv-dev libxcb1-dev libxcb-shm0-dev
-  libxcb-randr0-dev libxcb-dpms0-dev libwayland-dev wayland-protocols
+  libxcb-randr0-dev libxcb-dpms0-dev libxcb-damage0-dev libwayland-dev wayland-protocols
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox sox

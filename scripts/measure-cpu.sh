@@ -7,6 +7,7 @@
 #   scripts/measure-cpu.sh 1920x1080 20                      # default settings
 #   scripts/measure-cpu.sh 1920x1080 20 "0 0 0" Fixedsys "5 1" "255 255 255" "0 128 0" "0 0 0" "5 5 1"
 #   VELTRA_ROUNDS=5 scripts/measure-cpu.sh ...               # rounds of each (at least 3)
+#   VELTRA_BASE=/tmp/old/veltra-tarnith scripts/measure-cpu.sh  # and an older build in every round
 #
 # Prints every round, the medians (program + X server, share of one core), the ratio of the
 # saver to the floor, and the saver's resident memory.
@@ -28,11 +29,19 @@ if [[ $# -ge 7 ]]; then
 else
   write_settings
 fi
+base=${VELTRA_BASE:-}
+if [[ -n $base ]]; then
+  mkdir -p "$E2E_TMP/base"
+  cp "$base" "$E2E_TMP/base/veltra-tarnith"
+  cp "$(dirname "$base")/veltra-fonts.conf" "$SETTINGS" "$E2E_TMP/base/"
+fi
 floor="$E2E_TMP/present_floor"
 cc -O2 -o "$floor" "$root/scripts/present_floor.c" -lxcb -lxcb-shm
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
+# CPU time of all the process's threads in ns, from the scheduler's own counts (the clock-tick
+# figures in /proc/PID/stat move in 10 ms steps, too coarse for short rounds).
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f\n", n}'; }
+hz=1000000000
 
 # Share of one core (percent) used by the process and by Xvfb over $seconds: "program xvfb".
 measure() {
@@ -45,7 +54,21 @@ measure() {
     'BEGIN { w = t1 - t0; printf "%.2f %.2f\n", 100 * p / hz / w, 100 * x / hz / w }'
 }
 
-: >"$E2E_TMP/floor" >"$E2E_TMP/saver" >"$E2E_TMP/rss"
+: >"$E2E_TMP/floor" >"$E2E_TMP/saver" >"$E2E_TMP/rss" >"$E2E_TMP/base.cpu"
+# One saver run of a round: "program xvfb" CPU and its resident memory (kB) into files $2, $3.
+run_saver() {
+  local exe=$1
+  "$exe" /s >"$E2E_TMP/program.log" 2>&1 &
+  PROGRAM_PID=$!
+  E2E_PIDS+=($PROGRAM_PID)
+  wait_for_window >/dev/null
+  sleep 2  # past the start-up
+  read -r p x < <(measure "$PROGRAM_PID")
+  awk '/^VmRSS/ {print $2}' "/proc/$PROGRAM_PID/status" >>"$3"
+  kill -TERM "$PROGRAM_PID"
+  wait "$PROGRAM_PID" 2>/dev/null || true
+  echo "$p $x" >>"$2"
+}
 for round in $(seq 1 "$rounds"); do
   "$floor" >/dev/null 2>&1 &
   floor_pid=$!
@@ -56,15 +79,14 @@ for round in $(seq 1 "$rounds"); do
   echo "$p $x" >>"$E2E_TMP/floor"
   printf 'round %d floor: program %s%%, Xvfb %s%%\n' "$round" "$p" "$x"
 
-  start_program /s
-  wait_for_window >/dev/null
-  sleep 2  # past the start-up
-  read -r p x < <(measure "$PROGRAM_PID")
-  awk '/^VmRSS/ {print $2}' "/proc/$PROGRAM_PID/status" >>"$E2E_TMP/rss"
-  kill -TERM "$PROGRAM_PID"
-  wait "$PROGRAM_PID" 2>/dev/null || true
-  echo "$p $x" >>"$E2E_TMP/saver"
+  run_saver "$PROGRAM" "$E2E_TMP/saver" "$E2E_TMP/rss"
+  read -r p x < <(tail -n1 "$E2E_TMP/saver")
   printf 'round %d saver: program %s%%, Xvfb %s%%\n' "$round" "$p" "$x"
+  if [[ -n $base ]]; then
+    run_saver "$E2E_TMP/base/veltra-tarnith" "$E2E_TMP/base.cpu" "$E2E_TMP/base.rss"
+    read -r p x < <(tail -n1 "$E2E_TMP/base.cpu")
+    printf 'round %d base:  program %s%%, Xvfb %s%%\n' "$round" "$p" "$x"
+  fi
 done
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
@@ -76,3 +98,10 @@ awk -v f="$f" -v s="$s" -v size="$size" -v sec="$seconds" -v n="$rounds" -v rss=
          size, n, sec, f, s, (f > 0 ? s / f : 0)
   printf "saver resident memory %.1f MB (two screen buffers + 10 MB = %.1f MB)\n", rss / 1024, 2 * px * 4 / 1048576 + 10
 }'
+if [[ -n $base ]]; then
+  b=$(together "$E2E_TMP/base.cpu") brss=$(median <"$E2E_TMP/base.rss")
+  awk -v f="$f" -v s="$s" -v b="$b" -v rss="$brss" 'BEGIN {
+    printf "base %.2f%% of one core; base / floor = %.2f; saver / base = %.2f; base resident memory %.1f MB\n",
+           b, (f > 0 ? b / f : 0), (b > 0 ? s / b : 0), rss / 1024
+  }'
+fi

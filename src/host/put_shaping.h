@@ -6,10 +6,12 @@
 namespace veltra {
 
 // What putting pixels on an X server costs, fitted on this kind of machine (program plus
-// server): every request, every row piece it copies, every pixel.
+// server): every request, every row piece it copies, every pixel. The row piece is cheap
+// next to the pixels: Xvfb spends its time in the pixel copy, and the rain's bands joined
+// over gaps of up to ~150 px cost it more than the same bands joined over ~30 px.
 struct PutCost {
   double requestUs = 1.4;
-  double rowPieceUs = 0.11;
+  double rowPieceUs = 0.01;
   double pixelUs = 0.00085;
   double of(const Rect& r) const {
     return requestUs + r.height * rowPieceUs + double(r.width) * r.height * pixelUs;

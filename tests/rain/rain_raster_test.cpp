@@ -61,6 +61,8 @@ TEST(RainRaster, FastPathDrawsThePixelsOfThePlainPath) {
        with("Fixedsys", 5, 1, green, black, 5, 5, 1),
        {320, 240},
        true},
+      // Large cells fill the store of rendered cells early: the rest are painted directly.
+      {"large cells, dense", with("Fixedsys", 40, 1, green, rgb(10, 20, 30), 5, 3, 1), {650, 500}, true},
       {"automatic size", with("Courier New", 0, 0, rgb(0, 0, 255), black, 2, 3, 2), {800, 600}, true},
       {"glyphs taller than the row pitch",
        with("MS Sans Serif", 20, 0, green, rgb(9, 9, 9), 4, 2, 2),
