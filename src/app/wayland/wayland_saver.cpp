@@ -1,6 +1,5 @@
 #include "app/wayland/wayland_saver.h"
 
-#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,11 +12,10 @@
 #include "app/form_messages.h"
 #include "app/other_screen.h"
 #include "app/saver_lead.h"
+#include "app/saver_wakeups.h"
 #include "host/deadline_timers.h"
-#include "host/descriptors.h"
 #include "host/font.h"
 #include "host/modal_boxes.h"
-#include "host/qt/mpv_player.h"
 #include "host/wayland/wayland_display.h"
 #include "host/wayland/wayland_saver_loop.h"
 #include "host/wayland/wayland_saver_window.h"
@@ -86,10 +84,8 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
   const std::vector<WaylandOutput*> outputs = chosenOutputs(*display, mode.outputName);
   const auto layer = static_cast<uint32_t>(mode.layer);
 
-  Fd signals(terminationSignals());
-  Fd musicWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  SaverWakeUps wakeUps;
   DeadlineTimers timers;
-  MpvPlayer music(MpvPlayer::Options{}, [fd = musicWake.fd] { wakeEventDescriptor(fd); });
   WaylandSaverLoop loop(*display, timers);
 
   WaylandSaverWindow window(*display, *outputs.front(), layer, watchInput);
@@ -118,7 +114,7 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
   } catch (const std::exception& e) {
     window.errorBox(e.what());
   }
-  TForm1 form(Host{window, timers, music}, programDir);
+  TForm1 form(Host{window, timers, wakeUps.music}, programDir);
   FormMessages messages(form);
   window.attach(form.windowSurface());
   const auto close = [&loop] { loop.quit(); };
@@ -150,18 +146,7 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
     loop.addWindow(other.window);
   }
 
-  loop.addDescriptor(musicWake.fd, [&] {
-    drainDescriptor(musicWake.fd);
-    music.drainEvents();
-  });
-  bool closing = false;
-  loop.addDescriptor(signals.fd, [&] {
-    drainDescriptor(signals.fd);
-    // Closing once is enough; a second signal while the close runs changes nothing.
-    if (closing) return;
-    closing = true;
-    form.Close();
-  });
+  wakeUps.serve(loop, form);
   loop.run();
   return 0;
 }

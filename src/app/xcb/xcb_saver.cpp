@@ -1,7 +1,5 @@
 #include "app/xcb/xcb_saver.h"
 
-#include <sys/eventfd.h>
-
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -10,10 +8,9 @@
 #include "app/form_messages.h"
 #include "app/other_screen.h"
 #include "app/saver_lead.h"
+#include "app/saver_wakeups.h"
 #include "host/deadline_timers.h"
-#include "host/descriptors.h"
 #include "host/font.h"
-#include "host/qt/mpv_player.h"
 #include "host/xcb/xcb_display.h"
 #include "host/xcb/xcb_dpms.h"
 #include "host/xcb/xcb_saver_loop.h"
@@ -46,10 +43,8 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
     monitors = display->monitors();
   }
 
-  Fd signals(terminationSignals());
-  Fd musicWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  SaverWakeUps wakeUps;
   DeadlineTimers timers;
-  MpvPlayer music(MpvPlayer::Options{}, [fd = musicWake.fd] { wakeEventDescriptor(fd); });
   XcbSaverLoop loop(*display, timers);
   // Nobody looks at a powered-down display: the effect sleeps then.
   const std::unique_ptr<XcbDpms> power = XcbDpms::open(c);
@@ -62,7 +57,7 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
   } catch (const std::exception& e) {
     window.errorBox(e.what());
   }
-  TForm1 form(Host{window, timers, music}, programDir);
+  TForm1 form(Host{window, timers, wakeUps.music}, programDir);
   FormMessages messages(form);
   window.attach(form.windowSurface(), messages);
   window.onClose = [&loop] { loop.quit(); };
@@ -110,18 +105,7 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
         },
         [&] { form.Close(); });  // the daemon is done with the window: end as a close does
 
-  loop.addDescriptor(musicWake.fd, [&] {
-    drainDescriptor(musicWake.fd);
-    music.drainEvents();
-  });
-  bool closing = false;
-  loop.addDescriptor(signals.fd, [&] {
-    drainDescriptor(signals.fd);
-    // Closing once is enough; a second signal while the close runs changes nothing.
-    if (closing) return;
-    closing = true;
-    form.Close();
-  });
+  wakeUps.serve(loop, form);
   loop.run();
   return 0;
 }
