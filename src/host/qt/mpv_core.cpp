@@ -148,6 +148,12 @@ void MpvPlayerCore::handle(const mpv_event& event) {
       break;
     case MPV_EVENT_FILE_LOADED:
       if (track_ == Track::Loading && ours) {
+        // Read after its deadline, a load is as late as one still running then: whether the
+        // event or the question came first must not decide it.
+        if (std::chrono::steady_clock::now() >= loadDeadline_) {
+          fail("it took too long to open");
+          break;
+        }
         track_ = Track::Loaded;
         // Known now, before the change event about it comes in.
         double seconds = 0;
