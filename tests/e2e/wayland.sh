@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The saver straight on a Wayland compositor (a private headless sway): rain on every output
 # at its size and in its device pixels, the input watch stand-alone (a key, a click, a move
-# of 6 pixels end it with the box; 5 do not), a background copy that only draws and ends on
-# SIGTERM with the settings rewritten (a second copy follows and keeps the file alone), and
-# a copy handed its connection the way a screen locker hands it, on the one output named.
+# of 6 pixels or losing the keyboard end it with the box; 5 pixels do not), a background
+# copy that only draws and ends on SIGTERM with the settings rewritten (a second copy
+# follows and keeps the file alone), and a copy handed its connection the way a screen
+# locker hands it, on the one output named.
 source "$(dirname "$0")/lib/xvfb.sh"
 source "$(dirname "$0")/lib/sway.sh"
 
 SHOT="python3 $(dirname "$0")/lib/shot.py"
 WITH_SOCKET="$(dirname "$0")/lib/with_socket.py"
 POINTER_HELPER="$(dirname "$1")/tests/virtual-pointer"
-[[ -x "$POINTER_HELPER" ]] || fail "build the pointer helper first: $POINTER_HELPER"
+FOCUS_THIEF="$(dirname "$1")/tests/focus-thief"
+[[ -x "$POINTER_HELPER" && -x "$FOCUS_THIEF" ]] || fail "build the test tools first: $POINTER_HELPER $FOCUS_THIEF"
 
 e2e_tmpdir
 install_program "$1"
@@ -117,6 +119,26 @@ expect_running 0.3 "the wheel"
 started=$(now_ms)
 swaymsg seat - cursor move 11 5 >/dev/null
 expect_exit_after_pause "a move of 6 pixels" "$started"
+
+# --- Losing the keyboard is a switch away. The compositor gives it to the newest client that
+# asks for it on an output the saver does not cover yet (one plugged in after the start).
+# A headless seat has a keyboard only while a virtual one exists: one that types nothing
+# for a while.
+start_saver
+wtype -s 5000 >/dev/null 2>&1 &
+E2E_PIDS+=($!)
+sleep 0.5
+expect_running 0.2 "a keyboard that types nothing"
+sway_output HEADLESS-3 640x480 2720 0 1
+"$FOCUS_THIEF" HEADLESS-3 >"$E2E_TMP/thief.log" 2>&1 &
+THIEF_PID=$!
+E2E_PIDS+=($THIEF_PID)
+for _ in $(seq 1 50); do grep -q ready "$E2E_TMP/thief.log" && break; sleep 0.1; done
+started=$(now_ms)
+grep -q ready "$E2E_TMP/thief.log" || fail "the focus thief did not start: $(cat "$E2E_TMP/thief.log")"
+expect_exit_after_pause "losing the keyboard" "$started"
+kill "$THIEF_PID" 2>/dev/null || true
+wait "$THIEF_PID" 2>/dev/null || true
 
 # --- A background copy: no input ends it, SIGTERM does (no box, file rewritten, exit 0).
 # A second copy started beside it follows: it leaves the file alone.
