@@ -71,6 +71,15 @@ Color PictureBuffer::pixel(int x, int y) const {
   return fromNative(row(y)[x]);
 }
 
+PictureRect keptPart(int pictureWidth, int pictureHeight, Size screen) {
+  PictureRect r;
+  r.width = std::min(pictureWidth, screen.width);
+  r.height = std::min(pictureHeight, screen.height);
+  r.x = pictureWidth > screen.width ? (pictureWidth - screen.width) / 2 : 0;
+  r.y = pictureHeight > screen.height ? (pictureHeight - screen.height) / 2 : 0;
+  return r;
+}
+
 PictureFormat pictureFormatOf(const std::string& path) {
   const auto dot = path.find_last_of("./");
   if (dot == std::string::npos || path[dot] != '.') return PictureFormat::Unknown;
