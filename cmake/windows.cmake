@@ -14,7 +14,7 @@ list(FILTER WIN_CORE_SOURCES EXCLUDE REGEX
   "/(font|descriptors|settings_file|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
 add_library(veltra_core STATIC ${WIN_CORE_SOURCES})
 target_include_directories(veltra_core PUBLIC src)
-target_link_libraries(veltra_core PUBLIC gdi32 ole32 oleaut32 uuid windowscodecs)
+target_link_libraries(veltra_core PUBLIC user32 gdi32 winmm ole32 oleaut32 uuid windowscodecs)
 
 # The program: the saver's window, the dialog, the music through MCI.
 file(GLOB WIN_APP_SOURCES CONFIGURE_DEPENDS src/app/win32/*.cpp src/dialog/win32/*.cpp)
@@ -22,7 +22,8 @@ if(WIN_APP_SOURCES)
   add_executable(VeltraTarnith WIN32 ${WIN_APP_SOURCES} data/windows/veltra-tarnith.rc)
   target_link_libraries(VeltraTarnith PRIVATE veltra_core user32 gdi32 winmm comctl32 comdlg32 ole32 uuid)
   set_target_properties(VeltraTarnith PROPERTIES SUFFIX ".scr" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  target_compile_definitions(VeltraTarnith PRIVATE VELTRA_VERSION="${PROJECT_VERSION}")
+  # Stripped: the symbols would triple its size.
+  target_link_options(VeltraTarnith PRIVATE -s)
 endif()
 
 # The portable tests, built with GoogleTest from Debian's source package, run under wine

@@ -1,0 +1,71 @@
+#include "host/win32/mci_player.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdlib>
+
+#include "host/error.h"
+
+namespace veltra {
+
+namespace {
+constexpr const char* kAlias = "veltramusic";
+}
+
+MciPlayer::~MciPlayer() { close(); }
+
+std::string MciPlayer::send(const std::string& command) {
+  char answer[256] = {};
+  const MCIERROR e = mciSendStringA(command.c_str(), answer, sizeof answer, nullptr);
+  if (e != 0) {
+    char text[256] = {};
+    if (!mciGetErrorStringA(e, text, sizeof text)) std::snprintf(text, sizeof text, "MCI error %lu", e);
+    throw Error(text);
+  }
+  return answer;
+}
+
+void MciPlayer::close() {
+  if (!open_) return;
+  mciSendStringA((std::string("close ") + kAlias).c_str(), nullptr, 0, nullptr);
+  open_ = playing_ = false;
+}
+
+void MciPlayer::open() {
+  close();
+  // A path on another machine would make the saver wait on the network.
+  if (fileName.rfind("\\\\", 0) == 0 || fileName.rfind("//", 0) == 0)
+    throw Error("Cannot play a file on the network: " + fileName);
+  // MP3, WMA and the like through the DirectShow device; WAV and MIDI by their own type.
+  send("open \"" + fileName + "\" alias " + kAlias);
+  open_ = true;
+  send(std::string("set ") + kAlias + " time format milliseconds");
+}
+
+void MciPlayer::play() {
+  if (!open_) return;
+  send(std::string("play ") + kAlias + " from 0");
+  playing_ = true;
+}
+
+void MciPlayer::stop() {
+  if (!open_) return;
+  send(std::string("stop ") + kAlias);
+  playing_ = false;
+}
+
+// Some devices stop a few milliseconds short of the length they report: a track that played
+// and stopped by itself is at its end.
+int64_t MciPlayer::position() {
+  if (!open_) return 0;
+  if (playing_ && send(std::string("status ") + kAlias + " mode") == "stopped") return length();
+  return std::atoll(send(std::string("status ") + kAlias + " position").c_str());
+}
+
+int64_t MciPlayer::length() {
+  if (!open_) return 0;
+  return std::atoll(send(std::string("status ") + kAlias + " length").c_str());
+}
+
+}  // namespace veltra
