@@ -53,3 +53,9 @@ if(VELTRA_WINDOWS_TESTS)
     set_target_properties(test_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endforeach()
 endif()
+
+# The /p test's stand-in for Windows' screen-saver settings.
+if(VELTRA_WINDOWS_TESTS)
+  add_executable(preview_host tests/e2e/windows/preview_host.c)
+  set_target_properties(preview_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endif()

@@ -10,6 +10,23 @@ namespace {
 
 constexpr const char* kClassName = "VeltraTarnithSaver";
 
+// The key that answered a box is let go after the box is gone: its release, and anything
+// else typed into the box, is no input to the saver. Waits (a little) for the keys to be up,
+// then drops the keyboard messages queued meanwhile.
+void dropBoxKeys() {
+  constexpr int kWaitMs = 500;
+  const ULONGLONG end = GetTickCount64() + kWaitMs;
+  for (;;) {
+    bool held = false;
+    for (int key = 1; key < 255 && !held; ++key) held = GetAsyncKeyState(key) & 0x8000;
+    if (!held || GetTickCount64() >= end) break;
+    Sleep(10);
+  }
+  MSG m;
+  while (PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+}
+
 }  // namespace
 
 Win32SaverWindow::Win32SaverWindow(Rect area, HWND parent) : area_(area), parent_(parent) {
@@ -200,6 +217,7 @@ void Win32SaverWindow::informationBox(const std::string& text) {
   if (embedded()) return;
   inBox_ = true;
   MessageBoxA(hwnd_, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+  dropBoxKeys();
   inBox_ = false;
 }
 
@@ -207,6 +225,7 @@ void Win32SaverWindow::errorBox(const std::string& text) {
   if (embedded()) return;
   inBox_ = true;
   MessageBoxA(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR | MB_TOPMOST);
+  dropBoxKeys();
   inBox_ = false;
   if (hwnd_ && !closed_) SetForegroundWindow(hwnd_);
 }

@@ -5,7 +5,8 @@
 #   wine_start                    # fresh prefix, openbox; exports WINEPREFIX
 #   install_scr SCR               # copies the .scr into $PROG_DIR (a Windows path: $WIN_PROG_DIR)
 #   start_scr ARGS...             # runs it in the background ($PROGRAM_PID)
-#   wait_for_scr_window           # until a window of the program is mapped; prints its id
+#   wait_for_scr_window NAME [PID]  # until a window of that name is mapped, while the program
+#                                 # (or PID) runs; prints its id
 #   scr_running                   # whether the .scr still runs
 
 wine_start() {
@@ -36,14 +37,14 @@ scr_running() { kill -0 "$PROGRAM_PID" 2>/dev/null; }
 
 # wine's windows belong to wine's processes, not to the one started: they are found by name.
 wait_for_scr_window() {
-  local name=$1 i id
+  local name=$1 pid=${2:-$PROGRAM_PID} i id
   for i in $(seq 1 400); do
     id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n1 || true)
     if [[ -n "$id" ]]; then
       echo "$id"
       return 0
     fi
-    scr_running || fail "program ended before showing a window: $(cat "$E2E_TMP/program.log")"
+    kill -0 "$pid" 2>/dev/null || fail "program ended before showing '$name': $(cat "$E2E_TMP/program.log")"
     sleep 0.05
   done
   fail "no window named '$name' appeared"
