@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program and the portable tests, and runs the tests under wine in a
-# fresh prefix of their own. Exits non-zero on any failure.
+# Cross-builds the Windows program and the portable tests, runs the tests under wine in a
+# fresh prefix of their own, then the end-to-end scripts of tests/e2e/windows (each in its own
+# prefix, on its own virtual X server). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
@@ -31,6 +32,15 @@ for exe in build-windows/tests/test_*.exe; do
   echo "== $name (wine)"
   if ! timeout 300 wine "$exe" --gtest_brief=1 --gtest_filter="$filter"; then
     echo "FAILED: $name under wine" >&2
+    status=1
+  fi
+done
+WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+unset WINEPREFIX
+for script in tests/e2e/windows/*.sh; do
+  echo "== $(basename "$script") (wine)"
+  if ! timeout 300 bash "$script" build-windows/VeltraTarnith.scr; then
+    echo "FAILED: $script" >&2
     status=1
   fi
 done
