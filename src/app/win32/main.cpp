@@ -46,7 +46,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const int argc = __argc;
   char** argv = __argv;
   const std::string programDir = programFolder();
-  if (const std::optional<HWND> parent = previewParent(argc, argv)) return runWin32Preview(programDir, *parent);
+  if (const std::optional<HWND> parent = previewParent(argc, argv))
+    return runWin32Preview(programDir, *parent);
   const RunMode mode = decideRunMode(argc, argv);
   if (mode == RunMode::Exit) return 0;
   if (anotherInstanceRuns()) return 0;

@@ -38,8 +38,7 @@ std::vector<Rect> monitorAreas() {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&areas));
-  if (areas.empty())
-    areas.push_back({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  if (areas.empty()) areas.push_back({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
   return areas;
 }
 

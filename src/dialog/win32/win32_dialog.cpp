@@ -5,6 +5,7 @@
 #include "app/win32/win32_dialog.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <commctrl.h>
 
 #include <functional>
@@ -34,8 +35,8 @@ void putBitmap(HDC dc, int x, int y, const Bitmap& bitmap) {
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(bitmap.width()), static_cast<DWORD>(bitmap.height()), 0, 0, 0,
-                    static_cast<UINT>(bitmap.height()), bitmap.row(0), &bi, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(bitmap.width()), static_cast<DWORD>(bitmap.height()), 0, 0,
+                    0, static_cast<UINT>(bitmap.height()), bitmap.row(0), &bi, DIB_RGB_COLORS);
 }
 
 // The about pictures over the window's face: their key colour shows the window through.
@@ -47,7 +48,9 @@ void putKeyed(HDC dc, int x, int y, Bitmap& bitmap, COLORREF face) {
   putBitmap(dc, x, y, bitmap);
 }
 
-bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace
 
@@ -154,13 +157,16 @@ bool Win32DialogWindow::create() {
   RECT r{0, 0, kDialogClientWidth, kDialogClientHeight};
   AdjustWindowRectEx(&r, style, FALSE, exStyle);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  hwnd_ = CreateWindowExA(exStyle, kDialogClass, kWindowCaption, style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                          (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, GetModuleHandleA(nullptr),
-                          this);
+  hwnd_ = CreateWindowExA(exStyle, kDialogClass, kWindowCaption, style,
+                          (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w,
+                          h, nullptr, nullptr, GetModuleHandleA(nullptr), this);
   if (!hwnd_) return false;
-  font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "MS Sans Serif");
-  captionFont_ = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
-  boldFont_ = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
+  font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                      "MS Sans Serif");
+  captionFont_ =
+      CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
+  boldFont_ =
+      CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
   build();
   return true;
 }
@@ -168,8 +174,9 @@ bool Win32DialogWindow::create() {
 HWND Win32DialogWindow::add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
                             const Control* control, std::function<void()> onCommand, HFONT font) {
   const int id = nextId_++;
-  HWND child = CreateWindowExA(0, cls, text, WS_CHILD | style, x, y, w, h, hwnd_,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  HWND child =
+      CreateWindowExA(0, cls, text, WS_CHILD | style, x, y, w, h, hwnd_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
   SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : captionFont_), FALSE);
   if (control) bindings_.emplace_back(child, control);
   if (onCommand) commands_[id] = std::move(onCommand);
@@ -181,20 +188,22 @@ void Win32DialogWindow::build() {
   TForm1& f = *form_;
   auto button = [&](const char* caption, int x, int y, int w, int h, const Control& control,
                     std::function<void()> handler, bool bold = false) {
-    return add("BUTTON", caption, BS_PUSHBUTTON | BS_FLAT, x, y, w, h, &control,
-               [this, handler] { run(handler); }, bold ? boldFont_ : captionFont_);
+    return add(
+        "BUTTON", caption, BS_PUSHBUTTON | BS_FLAT, x, y, w, h, &control, [this, handler] { run(handler); },
+        bold ? boldFont_ : captionFont_);
   };
   auto check = [&](const char* caption, int x, int y, int w, int h, CheckBox& control, HFONT font) {
-    return add("BUTTON", caption, BS_CHECKBOX | WS_TABSTOP, x, y, w, h, &control,
-               [this, &control] { run([&control] { control.click(); }); }, font);
+    return add(
+        "BUTTON", caption, BS_CHECKBOX | WS_TABSTOP, x, y, w, h, &control,
+        [this, &control] { run([&control] { control.click(); }); }, font);
   };
   auto radio = [&](const char* caption, int y, int w, RadioButton& control) {
     return add("BUTTON", caption, BS_RADIOBUTTON | WS_TABSTOP, 413, y, w, 17, &control,
                [this, &control] { run([&control] { control.click(); }); });
   };
   auto list = [&](int y, ListBox& control) {
-    HWND l = add("LISTBOX", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOINTEGRALHEIGHT, 413, y,
-                 213, 139, &control, {}, font_);
+    HWND l = add("LISTBOX", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOINTEGRALHEIGHT, 413,
+                 y, 213, 139, &control, {}, font_);
     commands_[GetDlgCtrlID(l)] = [l, &control] {
       control.itemIndex = static_cast<int>(SendMessageA(l, LB_GETCURSEL, 0, 0));
     };
@@ -212,7 +221,8 @@ void Win32DialogWindow::build() {
     return add("STATIC", "", SS_SUNKEN, x, y, w, h, &control);
   };
   auto slider = [&](int x, int y, TrackBar& control) {
-    HWND bar = add(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, x + 5, y + 19, 150, 26, &control);
+    HWND bar =
+        add(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, x + 5, y + 19, 150, 26, &control);
     SendMessageA(bar, TBM_SETRANGE, FALSE, MAKELPARAM(TrackBar::kMin, TrackBar::kMax));
     SendMessageA(bar, TBM_SETPAGESIZE, 0, 1);
     trackChanges_[bar] = [this, bar, &control] {
@@ -222,7 +232,8 @@ void Win32DialogWindow::build() {
     return bar;
   };
   auto swatch = [&](int x, int y, Shape& control, std::function<void()> handler) {
-    HWND s = add("STATIC", "", SS_NOTIFY | SS_SUNKEN, x, y, 68, 25, &control, [this, handler] { run(handler); });
+    HWND s =
+        add("STATIC", "", SS_NOTIFY | SS_SUNKEN, x, y, 68, 25, &control, [this, handler] { run(handler); });
     swatches_[GetDlgCtrlID(s)] = &control;
     return s;
   };
@@ -249,8 +260,10 @@ void Win32DialogWindow::build() {
   button("files", 415, 385, 70, 17, d.muzonFileButton, [&f] { f.muzonFileButtonClick(); });
   button("delete", 485, 385, 70, 17, d.muzonDeleteButton, [&f] { f.muzonDeleteButtonClick(); });
   button("clear", 555, 385, 70, 17, d.muzonClearButton, [&f] { f.muzonClearButtonClick(); });
-  button("SAVE", 413, 420, 89, 22, d.applyButton, [&f] { f.applyButtonClick(); }, true);
-  defaultButton_ = button("DEFAULT", 502, 420, 89, 22, d.defaultButton, [&f] { f.defaultButtonClick(); }, true);
+  button(
+      "SAVE", 413, 420, 89, 22, d.applyButton, [&f] { f.applyButtonClick(); }, true);
+  defaultButton_ = button(
+      "DEFAULT", 502, 420, 89, 22, d.defaultButton, [&f] { f.defaultButtonClick(); }, true);
   SetWindowSubclass(defaultButton_, controlProc, 2, reinterpret_cast<DWORD_PTR>(this));
 
   intensity_ = slider(5, 309, d.dopIntensivityBar);
@@ -274,7 +287,8 @@ void Win32DialogWindow::syncList(HWND list, const ListBox& model, uint64_t& revi
     revision = model.revision;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (const std::string& name : model.items) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    for (const std::string& name : model.items)
+      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
   }
@@ -294,8 +308,8 @@ void Win32DialogWindow::sync() {
   setCheck(solid_, d.solid.checked());
   setCheck(muzon_, d.muzon.checked());
   setCheck(autoFont_, d.autoFontBox.checked());
-  for (auto [bar, model] : {std::pair{intensity_, &d.dopIntensivityBar}, std::pair{xtensity_, &d.dopXtensivityBar},
-                            std::pair{speed_, &d.dopSpeedBar}})
+  for (auto [bar, model] : {std::pair{intensity_, &d.dopIntensivityBar},
+                            std::pair{xtensity_, &d.dopXtensivityBar}, std::pair{speed_, &d.dopSpeedBar}})
     SendMessageA(bar, TBM_SETPOS, TRUE, model->position());
   for (auto& [id, shape] : swatches_) InvalidateRect(GetDlgItem(hwnd_, id), nullptr, TRUE);
   syncList(pictures_, d.visPicturesBox, picturesRevision_);
@@ -307,7 +321,8 @@ void Win32DialogWindow::sync() {
 
 LRESULT CALLBACK Win32DialogWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<Win32DialogWindow*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+    auto* self =
+        static_cast<Win32DialogWindow*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     self->hwnd_ = hwnd;
   }
@@ -317,11 +332,12 @@ LRESULT CALLBACK Win32DialogWindow::windowProc(HWND hwnd, UINT message, WPARAM w
 }
 
 // The lists' Delete and Backspace keys, and the pointer over the DEFAULT button.
-LRESULT CALLBACK Win32DialogWindow::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                                DWORD_PTR data) {
+LRESULT CALLBACK Win32DialogWindow::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                                UINT_PTR, DWORD_PTR data) {
   auto* self = reinterpret_cast<Win32DialogWindow*>(data);
   TForm1& f = *self->form_;
-  if (hwnd == self->defaultButton_ && message == WM_MOUSEMOVE) self->run([&f] { f.defaultButtonMouseMove(); });
+  if (hwnd == self->defaultButton_ && message == WM_MOUSEMOVE)
+    self->run([&f] { f.defaultButtonMouseMove(); });
   if (message == WM_KEYDOWN && wParam == VK_DELETE) {
     if (hwnd == self->pictures_) self->run([&f] { f.fileDeleteButtonClick(); });
     if (hwnd == self->music_) self->run([&f] { f.muzonDeleteButtonClick(); });

@@ -19,17 +19,28 @@ COLORREF colorRefOf(Color c) { return static_cast<COLORREF>(c & 0xFFFFFF); }
 
 // The filters as GetOpenFileName takes them: pairs of NUL-ended texts, a NUL at the end.
 std::string filterText(FileDialogKind kind) {
-  static const char* const kPictures[] = {"All images", "*.bmp;*.jpg;*.jpeg;*.jpe;*.jfif;*.png",
-                                          "Bitmaps (*.bmp)", "*.bmp",
-                                          "JPeg (*.jpg;*.jpeg;*.jpe;*.jfif)", "*.jpg;*.jpeg;*.jpe;*.jfif",
-                                          "PNG (*.png)", "*.png",
-                                          "All files (*.*)", "*.*"};
-  static const char* const kMusic[] = {"Audio files", "*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.wma;*.mp3",
-                                       "MPEG audio files (*.mp3;*.mp2;*.mp1)", "*.mp3;*.mp2;*.mp1",
-                                       "Windows Media Files (*.asf;*.wm;*.wma;*.wmv)", "*.asf;*.wm;*.wma;*.wmv",
-                                       "Video files (*.avi;*.wmv)", "*.avi;*.wmv",
-                                       "Film files (MPEG)", "*.mpeg;*.mpg;*.m1v;*.mp2;*.mpa;*.mpe",
-                                       "All files (*.*)", "*.*"};
+  static const char* const kPictures[] = {"All images",
+                                          "*.bmp;*.jpg;*.jpeg;*.jpe;*.jfif;*.png",
+                                          "Bitmaps (*.bmp)",
+                                          "*.bmp",
+                                          "JPeg (*.jpg;*.jpeg;*.jpe;*.jfif)",
+                                          "*.jpg;*.jpeg;*.jpe;*.jfif",
+                                          "PNG (*.png)",
+                                          "*.png",
+                                          "All files (*.*)",
+                                          "*.*"};
+  static const char* const kMusic[] = {"Audio files",
+                                       "*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.wma;*.mp3",
+                                       "MPEG audio files (*.mp3;*.mp2;*.mp1)",
+                                       "*.mp3;*.mp2;*.mp1",
+                                       "Windows Media Files (*.asf;*.wm;*.wma;*.wmv)",
+                                       "*.asf;*.wm;*.wma;*.wmv",
+                                       "Video files (*.avi;*.wmv)",
+                                       "*.avi;*.wmv",
+                                       "Film files (MPEG)",
+                                       "*.mpeg;*.mpg;*.m1v;*.mp2;*.mpa;*.mpe",
+                                       "All files (*.*)",
+                                       "*.*"};
   std::string text;
   if (kind == FileDialogKind::Pictures)
     for (const char* part : kPictures) text.append(part).push_back('\0');
@@ -65,8 +76,8 @@ LRESULT CALLBACK aboutProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       bi.bmiHeader.biPlanes = 1;
       bi.bmiHeader.biBitCount = 32;
       bi.bmiHeader.biCompression = BI_RGB;
-      SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width()), static_cast<DWORD>(picture.height()), 0, 0,
-                        0, static_cast<UINT>(picture.height()), picture.row(0), &bi, DIB_RGB_COLORS);
+      SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width()), static_cast<DWORD>(picture.height()),
+                        0, 0, 0, static_cast<UINT>(picture.height()), picture.row(0), &bi, DIB_RGB_COLORS);
       EndPaint(hwnd, &ps);
       return 0;
     }

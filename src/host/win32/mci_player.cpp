@@ -1,6 +1,7 @@
 #include "host/win32/mci_player.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
 #include <mmsystem.h>
 
 #include <cstdlib>

@@ -67,8 +67,9 @@ void decodeWithWic(std::span<const uint8_t> data, PictureBuffer& out, int64_t ma
   check(stream->InitializeFromMemory(const_cast<BYTE*>(data.data()), static_cast<DWORD>(data.size())), kind,
         "stream");
   ComPtr<IWICBitmapDecoder> decoder;
-  check(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()),
-        kind, "format");
+  check(
+      factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()),
+      kind, "format");
   // The extension promised one format; a file of another is not read as it.
   GUID format{};
   check(decoder->GetContainerFormat(&format), kind, "format");
@@ -84,8 +85,8 @@ void decodeWithWic(std::span<const uint8_t> data, PictureBuffer& out, int64_t ma
   // Premultiplied: transparent parts come out as over black.
   ComPtr<IWICFormatConverter> converter;
   check(factory->CreateFormatConverter(converter.put()), kind, "conversion");
-  check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
-                              WICBitmapPaletteTypeCustom),
+  check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
+                              0.0, WICBitmapPaletteTypeCustom),
         kind, "conversion");
   const PictureRect kept = screen ? keptPart(static_cast<int>(width), static_cast<int>(height), *screen)
                                   : PictureRect{0, 0, static_cast<int>(width), static_cast<int>(height)};
@@ -104,11 +105,13 @@ void decodeWithWic(std::span<const uint8_t> data, PictureBuffer& out, int64_t ma
 
 }  // namespace
 
-void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels, std::optional<Size> screen) {
+void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels,
+                std::optional<Size> screen) {
   decodeWithWic(data, out, maxPixels, screen, "JPEG", GUID_ContainerFormatJpeg);
 }
 
-void decodePng(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels, std::optional<Size> screen) {
+void decodePng(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels,
+               std::optional<Size> screen) {
   decodeWithWic(data, out, maxPixels, screen, "PNG", GUID_ContainerFormatPng);
 }
 

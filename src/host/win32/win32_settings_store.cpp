@@ -57,7 +57,8 @@ class Handle {
 // Six letters or digits, different on every call of this process.
 std::string temporarySuffix() {
   static uint64_t counter = 0;
-  uint64_t v = (uint64_t{GetCurrentProcessId()} << 32) ^ GetTickCount64() ^ (++counter * 0x9E3779B97F4A7C15ull);
+  uint64_t v =
+      (uint64_t{GetCurrentProcessId()} << 32) ^ GetTickCount64() ^ (++counter * 0x9E3779B97F4A7C15ull);
   constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::string s = ".";
   for (int i = 0; i < 6; ++i) {
@@ -180,7 +181,8 @@ void writeSettingsFile(const std::string& path, std::string_view bytes) {
   std::filesystem::create_directories(dir, ec);
   // The move below would replace a file the user made read-only.
   const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     accessDenied();
   std::string temp;
   HANDLE raw = INVALID_HANDLE_VALUE;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows settings dialog under wine: /c shows the window at the dialog's size with its
+# The Windows settings dialog under wine: without a settings file the information box comes
+# first and the default file is written; /c shows the window at the dialog's size with its
 # controls and the live preview; closing saves nothing; a click on "auto" and on SAVE writes
 # the file.
 source "$(dirname "$0")/../lib/xvfb.sh"
@@ -7,10 +8,17 @@ source "$(dirname "$0")/../lib/wine.sh"
 xvfb_start 1024x768
 wine_start
 install_scr "$1"
-write_settings
+expected="$E2E_TMP/expected.dat"
+printf '%s\r\n' "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 0" "1 1 1" "endMusic" "endPictures" \
+  >"$expected"
 
+# Without a settings file: the information box, then the default file, then the dialog.
 start_scr /c
+box=$(wait_for_scr_window Information)
+check '[[ ! -e $SETTINGS ]]' "the settings file was written before the box was answered"
+xdotool windowfocus --sync "$box" key --clearmodifiers Return
 id=$(wait_for_scr_window "Veltra Tarnith 1.23")
+check 'cmp -s "$SETTINGS" "$expected"' "the default file differs: $(od -c "$SETTINGS" | head -20)"
 info=$(xwininfo -id "$id")
 x=$(sed -nE 's/.*Absolute upper-left X: +([0-9-]+).*/\1/p' <<<"$info")
 y=$(sed -nE 's/.*Absolute upper-left Y: +([0-9-]+).*/\1/p' <<<"$info")

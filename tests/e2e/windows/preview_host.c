@@ -3,8 +3,8 @@
    by the second argument appears (at most after 30 s). Prints the child windows it holds
    then ("child CLASS WxH of another process"), and the size of its own inside. Exits 0 when
    the saver then ended within 5 s, 1 when it did not, 2 when it could not be started. */
-#include <windows.h>
 #include <stdio.h>
+#include <windows.h>
 
 static const char* stopFile;
 
@@ -15,7 +15,8 @@ static BOOL CALLBACK printChild(HWND child, LPARAM self) {
   GetClassNameA(child, name, sizeof name);
   GetClientRect(child, &r);
   GetWindowThreadProcessId(child, &pid);
-  printf("child %s %ldx%ld%s\n", name, r.right, r.bottom, pid != GetCurrentProcessId() ? " of another process" : "");
+  printf("child %s %ldx%ld%s\n", name, r.right, r.bottom,
+         pid != GetCurrentProcessId() ? " of another process" : "");
   (void)self;
   return TRUE;
 }
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
   wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
   wc.lpszClassName = "PreviewHost";
   RegisterClassA(&wc);
-  HWND hwnd = CreateWindowExA(0, "PreviewHost", "Preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400,
-                              300, NULL, NULL, wc.hInstance, NULL);
+  HWND hwnd =
+      CreateWindowExA(0, "PreviewHost", "Preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                      0, 400, 300, NULL, NULL, wc.hInstance, NULL);
   if (!hwnd) return 2;
   SetTimer(hwnd, 1, 100, NULL);
   char command[2048];
