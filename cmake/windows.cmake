@@ -40,7 +40,7 @@ if(VELTRA_WINDOWS_TESTS)
   #  picture_search, settings_file: symbolic links, FIFOs, mounts and file modes of POSIX.
   set(WIN_TEST_EXCLUDE
     "/(instance_lock|platform_choice|saver_host|jpeg_loader|png_reader|end_message|picture_search|settings_file)_test\\.cpp$")
-  foreach(area app host rain settings slideshow)
+  foreach(area app host rain settings slideshow windows)
     file(GLOB area_sources CONFIGURE_DEPENDS tests/${area}/*.cpp)
     list(FILTER area_sources EXCLUDE REGEX "${WIN_TEST_EXCLUDE}")
     if(NOT area_sources)
