@@ -34,6 +34,7 @@ void Win32SaverLoop::run() {
         sink_->message(w ? w->toMessage(m) : Message{m.message, static_cast<uint32_t>(m.lParam)});
       }
       if (quit_) break;
+      if (preDispatch && preDispatch(m)) continue;
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }

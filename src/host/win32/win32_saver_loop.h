@@ -24,6 +24,9 @@ class Win32SaverLoop {
   void setSink(MessageSink* sink) { sink_ = sink; }
   // Runs once per turn of the loop (the preview's watch of its parent's size).
   std::function<void()> onTurn;
+  // Sees each message after the sink and before dispatch; true when it handled the message
+  // itself (the dialog's keyboard navigation).
+  std::function<bool(MSG&)> preDispatch;
 
   void run();
   void quit() { quit_ = true; }
