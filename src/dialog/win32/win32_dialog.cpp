@@ -17,6 +17,7 @@
 #include "dialog/builtin_pictures.h"
 #include "dialog/win32/win32_dialog_services.h"
 #include "host/deadline_timers.h"
+#include "host/win32/dib.h"
 #include "host/win32/win32_saver_loop.h"
 
 namespace veltra {
@@ -25,19 +26,6 @@ namespace {
 
 constexpr const char* kDialogClass = "VeltraTarnithDialog";
 constexpr int kFirstId = 100;
-
-void putBitmap(HDC dc, int x, int y, const Bitmap& bitmap) {
-  if (bitmap.width() <= 0 || bitmap.height() <= 0) return;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = bitmap.width();
-  bi.bmiHeader.biHeight = -bitmap.height();
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(bitmap.width()), static_cast<DWORD>(bitmap.height()), 0, 0,
-                    0, static_cast<UINT>(bitmap.height()), bitmap.row(0), &bi, DIB_RGB_COLORS);
-}
 
 // The about pictures over the window's face: their key colour shows the window through.
 void putKeyed(HDC dc, int x, int y, Bitmap& bitmap, COLORREF face) {

@@ -9,6 +9,7 @@
 
 #include "dialog/builtin_pictures.h"
 #include "host/bitmap.h"
+#include "host/win32/dib.h"
 
 namespace veltra {
 
@@ -69,15 +70,7 @@ LRESULT CALLBACK aboutProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       HDC dc = BeginPaint(hwnd, &ps);
       Bitmap picture;
       drawAboutPicture(picture);
-      BITMAPINFO bi{};
-      bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-      bi.bmiHeader.biWidth = picture.width();
-      bi.bmiHeader.biHeight = -picture.height();
-      bi.bmiHeader.biPlanes = 1;
-      bi.bmiHeader.biBitCount = 32;
-      bi.bmiHeader.biCompression = BI_RGB;
-      SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(picture.width()), static_cast<DWORD>(picture.height()),
-                        0, 0, 0, static_cast<UINT>(picture.height()), picture.row(0), &bi, DIB_RGB_COLORS);
+      putBitmap(dc, 0, 0, picture);
       EndPaint(hwnd, &ps);
       return 0;
     }

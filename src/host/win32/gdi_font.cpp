@@ -11,6 +11,7 @@
 #include "host/cp437.h"
 #include "host/error.h"
 #include "host/font.h"
+#include "host/win32/dib.h"
 
 namespace veltra {
 
@@ -68,13 +69,7 @@ class Scratch {
       DeleteObject(bitmap_);
       bitmap_ = nullptr;
     }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;  // top-down rows
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = topDownDib(w, h);
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap_) return false;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 
+#include "host/win32/dib.h"
+
 namespace veltra {
 
 namespace {
@@ -173,13 +175,7 @@ void Win32SaverWindow::put(const Rect& r) {
   const int right = std::min(r.x + r.width, surface_->width());
   const int bottom = std::min(r.y + r.height, surface_->height());
   if (x >= right || y >= bottom) return;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = surface_->width();
-  bi.bmiHeader.biHeight = -(bottom - y);
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bi = topDownDib(surface_->width(), bottom - y);
   HDC dc = GetDC(hwnd_);
   SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(right - x), static_cast<DWORD>(bottom - y), x, 0, 0,
                     static_cast<UINT>(bottom - y), surface_->row(y), &bi, DIB_RGB_COLORS);
@@ -253,13 +249,7 @@ uint32_t* Win32SaverWindow::allocate(size_t count) {
   constexpr size_t kRow = 1024;
   const size_t rows = (count + kRow - 1) / kRow;
   if (rows == 0 || rows > static_cast<size_t>(LONG_MAX)) throw std::bad_alloc();
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = static_cast<LONG>(kRow);
-  bi.bmiHeader.biHeight = -static_cast<LONG>(rows);
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bi = topDownDib(static_cast<int>(kRow), static_cast<int>(rows));
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!section || !bits) {
