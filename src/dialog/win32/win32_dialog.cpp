@@ -106,9 +106,12 @@ class Win32DialogWindow : public WindowServices {
   HWND add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, const Control* control,
            std::function<void()> onCommand = {}, HFONT font = nullptr);
   void syncList(HWND list, const ListBox& model, uint64_t& revision);
+  // The control's hint, shown when the pointer rests on it.
+  HWND hint(HWND control, const char* text);
 
   TForm1* form_ = nullptr;
   HWND hwnd_ = nullptr;
+  HWND tips_ = nullptr;
   HFONT font_ = nullptr, captionFont_ = nullptr, boldFont_ = nullptr;
   int nextId_ = kFirstId;
   std::vector<std::pair<HWND, const Control*>> bindings_;
@@ -155,8 +158,23 @@ bool Win32DialogWindow::create() {
       CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
   boldFont_ =
       CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
+  tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                          GetModuleHandleA(nullptr), nullptr);
   build();
   return true;
+}
+
+HWND Win32DialogWindow::hint(HWND control, const char* text) {
+  if (!tips_) return control;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<char*>(text);
+  SendMessageA(tips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  return control;
 }
 
 HWND Win32DialogWindow::add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
@@ -238,36 +256,44 @@ void Win32DialogWindow::build() {
   screenRadio_ = radio("code emulation", 5, 129, d.veltraScreenRadio);
   showRadio_ = radio("slide-show", 22, 108, d.veltraShowRadio);
   pictures_ = list(40, d.visPicturesBox);
-  button("files", 415, 182, 70, 17, d.filesButton, [&f] { f.filesButtonClick(); });
-  button("delete", 485, 182, 70, 17, d.fileDeleteButton, [&f] { f.fileDeleteButtonClick(); });
-  button("clear", 555, 182, 70, 17, d.fileClearButton, [&f] { f.fileClearButtonClick(); });
-  solid_ = check("solid veltra", 413, 202, 161, 17, d.solid, captionFont_);
+  hint(button("files", 415, 182, 70, 17, d.filesButton, [&f] { f.filesButtonClick(); }), "add files");
+  hint(button("delete", 485, 182, 70, 17, d.fileDeleteButton, [&f] { f.fileDeleteButtonClick(); }),
+       "delete file");
+  hint(button("clear", 555, 182, 70, 17, d.fileClearButton, [&f] { f.fileClearButtonClick(); }),
+       "clear slidelist");
+  solid_ = hint(check("solid veltra", 413, 202, 161, 17, d.solid, captionFont_), "fullscreen veltra");
   add("STATIC", "", SS_ETCHEDHORZ, 413, 221, 213, 2, &d.Bevel1);
   muzon_ = check("music", 413, 225, 76, 17, d.muzon, captionFont_);
   music_ = list(243, d.visMusicBox);
-  button("files", 415, 385, 70, 17, d.muzonFileButton, [&f] { f.muzonFileButtonClick(); });
-  button("delete", 485, 385, 70, 17, d.muzonDeleteButton, [&f] { f.muzonDeleteButtonClick(); });
-  button("clear", 555, 385, 70, 17, d.muzonClearButton, [&f] { f.muzonClearButtonClick(); });
-  button(
-      "SAVE", 413, 420, 89, 22, d.applyButton, [&f] { f.applyButtonClick(); }, true);
-  defaultButton_ = button(
-      "DEFAULT", 502, 420, 89, 22, d.defaultButton, [&f] { f.defaultButtonClick(); }, true);
+  hint(button("files", 415, 385, 70, 17, d.muzonFileButton, [&f] { f.muzonFileButtonClick(); }), "add files");
+  hint(button("delete", 485, 385, 70, 17, d.muzonDeleteButton, [&f] { f.muzonDeleteButtonClick(); }),
+       "delete file");
+  hint(button("clear", 555, 385, 70, 17, d.muzonClearButton, [&f] { f.muzonClearButtonClick(); }),
+       "clear playlist");
+  hint(button(
+           "SAVE", 413, 420, 89, 22, d.applyButton, [&f] { f.applyButtonClick(); }, true),
+       "save settings");
+  defaultButton_ =
+      hint(button(
+               "DEFAULT", 502, 420, 89, 22, d.defaultButton, [&f] { f.defaultButtonClick(); }, true),
+           "default settings");
   SetWindowSubclass(defaultButton_, controlProc, 2, reinterpret_cast<DWORD_PTR>(this));
 
-  intensity_ = slider(5, 309, d.dopIntensivityBar);
+  intensity_ = hint(slider(5, 309, d.dopIntensivityBar), "symbols intensivity");
   label("1X  2X  3X  4X  5X", 12, 354, 148, 20, d.intensivityBox);
   label("first", 195, 324, 44, 20, d.colorsBox);
   label("font", 276, 324, 36, 20, d.colorsBox);
   label("bkground", 334, 324, 68, 20, d.colorsBox);
-  swatch(181, 344, d.firstSymbColorShape, [&f] { f.firstSymbColorShapeMouseUp(); });
-  swatch(258, 344, d.fontColorShape, [&f] { f.fontColorShapeMouseUp(); });
-  swatch(333, 344, d.backColorShape, [&f] { f.backColorShapeMouseUp(); });
-  speed_ = slider(5, 376, d.dopSpeedBar);
+  hint(swatch(181, 344, d.firstSymbColorShape, [&f] { f.firstSymbColorShapeMouseUp(); }),
+       "first symbols color");
+  hint(swatch(258, 344, d.fontColorShape, [&f] { f.fontColorShapeMouseUp(); }), "font color");
+  hint(swatch(333, 344, d.backColorShape, [&f] { f.backColorShapeMouseUp(); }), "background color");
+  speed_ = hint(slider(5, 376, d.dopSpeedBar), "symbols speed");
   label("1X  2X  3X  4X  5X", 12, 421, 148, 20, d.speedBox);
-  xtensity_ = slider(173, 376, d.dopXtensivityBar);
+  xtensity_ = hint(slider(173, 376, d.dopXtensivityBar), "max length of columns");
   label("1X  2X  3X  4X  5X", 180, 421, 148, 20, d.xtensivityBox);
   button("font", 343, 385, 61, 29, d.fontButton, [&f] { f.fontButtonClick(); });
-  autoFont_ = check("auto", 350, 419, 50, 17, d.autoFontBox, font_);
+  autoFont_ = hint(check("auto", 350, 419, 50, 17, d.autoFontBox, font_), "autosize");
 }
 
 void Win32DialogWindow::syncList(HWND list, const ListBox& model, uint64_t& revision) {
