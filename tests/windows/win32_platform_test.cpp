@@ -64,6 +64,18 @@ TEST(Win32SettingsStore, MissingIsOnlyAFileThatIsNotThere) {
   EXPECT_TRUE(regularFileExists(path));
 }
 
+TEST(Win32SettingsStore, NetworkPathsAreNoFilesOfTheLists) {
+  // Refused from their form alone: nothing is asked of a network.
+  for (const char* path : {"\\\\server\\share\\a.bmp", "//server/share/a.mp3", "\\\\.\\pipe\\x"})
+    EXPECT_FALSE(regularFileExists(path)) << path;
+  SettingsValues v;
+  parseSettings(
+      "0 0 1\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 1\r\n"
+      "\\\\server\\share\\t.mp3\r\nendMusic\r\nendPictures\r\n",
+      v, regularFileExists);
+  EXPECT_EQ(v.musicBox, std::vector<std::string>{"endMusic"});
+}
+
 TEST(Win32SettingsStore, BesideTheProgramElseInTheApplicationDataFolder) {
   test::TempDir dir;
   const std::string programDir = native(dir.path()) + "\\";

@@ -122,7 +122,26 @@ std::string settingsPathFor(const std::string& programDir, const std::string& co
   return folder + std::string(kConfigFolder) + std::string(kSettingsFileName);
 }
 
+namespace {
+
+// A path on this machine: no share of another (\\server\share, a mapped network drive) and
+// no device namespace. Asking whether such a file exists would already go to the network.
+bool isLocalPath(const std::string& path) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return false;
+  if (path.size() >= 2 && path[1] == ':') {
+    const char root[] = {path[0], ':', '\\', '\0'};
+    return GetDriveTypeA(root) != DRIVE_REMOTE;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The lists keep only entries this is true of: a network path never gets as far as a player
+// or a picture reader.
 bool regularFileExists(const std::string& path) {
+  if (!isLocalPath(path)) return false;
   const DWORD a = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
