@@ -227,8 +227,14 @@ TEST(GdiGlyphs, CellsAsAskedCodeZeroBlankLettersInked) {
 
 // --- MCI.
 
-TEST(MciPlayer, RefusesMissingFilesAndNetworkPathsWithoutOpening) {
+TEST(MciPlayer, RefusesMissingFilesNetworkPathsAndPlaylistsWithoutOpening) {
+  test::TempDir dir;
+  const std::string playlist =
+      native(dir.write("list.ASX", "<asx><entry><ref href=\"http://x/\"/></entry></asx>"));
   MciPlayer player;
+  player.fileName = playlist;
+  EXPECT_THROW(player.open(), Error);
+  EXPECT_FALSE(player.isOpen());
   for (const char* name :
        {"C:\\no\\such\\track.mp3", "\\\\server\\share\\track.mp3", "//server/share/t.mp3"}) {
     SCOPED_TRACE(name);

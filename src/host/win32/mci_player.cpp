@@ -4,6 +4,7 @@
 // After windows.h, which it builds on.
 #include <mmsystem.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "host/error.h"
@@ -11,8 +12,23 @@
 namespace veltra {
 
 namespace {
+
 constexpr const char* kAlias = "veltramusic";
+
+// Playlists and links name other files or addresses, which the system's media stack would
+// fetch, from the network too: only media files themselves are played.
+bool namesOtherFiles(const std::string& path) {
+  const size_t dot = path.find_last_of("./\\");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* list :
+       {"asx", "wax", "wvx", "wmx", "wpl", "m3u", "m3u8", "pls", "xspf", "url", "lnk", "htm", "html"})
+    if (ext == list) return true;
+  return false;
 }
+
+}  // namespace
 
 MciPlayer::~MciPlayer() { close(); }
 
@@ -38,6 +54,7 @@ void MciPlayer::open() {
   // A path on another machine would make the saver wait on the network.
   if (fileName.rfind("\\\\", 0) == 0 || fileName.rfind("//", 0) == 0)
     throw Error("Cannot play a file on the network: " + fileName);
+  if (namesOtherFiles(fileName)) throw Error("Cannot play a playlist or a link: " + fileName);
   // MP3, WMA and the like through the DirectShow device; WAV and MIDI by their own type.
   send("open \"" + fileName + "\" alias " + kAlias);
   open_ = true;
