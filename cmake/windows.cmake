@@ -6,12 +6,13 @@ add_link_options(-static)
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 
 # The portable core, less what is POSIX or FreeType/libjpeg/libpng-only; src/host/win32 holds
-# the Windows counterparts (settings store, GDI glyphs, WIC pictures).
+# the Windows counterparts (settings store, GDI glyphs, WIC pictures). settings_file.cpp
+# leaves its POSIX part out by itself.
 file(GLOB WIN_CORE_SOURCES CONFIGURE_DEPENDS
   src/host/*.cpp src/rain/*.cpp src/settings/*.cpp src/slideshow/*.cpp src/app/*.cpp src/dialog/*.cpp
   src/host/win32/*.cpp)
 list(FILTER WIN_CORE_SOURCES EXCLUDE REGEX
-  "/(font|descriptors|settings_file|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
+  "/(font|descriptors|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
 add_library(veltra_core STATIC ${WIN_CORE_SOURCES})
 target_include_directories(veltra_core PUBLIC src)
 target_link_libraries(veltra_core PUBLIC user32 gdi32 winmm ole32 oleaut32 uuid windowscodecs)

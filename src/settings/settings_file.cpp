@@ -1,10 +1,14 @@
-// The settings file on disk: where it lives, reading it, writing it atomically (POSIX).
+// The settings file on disk and the four operations of the main window on it.
 #include "settings/settings_file.h"
 
+// The file system calls below are POSIX; Windows has its own (src/host/win32), and only the
+// main window's operations at the end are built there.
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -13,10 +17,12 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/form.h"
 #include "host/error.h"
 
 namespace veltra {
 
+#ifndef _WIN32
 namespace {
 
 constexpr std::string_view kConfigFolder = "veltra-tarnith/";
@@ -216,6 +222,106 @@ void writeSettingsFile(const std::string& linkOrFile, std::string_view bytes) {
     accessDenied();
   }
   syncFolder(dir);
+}
+
+#endif  // !_WIN32
+
+// --- The main window's operations.
+
+std::string TForm1::settingsPath() const { return settingsPathFor(state.programDir, userConfigHome()); }
+
+void TForm1::writeDefaultSettings() { writeSettingsFile(settingsPath(), defaultSettingsText()); }
+
+namespace {
+
+void noteListPassedOver(const char* list, size_t lines) {
+  if (lines == 0) return;
+  std::fprintf(stderr, "%s: %s: the %s list holds %zu entries; %zu more were not read\n",
+               TForm1::kApplicationTitle, std::string(kSettingsFileName).c_str(), list, kMaxListEntries,
+               lines);
+}
+
+}  // namespace
+
+void TForm1::loadSettings() {
+  // A reload that fails must not let the exit rewrite lists it never finished reading.
+  settingsLoaded = settingsFileRead = false;
+  const std::string path = settingsPath();
+  std::string bytes;
+  try {
+    bytes = readSettingsFile(path);
+  } catch (const Error&) {
+    // Nothing read: the program goes on with the defaults.
+    useSettings(defaultSettingsText());
+    throw;
+  }
+  const SettingsReport report = useSettings(bytes);
+  noteListPassedOver("music", report.musicPassedOver);
+  noteListPassedOver("picture", report.picturesPassedOver);
+  if (report.badNumberLine != 0)
+    throw Error(std::string(kInvalidNumericInput) + "\n" + path + ", line " +
+                std::to_string(report.badNumberLine));
+  settingsFileRead = true;
+}
+
+SettingsReport TForm1::useSettings(std::string_view bytes) {
+  FieldState& s = state;
+  Font& canvasFont = canvas().font;
+  SettingsValues v;
+  v.slideShowMode = s.slideShowMode;
+  v.solidMode = s.solidMode;
+  v.musicEnabled = s.musicEnabled;
+  v.autoFontSize = s.autoFontSize;
+  v.canvasFont = canvasFont;
+  v.fontDialogHeight = s.fontDialogFont.height;
+  v.headColor = s.headColor;
+  v.fontColor = s.fontColor;
+  v.backColor = s.backColor;
+  v.intensity = s.intensity;
+  v.lengthFactor = s.lengthFactor;
+  v.speed = s.speed;
+  v.musicBox = std::move(s.musicBox);
+  v.picturesBox = std::move(s.picturesBox);
+  v.musicCount = s.musicCount;
+  v.pictureCount = s.pictureCount;
+
+  const SettingsReport report = parseSettings(bytes, v, regularFileExists);
+
+  s.slideShowMode = v.slideShowMode;
+  s.solidMode = v.solidMode;
+  s.musicEnabled = v.musicEnabled;
+  s.autoFontSize = v.autoFontSize;
+  canvasFont.name = std::move(v.canvasFont.name);
+  canvasFont.height = v.canvasFont.height;
+  canvasFont.style = v.canvasFont.style;
+  s.fontDialogFont.height = v.fontDialogHeight;
+  s.headColor = v.headColor;
+  s.fontColor = v.fontColor;
+  s.backColor = v.backColor;
+  s.intensity = v.intensity;
+  s.lengthFactor = v.lengthFactor;
+  s.speed = v.speed;
+  s.musicBox = std::move(v.musicBox);
+  s.picturesBox = std::move(v.picturesBox);
+  s.musicCount = v.musicCount;
+  s.pictureCount = v.pictureCount;
+  settingsLoaded = true;
+  return report;
+}
+
+void TForm1::saveSettings() { writeSettingsFile(settingsPath(), formatSettings(dialogSnapshot())); }
+
+void TForm1::rewriteSettings() {
+  // Lists not read whole in this run would be written short, and a damaged file would take
+  // defaults the user never chose: such a file is left for SAVE in the dialog to mend.
+  if (state.configMode || !settingsFileRead) return;
+  const std::string path = settingsPath();
+  const std::string onDisk = readSettingsFile(path);
+  const RewriteLists lists{state.musicBox, state.musicIndex, state.musicEnabled, state.picturesBox,
+                           state.pictureIndex};
+  // Damaged on disk since it was read (by another program): left as it is, too.
+  if (const std::optional<std::string> text = rewriteSettingsText(onDisk, lists))
+    writeSettingsFile(path, *text);
 }
 
 }  // namespace veltra

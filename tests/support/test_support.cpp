@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#ifdef _WIN32
-#include <process.h>
-#endif
 
 #include <fstream>
 #include <sstream>
 
 #include "host/font.h"
+#ifdef _WIN32
+#include <process.h>  // _getpid
+#endif
 
 namespace veltra::test {
 
