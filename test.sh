@@ -10,5 +10,7 @@ scripts/build.sh
 # of other tests on the machine.
 (cd build && ctest --output-on-failure --timeout 600 -j2 -LE e2e "$@")
 (cd build && ctest --output-on-failure --timeout 600 -L e2e "$@")
+# The Windows .scr, cross-built: its portable tests and end-to-end scripts under wine.
+scripts/test-windows.sh
 # Short bounded fuzz runs of every fuzz target, in a clang build of their own.
 scripts/fuzz.sh

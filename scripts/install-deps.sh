@@ -15,6 +15,7 @@ packages=(
   sway grim wtype
   ffmpeg xscreensaver
   desktop-file-utils lintian appstream libxml2-utils
+  g++-mingw-w64-x86-64 googletest wine wine64 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
 missing=()

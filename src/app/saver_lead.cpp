@@ -5,6 +5,12 @@
 
 namespace veltra {
 
+std::string leadLockPath() {
+  std::string path = InstanceLock::defaultPath();
+  path.insert(path.size() - std::string_view(".lock").size(), "-lead");
+  return path;
+}
+
 SaverLead::SaverLead(TForm1& form, TimerDriver& timers)
     : form_(form), lock_(std::make_unique<InstanceLock>(leadLockPath())) {
   form_.follower = !lock_->acquired();

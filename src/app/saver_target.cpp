@@ -1,7 +1,5 @@
 #include "app/saver_target.h"
 
-#include "app/instance_lock.h"
-
 namespace veltra {
 
 std::optional<uint32_t> parseWindowId(std::string_view text) {
@@ -42,12 +40,6 @@ SaverTarget saverTarget(int argc, const char* const* argv, const char* windowVar
       return {SaverTarget::Kind::Window, *id};
   }
   return {};
-}
-
-std::string leadLockPath() {
-  std::string path = InstanceLock::defaultPath();
-  path.insert(path.size() - std::string_view(".lock").size(), "-lead");
-  return path;
 }
 
 }  // namespace veltra

@@ -26,7 +26,11 @@ struct PlayList {
 
 // The file-name part of a path: the text after the last separator.
 std::string fileNamePart(const std::string& path) {
+#ifdef _WIN32
+  const size_t slash = path.find_last_of("/\\");  // Windows takes either separator
+#else
   const size_t slash = path.rfind('/');
+#endif
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

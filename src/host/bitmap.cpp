@@ -1,6 +1,8 @@
 #include "host/bitmap.h"
 
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +45,11 @@ Bitmap::Pixels Bitmap::allocatePixels(size_t count, PixelStore* store) {
   constexpr size_t kHugePage = size_t{2} << 20;
   const size_t bytes = count * sizeof(uint32_t);
   void* p = nullptr;
+#ifdef _WIN32
+  // The Windows C runtime has no aligned_alloc that free() releases, and no huge-page advice.
+  p = std::malloc(bytes);
+  (void)kHugePage;
+#else
   if (bytes >= kHugePage) {
     const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     p = std::aligned_alloc(kHugePage, rounded);
@@ -52,6 +59,7 @@ Bitmap::Pixels Bitmap::allocatePixels(size_t count, PixelStore* store) {
   } else {
     p = std::malloc(bytes);
   }
+#endif
   if (!p) throw std::bad_alloc();
   return Pixels(static_cast<uint32_t*>(p));
 }

@@ -1,10 +1,14 @@
 // The settings file on disk and the four operations of the main window on it.
 #include "settings/settings_file.h"
 
+// The file system calls below are POSIX; Windows has its own (src/host/win32), and only the
+// main window's operations at the end are built there.
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +22,7 @@
 
 namespace veltra {
 
+#ifndef _WIN32
 namespace {
 
 constexpr std::string_view kConfigFolder = "veltra-tarnith/";
@@ -218,6 +223,8 @@ void writeSettingsFile(const std::string& linkOrFile, std::string_view bytes) {
   }
   syncFolder(dir);
 }
+
+#endif  // !_WIN32
 
 // --- The main window's operations.
 

@@ -142,15 +142,6 @@ void cmykToNative(const uint8_t* cmyk, uint32_t* out, int count, bool inverted) 
 
 }  // namespace
 
-PictureRect keptPart(int pictureWidth, int pictureHeight, Size screen) {
-  PictureRect r;
-  r.width = std::min(pictureWidth, screen.width);
-  r.height = std::min(pictureHeight, screen.height);
-  r.x = pictureWidth > screen.width ? (pictureWidth - screen.width) / 2 : 0;
-  r.y = pictureHeight > screen.height ? (pictureHeight - screen.height) / 2 : 0;
-  return r;
-}
-
 void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels,
                 std::optional<Size> screen) {
   if (data.size() > static_cast<size_t>(kMaxPictureFileBytes)) throw Error("Bad JPEG file: too large");

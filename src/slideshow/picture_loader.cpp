@@ -1,7 +1,9 @@
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -15,13 +17,32 @@
 namespace veltra {
 
 namespace {
+#ifdef _WIN32
+// No anonymous mappings in the Windows C runtime: every picture comes from the heap.
+constexpr size_t kMappedFrom = SIZE_MAX;
+void* mapPixels(size_t) { return nullptr; }
+void unmapPixels(void*, size_t) {}
+// Flags the Windows C runtime has no use for; it needs binary mode instead.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
 // From this size on a picture gets its own mapping, advised for huge pages.
 constexpr size_t kMappedFrom = size_t{4} << 20;
+void* mapPixels(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+void unmapPixels(void* p, size_t bytes) { munmap(p, bytes); }
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+#endif
 }  // namespace
 
 void PixelRelease::operator()(uint32_t* p) const {
   if (bytes >= kMappedFrom)
-    munmap(p, bytes);
+    unmapPixels(p, bytes);
   else
     std::free(p);
 }
@@ -33,11 +54,7 @@ void PictureBuffer::resize(int width, int height) {
   if (bytes == 0) return;
   void* p = nullptr;
   if (bytes >= kMappedFrom) {
-    p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) p = nullptr;
-#ifdef MADV_HUGEPAGE
-    if (p) madvise(p, bytes, MADV_HUGEPAGE);
-#endif
+    p = mapPixels(bytes);
   } else {
     p = std::malloc(bytes);
   }
@@ -52,6 +69,15 @@ void PictureBuffer::resize(int width, int height) {
 Color PictureBuffer::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return kNoPixel;
   return fromNative(row(y)[x]);
+}
+
+PictureRect keptPart(int pictureWidth, int pictureHeight, Size screen) {
+  PictureRect r;
+  r.width = std::min(pictureWidth, screen.width);
+  r.height = std::min(pictureHeight, screen.height);
+  r.x = pictureWidth > screen.width ? (pictureWidth - screen.width) / 2 : 0;
+  r.y = pictureHeight > screen.height ? (pictureHeight - screen.height) / 2 : 0;
+  return r;
 }
 
 PictureFormat pictureFormatOf(const std::string& path) {
@@ -81,7 +107,7 @@ void keepOnly(PictureBuffer& picture, const PictureRect& r) {
 // picture would wait for a writer or for hardware), and whatever it opened is checked before
 // a byte is read.
 std::vector<uint8_t> readWholeFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = open(path.c_str(), kOpenFlags);
   if (fd < 0) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
   struct Closer {
     int fd;

@@ -107,7 +107,7 @@ class MusicTest : public ::testing::Test {
   void prepare(int count, bool music = true) {
     Lines lines{music ? "0 0 1" : "0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"};
     for (int i = 0; i < count; ++i) {
-      fx.dir.write(fs::path(track(i)).filename(), "sound");
+      fx.dir.write(fs::path(track(i)).filename().string(), "sound");
       lines.push_back(track(i));
     }
     lines.push_back("endMusic");

@@ -2,8 +2,10 @@
 
 // clang-format off
 #include <cstdio>
+#ifndef _WIN32
 #include <jpeglib.h>
 #include <png.h>
+#endif
 // clang-format on
 
 #include <algorithm>
@@ -100,6 +102,8 @@ std::string bmp24(int width, int height, const PixelFn& fn) {
   return bmpFile(layout);
 }
 
+// JPEG and PNG fixtures are written with libjpeg and libpng, which the Windows build lacks.
+#ifndef _WIN32
 std::string jpegFile(int width, int height, const PixelFn& fn, JpegKind kind, int quality, int lumaH,
                      int lumaV) {
   jpeg_compress_struct cinfo;
@@ -233,6 +237,7 @@ std::string pngFile(int width, int height, const PixelFn& fn, PngKind kind, bool
   png_destroy_write_struct(&png, &info);
   return out;
 }
+#endif
 
 std::span<const uint8_t> bytesOf(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};

@@ -7,13 +7,30 @@
 #include <sstream>
 
 #include "host/font.h"
+#ifdef _WIN32
+#include <process.h>  // _getpid
+#endif
 
 namespace veltra::test {
 
 TempDir::TempDir() {
+#ifdef _WIN32
+  // No mkdtemp in the Windows C runtime: a made-up name, made with a call that fails when it exists.
+  static unsigned counter = 0;
+  const auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    const auto candidate =
+        base / ("veltra-test-" + std::to_string(_getpid()) + "-" + std::to_string(++counter));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+#else
   std::string templ = (std::filesystem::temp_directory_path() / "veltra-test-XXXXXX").string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   path_ = templ;
+#endif
 }
 
 TempDir::~TempDir() {

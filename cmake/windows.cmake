@@ -1,0 +1,62 @@
+# The Windows build: VeltraTarnith.scr, one self-contained program (no DLLs beside it), and
+# the portable tests cross-compiled to run under wine.
+enable_language(RC)
+add_link_options(-static)
+# Windows headers: no min/max macros, the Unicode-neutral A functions stay the default.
+add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+
+# The portable core, less what is POSIX or FreeType/libjpeg/libpng-only; src/host/win32 holds
+# the Windows counterparts (settings store, GDI glyphs, WIC pictures). settings_file.cpp
+# leaves its POSIX part out by itself.
+file(GLOB WIN_CORE_SOURCES CONFIGURE_DEPENDS
+  src/host/*.cpp src/rain/*.cpp src/settings/*.cpp src/slideshow/*.cpp src/app/*.cpp src/dialog/*.cpp
+  src/host/win32/*.cpp)
+list(FILTER WIN_CORE_SOURCES EXCLUDE REGEX
+  "/(font|descriptors|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
+add_library(veltra_core STATIC ${WIN_CORE_SOURCES})
+target_include_directories(veltra_core PUBLIC src)
+target_link_libraries(veltra_core PUBLIC user32 gdi32 winmm ole32 oleaut32 uuid windowscodecs)
+
+# The program: the saver's window, the dialog, the music through MCI.
+file(GLOB WIN_APP_SOURCES CONFIGURE_DEPENDS src/app/win32/*.cpp src/dialog/win32/*.cpp)
+if(WIN_APP_SOURCES)
+  add_executable(VeltraTarnith WIN32 ${WIN_APP_SOURCES} data/windows/veltra-tarnith.rc)
+  target_link_libraries(VeltraTarnith PRIVATE veltra_core user32 gdi32 winmm comctl32 comdlg32 ole32 uuid)
+  set_target_properties(VeltraTarnith PROPERTIES SUFFIX ".scr" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  # Stripped: the symbols would triple its size.
+  target_link_options(VeltraTarnith PRIVATE -s)
+endif()
+
+# The portable tests, built with GoogleTest from Debian's source package, run under wine
+# (scripts/test-windows.sh).
+option(VELTRA_WINDOWS_TESTS "Cross-build the portable tests" ON)
+if(VELTRA_WINDOWS_TESTS)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # Files left out of the Windows run, and why:
+  #  instance_lock, platform_choice, saver_host: the Linux hosts' lock file and host choice;
+  #  jpeg_loader, png_reader, end_message: fixtures written with libjpeg/libpng, which are
+  #    not built for this target (WIC decodes there);
+  #  picture_search, settings_file: symbolic links, FIFOs, mounts and file modes of POSIX.
+  set(WIN_TEST_EXCLUDE
+    "/(instance_lock|platform_choice|saver_host|jpeg_loader|png_reader|end_message|picture_search|settings_file)_test\\.cpp$")
+  foreach(area app host rain settings slideshow windows)
+    file(GLOB area_sources CONFIGURE_DEPENDS tests/${area}/*.cpp)
+    list(FILTER area_sources EXCLUDE REGEX "${WIN_TEST_EXCLUDE}")
+    if(NOT area_sources)
+      continue()
+    endif()
+    add_executable(test_${area} ${area_sources} tests/support/test_support.cpp)
+    target_include_directories(test_${area} PRIVATE tests/support)
+    target_compile_definitions(test_${area} PRIVATE VELTRA_FONTS_CONF="")
+    target_link_libraries(test_${area} PRIVATE veltra_core gtest_main gmock)
+    set_target_properties(test_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endforeach()
+endif()
+
+# The /p test's stand-in for Windows' screen-saver settings.
+if(VELTRA_WINDOWS_TESTS)
+  add_executable(preview_host tests/e2e/windows/preview_host.c)
+  set_target_properties(preview_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endif()

@@ -1,0 +1,483 @@
+// The settings dialog on Windows: a native window with common controls at the dialog's
+// geometry, mirroring the portable dialog model the way the Qt view does. The controls show
+// the model's state; the user's actions go to the form's handlers, then every control is
+// brought up to date again.
+#include "app/win32/win32_dialog.h"
+
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <commctrl.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "app/form.h"
+#include "app/form_messages.h"
+#include "dialog/builtin_pictures.h"
+#include "dialog/win32/win32_dialog_services.h"
+#include "host/deadline_timers.h"
+#include "host/win32/dib.h"
+#include "host/win32/win32_saver_loop.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr const char* kDialogClass = "VeltraTarnithDialog";
+constexpr int kFirstId = 100;
+
+// The about pictures over the window's face: their key colour shows the window through.
+void putKeyed(HDC dc, int x, int y, Bitmap& bitmap, COLORREF face) {
+  Canvas& c = bitmap.canvas();
+  for (int row = 0; row < bitmap.height(); ++row)
+    for (int col = 0; col < bitmap.width(); ++col)
+      if (c.pixel(col, row) == kTransparentKey) c.setPixel(col, row, static_cast<Color>(face));
+  putBitmap(dc, x, y, bitmap);
+}
+
+bool inside(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace
+
+// The settings window: WindowServices for the form, and the view of its controls.
+class Win32DialogWindow : public WindowServices {
+ public:
+  // The form is attached once made: it needs this window as its services first.
+  void attach(TForm1& form) { form_ = &form; }
+  ~Win32DialogWindow() override {
+    if (font_) DeleteObject(font_);
+    if (captionFont_) DeleteObject(captionFont_);
+    if (boldFont_) DeleteObject(boldFont_);
+    for (auto& [id, brush] : swatchBrushes_) DeleteObject(brush);
+  }
+
+  bool create();
+  std::function<void()> onClose;
+  HWND hwnd() const { return hwnd_; }
+
+  // WindowServices.
+  Size screenSize() override { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+  Point cursorPos() override {
+    POINT p{};
+    GetCursorPos(&p);
+    return {p.x, p.y};
+  }
+  void hideCursor() override {}
+  void makeSaverWindow(Color) override {}
+  void makeDialogWindow() override {}
+  Size outerSize() override {
+    RECT r{};
+    if (hwnd_) GetWindowRect(hwnd_, &r);
+    return {r.right - r.left, r.bottom - r.top};
+  }
+  void invalidate() override {}
+  void present(const Bitmap&) override {}
+  void sleep(int ms) override { Sleep(static_cast<DWORD>(std::max(ms, 0))); }
+  void informationBox(const std::string& text) override {
+    MessageBoxA(hwnd_, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+  }
+  void errorBox(const std::string& text) override {
+    MessageBoxA(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR | MB_TOPMOST);
+  }
+  void closeWindow() override {
+    if (closed_) return;
+    closed_ = true;
+    if (hwnd_) DestroyWindow(hwnd_);
+    if (onClose) onClose();
+  }
+  void terminate() override { ExitProcess(0); }
+
+  // Brings every control up to date with the model.
+  void sync();
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR self);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void build();
+  void run(const std::function<void()>& handler) {
+    form_->guarded(handler);
+    sync();
+  }
+  HWND add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, const Control* control,
+           std::function<void()> onCommand = {}, HFONT font = nullptr);
+  void syncList(HWND list, const ListBox& model, uint64_t& revision);
+  // The control's hint, shown when the pointer rests on it.
+  HWND hint(HWND control, const char* text);
+
+  TForm1* form_ = nullptr;
+  HWND hwnd_ = nullptr;
+  HWND tips_ = nullptr;
+  HFONT font_ = nullptr, captionFont_ = nullptr, boldFont_ = nullptr;
+  int nextId_ = kFirstId;
+  std::vector<std::pair<HWND, const Control*>> bindings_;
+  std::map<int, std::function<void()>> commands_;
+  std::map<HWND, std::function<void()>> trackChanges_;
+  std::map<int, HBRUSH> swatchBrushes_;
+  std::map<int, const Shape*> swatches_;
+  HWND screenRadio_ = nullptr, showRadio_ = nullptr, solid_ = nullptr, muzon_ = nullptr, autoFont_ = nullptr;
+  HWND intensity_ = nullptr, xtensity_ = nullptr, speed_ = nullptr;
+  HWND pictures_ = nullptr, music_ = nullptr, defaultButton_ = nullptr;
+  uint64_t picturesRevision_ = ~uint64_t{0}, musicRevision_ = ~uint64_t{0};
+  RECT preview_{5, 5, 405, 309};
+  RECT about1_{598, 416, 626, 441};
+  RECT about2_{597, 415, 627, 442};
+  bool closed_ = false;
+};
+
+bool Win32DialogWindow::create() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = kDialogClass;
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  // A single fixed border whose title bar has only the close box; on top of all others.
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER;
+  const DWORD exStyle = WS_EX_TOPMOST;
+  RECT r{0, 0, kDialogClientWidth, kDialogClientHeight};
+  AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  hwnd_ = CreateWindowExA(exStyle, kDialogClass, kWindowCaption, style,
+                          (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w,
+                          h, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+  if (!hwnd_) return false;
+  font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                      "MS Sans Serif");
+  captionFont_ =
+      CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
+  boldFont_ =
+      CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
+  tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                          GetModuleHandleA(nullptr), nullptr);
+  build();
+  return true;
+}
+
+HWND Win32DialogWindow::hint(HWND control, const char* text) {
+  if (!tips_) return control;
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<char*>(text);
+  SendMessageA(tips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  return control;
+}
+
+HWND Win32DialogWindow::add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
+                            const Control* control, std::function<void()> onCommand, HFONT font) {
+  const int id = nextId_++;
+  HWND child =
+      CreateWindowExA(0, cls, text, WS_CHILD | style, x, y, w, h, hwnd_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : captionFont_), FALSE);
+  if (control) bindings_.emplace_back(child, control);
+  if (onCommand) commands_[id] = std::move(onCommand);
+  return child;
+}
+
+void Win32DialogWindow::build() {
+  DialogControls& d = form_->dialog;
+  TForm1& f = *form_;
+  auto button = [&](const char* caption, int x, int y, int w, int h, const Control& control,
+                    std::function<void()> handler, bool bold = false) {
+    return add(
+        "BUTTON", caption, BS_PUSHBUTTON | BS_FLAT, x, y, w, h, &control, [this, handler] { run(handler); },
+        bold ? boldFont_ : captionFont_);
+  };
+  auto check = [&](const char* caption, int x, int y, int w, int h, CheckBox& control, HFONT font) {
+    return add(
+        "BUTTON", caption, BS_CHECKBOX | WS_TABSTOP, x, y, w, h, &control,
+        [this, &control] { run([&control] { control.click(); }); }, font);
+  };
+  auto radio = [&](const char* caption, int y, int w, RadioButton& control) {
+    return add("BUTTON", caption, BS_RADIOBUTTON | WS_TABSTOP, 413, y, w, 17, &control,
+               [this, &control] { run([&control] { control.click(); }); });
+  };
+  auto list = [&](int y, ListBox& control) {
+    HWND l = add("LISTBOX", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOINTEGRALHEIGHT, 413,
+                 y, 213, 139, &control, {}, font_);
+    commands_[GetDlgCtrlID(l)] = [l, &control] {
+      control.itemIndex = static_cast<int>(SendMessageA(l, LB_GETCURSEL, 0, 0));
+    };
+    SendMessageA(l, LB_SETITEMHEIGHT, 0, 13);
+    SetWindowSubclass(l, controlProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    return l;
+  };
+  auto group = [&](const char* title, int x, int y, int w, int h, const Control& control) {
+    return add("BUTTON", title, BS_GROUPBOX, x, y, w, h, &control);
+  };
+  auto label = [&](const char* text, int x, int y, int w, int h, const Control& owner) {
+    return add("STATIC", text, SS_LEFT, x, y, w, h, &owner);
+  };
+  auto panel = [&](int x, int y, int w, int h, const Control& control) {
+    return add("STATIC", "", SS_SUNKEN, x, y, w, h, &control);
+  };
+  auto slider = [&](int x, int y, TrackBar& control) {
+    HWND bar =
+        add(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, x + 5, y + 19, 150, 26, &control);
+    SendMessageA(bar, TBM_SETRANGE, FALSE, MAKELPARAM(TrackBar::kMin, TrackBar::kMax));
+    SendMessageA(bar, TBM_SETPAGESIZE, 0, 1);
+    trackChanges_[bar] = [this, bar, &control] {
+      const int value = static_cast<int>(SendMessageA(bar, TBM_GETPOS, 0, 0));
+      run([&control, value] { control.setPosition(value); });
+    };
+    return bar;
+  };
+  auto swatch = [&](int x, int y, Shape& control, std::function<void()> handler) {
+    HWND s =
+        add("STATIC", "", SS_NOTIFY | SS_SUNKEN, x, y, 68, 25, &control, [this, handler] { run(handler); });
+    swatches_[GetDlgCtrlID(s)] = &control;
+    return s;
+  };
+
+  // Group boxes first: the controls inside them lie above them.
+  group("intensivity", 5, 309, 161, 67, d.intensivityBox);
+  group("colors", 173, 309, 233, 67, d.colorsBox);
+  group("speed", 5, 376, 161, 67, d.speedBox);
+  group("length of columns", 173, 376, 161, 67, d.xtensivityBox);
+  panel(413, 180, 214, 21, d.filesPanel);
+  panel(413, 383, 214, 21, d.muzonPanel);
+  panel(341, 383, 65, 60, d.fontPanel);
+
+  screenRadio_ = radio("code emulation", 5, 129, d.veltraScreenRadio);
+  showRadio_ = radio("slide-show", 22, 108, d.veltraShowRadio);
+  pictures_ = list(40, d.visPicturesBox);
+  hint(button("files", 415, 182, 70, 17, d.filesButton, [&f] { f.filesButtonClick(); }), "add files");
+  hint(button("delete", 485, 182, 70, 17, d.fileDeleteButton, [&f] { f.fileDeleteButtonClick(); }),
+       "delete file");
+  hint(button("clear", 555, 182, 70, 17, d.fileClearButton, [&f] { f.fileClearButtonClick(); }),
+       "clear slidelist");
+  solid_ = hint(check("solid veltra", 413, 202, 161, 17, d.solid, captionFont_), "fullscreen veltra");
+  add("STATIC", "", SS_ETCHEDHORZ, 413, 221, 213, 2, &d.Bevel1);
+  muzon_ = check("music", 413, 225, 76, 17, d.muzon, captionFont_);
+  music_ = list(243, d.visMusicBox);
+  hint(button("files", 415, 385, 70, 17, d.muzonFileButton, [&f] { f.muzonFileButtonClick(); }), "add files");
+  hint(button("delete", 485, 385, 70, 17, d.muzonDeleteButton, [&f] { f.muzonDeleteButtonClick(); }),
+       "delete file");
+  hint(button("clear", 555, 385, 70, 17, d.muzonClearButton, [&f] { f.muzonClearButtonClick(); }),
+       "clear playlist");
+  hint(button(
+           "SAVE", 413, 420, 89, 22, d.applyButton, [&f] { f.applyButtonClick(); }, true),
+       "save settings");
+  defaultButton_ =
+      hint(button(
+               "DEFAULT", 502, 420, 89, 22, d.defaultButton, [&f] { f.defaultButtonClick(); }, true),
+           "default settings");
+  SetWindowSubclass(defaultButton_, controlProc, 2, reinterpret_cast<DWORD_PTR>(this));
+
+  intensity_ = hint(slider(5, 309, d.dopIntensivityBar), "symbols intensivity");
+  label("1X  2X  3X  4X  5X", 12, 354, 148, 20, d.intensivityBox);
+  label("first", 195, 324, 44, 20, d.colorsBox);
+  label("font", 276, 324, 36, 20, d.colorsBox);
+  label("bkground", 334, 324, 68, 20, d.colorsBox);
+  hint(swatch(181, 344, d.firstSymbColorShape, [&f] { f.firstSymbColorShapeMouseUp(); }),
+       "first symbols color");
+  hint(swatch(258, 344, d.fontColorShape, [&f] { f.fontColorShapeMouseUp(); }), "font color");
+  hint(swatch(333, 344, d.backColorShape, [&f] { f.backColorShapeMouseUp(); }), "background color");
+  speed_ = hint(slider(5, 376, d.dopSpeedBar), "symbols speed");
+  label("1X  2X  3X  4X  5X", 12, 421, 148, 20, d.speedBox);
+  xtensity_ = hint(slider(173, 376, d.dopXtensivityBar), "max length of columns");
+  label("1X  2X  3X  4X  5X", 180, 421, 148, 20, d.xtensivityBox);
+  button("font", 343, 385, 61, 29, d.fontButton, [&f] { f.fontButtonClick(); });
+  autoFont_ = hint(check("auto", 350, 419, 50, 17, d.autoFontBox, font_), "autosize");
+}
+
+void Win32DialogWindow::syncList(HWND list, const ListBox& model, uint64_t& revision) {
+  if (revision != model.revision) {
+    revision = model.revision;
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const std::string& name : model.items)
+      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+  }
+  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(model.itemIndex), 0);
+}
+
+void Win32DialogWindow::sync() {
+  if (!hwnd_ || closed_) return;
+  const DialogControls& d = form_->dialog;
+  for (const auto& [child, control] : bindings_) {
+    ShowWindow(child, control->visible ? SW_SHOWNA : SW_HIDE);
+    EnableWindow(child, control->enabled);
+  }
+  auto setCheck = [](HWND h, bool on) { SendMessageA(h, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); };
+  setCheck(screenRadio_, d.veltraScreenRadio.checked());
+  setCheck(showRadio_, d.veltraShowRadio.checked());
+  setCheck(solid_, d.solid.checked());
+  setCheck(muzon_, d.muzon.checked());
+  setCheck(autoFont_, d.autoFontBox.checked());
+  for (auto [bar, model] : {std::pair{intensity_, &d.dopIntensivityBar},
+                            std::pair{xtensity_, &d.dopXtensivityBar}, std::pair{speed_, &d.dopSpeedBar}})
+    SendMessageA(bar, TBM_SETPOS, TRUE, model->position());
+  for (auto& [id, shape] : swatches_) InvalidateRect(GetDlgItem(hwnd_, id), nullptr, TRUE);
+  syncList(pictures_, d.visPicturesBox, picturesRevision_);
+  syncList(music_, d.visMusicBox, musicRevision_);
+  RECT pictures{preview_.left, preview_.top, preview_.right, preview_.bottom};
+  InvalidateRect(hwnd_, &pictures, FALSE);
+  InvalidateRect(hwnd_, &about2_, TRUE);
+}
+
+LRESULT CALLBACK Win32DialogWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self =
+        static_cast<Win32DialogWindow*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    self->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<Win32DialogWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+  return self->handle(message, wParam, lParam);
+}
+
+// The lists' Delete and Backspace keys, and the pointer over the DEFAULT button.
+LRESULT CALLBACK Win32DialogWindow::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                                UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<Win32DialogWindow*>(data);
+  TForm1& f = *self->form_;
+  if (hwnd == self->defaultButton_ && message == WM_MOUSEMOVE)
+    self->run([&f] { f.defaultButtonMouseMove(); });
+  if (message == WM_KEYDOWN && wParam == VK_DELETE) {
+    if (hwnd == self->pictures_) self->run([&f] { f.fileDeleteButtonClick(); });
+    if (hwnd == self->music_) self->run([&f] { f.muzonDeleteButtonClick(); });
+    return 0;
+  }
+  if (message == WM_CHAR && wParam == '\b') {
+    if (hwnd == self->pictures_) self->run([&f] { f.visPicturesBoxKeyPress('\b'); });
+    if (hwnd == self->music_) self->run([&f] { f.visMusicBoxKeyPress('\b'); });
+    return 0;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogControls& d = form_->dialog;
+  switch (message) {
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const int code = HIWORD(wParam);
+      const auto it = commands_.find(id);
+      if (it == commands_.end()) break;
+      if (code == BN_CLICKED || code == LBN_SELCHANGE || code == STN_CLICKED) {
+        // Copied: the handler may rebuild what the map holds.
+        const std::function<void()> command = it->second;
+        command();
+      }
+      return 0;
+    }
+    case WM_HSCROLL: {
+      const auto it = trackChanges_.find(reinterpret_cast<HWND>(lParam));
+      if (it != trackChanges_.end()) {
+        const std::function<void()> change = it->second;
+        change();
+      }
+      return 0;
+    }
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC: {
+      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+      const auto it = swatches_.find(id);
+      if (it == swatches_.end()) {
+        // Captions, check boxes and radio buttons on the window's own face.
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      HBRUSH& brush = swatchBrushes_[id];
+      if (brush) DeleteObject(brush);
+      brush = CreateSolidBrush(static_cast<COLORREF>(it->second->fill & 0xFFFFFF));
+      return reinterpret_cast<LRESULT>(brush);
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      if (d.bkImageControl.visible) putBitmap(dc, preview_.left, preview_.top, d.bkImage);
+      const COLORREF face = GetSysColor(COLOR_BTNFACE);
+      Bitmap icon;
+      if (d.aboutImage1.visible) {
+        drawAboutIcon(icon, false);
+        putKeyed(dc, about1_.left, about1_.top, icon, face);
+      } else if (d.aboutImage2.visible) {
+        drawAboutIcon(icon, true);
+        putKeyed(dc, about2_.left, about2_.top, icon, face);
+      }
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      TForm1& f = *form_;
+      if (d.aboutImage1.visible && inside(about1_, p))
+        run([&f] { f.aboutImage1MouseMove(); });
+      else if (!(d.aboutImage2.visible && inside(about2_, p)))
+        run([&f] { f.FormMouseMove(); });
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      TForm1& f = *form_;
+      if (d.aboutImage2.visible && inside(about2_, p)) run([&f] { f.aboutImage2Click(); });
+      return 0;
+    }
+    case WM_CLOSE:
+      // Closing saves nothing.
+      closeWindow();
+      return 0;
+    case WM_DESTROY:
+      hwnd_ = nullptr;
+      if (!closed_) {
+        closed_ = true;
+        if (onClose) onClose();
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+int runWin32Dialog(const std::string& programDir) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  NullMediaPlayer silence;
+  DeadlineTimers timers;
+  Win32SaverLoop loop(timers);
+  auto window = std::make_unique<Win32DialogWindow>();
+  TForm1 form(Host{*window, timers, silence}, programDir);
+  window->attach(form);
+  if (!window->create()) return 0;
+  Win32DialogServices dialogs(window->hwnd());
+  form.dialog.services = &dialogs;
+  form.dialog.previewChanged = [&window] { window->sync(); };
+  window->onClose = [&loop] { loop.quit(); };
+
+  form.guarded([&] { form.FormCreate(false); });
+  window->sync();
+  ShowWindow(window->hwnd(), SW_SHOW);
+  SetForegroundWindow(window->hwnd());
+  form.guarded([&] { form.FormShow(); });
+  FormMessages messages(form);
+  loop.setSink(&messages);
+  // Tab and the arrow keys move between the controls, as in any dialog.
+  loop.preDispatch = [&window](MSG& m) { return window->hwnd() && IsDialogMessageA(window->hwnd(), &m); };
+  loop.run();
+  form.dialog.previewChanged = nullptr;
+  form.dialog.services = nullptr;
+  return 0;
+}
+
+}  // namespace veltra

@@ -1,0 +1,174 @@
+#include "dialog/win32/win32_dialog_services.h"
+
+#include <commdlg.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialog/builtin_pictures.h"
+#include "host/bitmap.h"
+#include "host/win32/dib.h"
+
+namespace veltra {
+
+namespace {
+
+// Both are R + 256 G + 65536 B.
+COLORREF colorRefOf(Color c) { return static_cast<COLORREF>(c & 0xFFFFFF); }
+
+// The filters as GetOpenFileName takes them: pairs of NUL-ended texts, a NUL at the end.
+std::string filterText(FileDialogKind kind) {
+  static const char* const kPictures[] = {"All images",
+                                          "*.bmp;*.jpg;*.jpeg;*.jpe;*.jfif;*.png",
+                                          "Bitmaps (*.bmp)",
+                                          "*.bmp",
+                                          "JPeg (*.jpg;*.jpeg;*.jpe;*.jfif)",
+                                          "*.jpg;*.jpeg;*.jpe;*.jfif",
+                                          "PNG (*.png)",
+                                          "*.png",
+                                          "All files (*.*)",
+                                          "*.*"};
+  static const char* const kMusic[] = {"Audio files",
+                                       "*.wav;*.snd;*.au;*.aif;*.aifc;*.aiff;*.wma;*.mp3",
+                                       "MPEG audio files (*.mp3;*.mp2;*.mp1)",
+                                       "*.mp3;*.mp2;*.mp1",
+                                       "Windows Media Files (*.asf;*.wm;*.wma;*.wmv)",
+                                       "*.asf;*.wm;*.wma;*.wmv",
+                                       "Video files (*.avi;*.wmv)",
+                                       "*.avi;*.wmv",
+                                       "Film files (MPEG)",
+                                       "*.mpeg;*.mpg;*.m1v;*.mp2;*.mpa;*.mpe",
+                                       "All files (*.*)",
+                                       "*.*"};
+  std::string text;
+  if (kind == FileDialogKind::Pictures)
+    for (const char* part : kPictures) text.append(part).push_back('\0');
+  else
+    for (const char* part : kMusic) text.append(part).push_back('\0');
+  text.push_back('\0');
+  return text;
+}
+
+// A multi-selection answer: one full path, or the folder followed by the names.
+std::vector<std::string> chosenFiles(const char* buffer) {
+  std::vector<std::string> parts;
+  for (const char* p = buffer; *p; p += std::strlen(p) + 1) parts.emplace_back(p);
+  if (parts.size() <= 1) return parts;
+  std::string folder = parts.front();
+  if (folder.back() != '\\') folder += '\\';
+  std::vector<std::string> files;
+  for (size_t i = 1; i < parts.size(); ++i) files.push_back(folder + parts[i]);
+  return files;
+}
+
+LRESULT CALLBACK aboutProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      Bitmap picture;
+      drawAboutPicture(picture);
+      putBitmap(dc, 0, 0, picture);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE || wParam == VK_RETURN) DestroyWindow(hwnd);
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+bool Win32DialogServices::executeColorDialog(Color& color) {
+  CHOOSECOLORA cc{};
+  cc.lStructSize = sizeof cc;
+  cc.hwndOwner = owner_;
+  cc.rgbResult = colorRefOf(color);
+  cc.lpCustColors = custom_;
+  cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorA(&cc)) return false;
+  color = static_cast<Color>(cc.rgbResult & 0xFFFFFF);
+  return true;
+}
+
+bool Win32DialogServices::executeFontDialog(Font& font) {
+  LOGFONTA lf{};
+  lf.lfHeight = font.height;
+  lf.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = font.italic();
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(lf.lfFaceName, font.name.c_str(), LF_FACESIZE);
+  CHOOSEFONTA cf{};
+  cf.lStructSize = sizeof cf;
+  cf.hwndOwner = owner_;
+  cf.lpLogFont = &lf;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+  if (!ChooseFontA(&cf)) return false;
+  font.name = lf.lfFaceName;
+  // The classic dialogs give the characters' height, as a negative number.
+  font.height = -std::abs(lf.lfHeight == 0 ? cf.iPointSize * 96 / 720 : lf.lfHeight);
+  font.style = static_cast<uint8_t>((lf.lfWeight >= FW_BOLD ? kBold : 0) | (lf.lfItalic ? kItalic : 0));
+  return true;
+}
+
+void Win32DialogServices::executeOpenDialog(FileDialogKind kind, FileDialogState& dialog) {
+  // Room for a good many names at once; a bigger choice fails and changes nothing.
+  std::vector<char> buffer(1 << 20, '\0');
+  const std::string filters = filterText(kind);
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner_;
+  ofn.lpstrFilter = filters.c_str();
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameA(&ofn)) return;
+  std::vector<std::string> files = chosenFiles(buffer.data());
+  if (files.empty()) return;
+  dialog.fileName = files.front();
+  dialog.files = std::move(files);
+}
+
+void Win32DialogServices::showAboutBox() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = aboutProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = "VeltraTarnithAbout";
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  const DWORD style = WS_CAPTION | WS_SYSMENU | WS_POPUP;
+  RECT r{0, 0, kAboutPictureWidth, kAboutPictureHeight};
+  AdjustWindowRectEx(&r, style, FALSE, WS_EX_DLGMODALFRAME);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, "VeltraTarnithAbout", "About", style,
+                             (work.left + work.right - w) / 2, (work.top + work.bottom - h) / 2, w, h, owner_,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!box) return;
+  // Modal: the settings window takes nothing until the box is closed.
+  EnableWindow(owner_, FALSE);
+  ShowWindow(box, SW_SHOW);
+  MSG m;
+  while (IsWindow(box) && GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  EnableWindow(owner_, TRUE);
+  SetForegroundWindow(owner_);
+}
+
+}  // namespace veltra

@@ -1,0 +1,29 @@
+#pragma once
+#include <windows.h>
+
+#include "host/bitmap.h"
+
+namespace veltra {
+
+// The header of a 32-bit top-down DIB, `width` pixels by `height` rows: the raster's own
+// pixel layout, first row first.
+inline BITMAPINFO topDownDib(int width, int height) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
+// Puts the whole bitmap at (x, y) of `dc`.
+inline void putBitmap(HDC dc, int x, int y, const Bitmap& bitmap) {
+  if (bitmap.width() <= 0 || bitmap.height() <= 0) return;
+  const BITMAPINFO bi = topDownDib(bitmap.width(), bitmap.height());
+  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(bitmap.width()), static_cast<DWORD>(bitmap.height()), 0, 0,
+                    0, static_cast<UINT>(bitmap.height()), bitmap.row(0), &bi, DIB_RGB_COLORS);
+}
+
+}  // namespace veltra

@@ -1,0 +1,222 @@
+// The font engine on Windows: GDI finds and renders the face. Each of the 256 codes is drawn
+// once, white on black, into a DIB section; its grey levels become the glyph's coverage, so
+// the raster above draws exactly as it does with FreeType's glyphs.
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "host/cp437.h"
+#include "host/error.h"
+#include "host/font.h"
+#include "host/win32/dib.h"
+
+namespace veltra {
+
+namespace {
+
+// The widest cell a glyph may claim.
+constexpr int kMaxAdvance = 4096;
+
+int renderedHeight(int height) {
+  return std::clamp(height, -FontEngine::kMaxCellHeight, FontEngine::kMaxCellHeight);
+}
+
+// The raster's own faces: the terminal faces are OEM (code page 437) fonts.
+BYTE charsetFor(const Font& font) {
+  if (font.name == "Terminal") return OEM_CHARSET;
+  return DEFAULT_CHARSET;
+}
+
+HFONT createFont(const Font& font) {
+  LOGFONTA lf{};
+  // The same sign rule as the program's: positive is the cell's height, negative the
+  // characters' alone.
+  lf.lfHeight = font.height;
+  lf.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = font.italic() ? TRUE : FALSE;
+  lf.lfCharSet = charsetFor(font);
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  // Grey levels, not colour fringes: the coverage is one value per pixel.
+  lf.lfQuality = ANTIALIASED_QUALITY;
+  lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  lstrcpynA(lf.lfFaceName, font.name.c_str(), LF_FACESIZE);
+  return CreateFontIndirectA(&lf);
+}
+
+// A memory DC with a white-on-black 32-bit drawing area of at least w x h.
+class Scratch {
+ public:
+  Scratch() : dc_(CreateCompatibleDC(nullptr)) {}
+  ~Scratch() {
+    if (bitmap_) DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  HDC dc() const { return dc_; }
+  const uint32_t* pixels() const { return pixels_; }
+  int width() const { return width_; }
+
+  bool ensure(int w, int h) {
+    if (bitmap_ && w <= width_ && h <= height_) return true;
+    if (bitmap_) {
+      SelectObject(dc_, old_);
+      DeleteObject(bitmap_);
+      bitmap_ = nullptr;
+    }
+    const BITMAPINFO bi = topDownDib(w, h);
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_) return false;
+    pixels_ = static_cast<uint32_t*>(bits);
+    width_ = w;
+    height_ = h;
+    old_ = SelectObject(dc_, bitmap_);
+    SetTextColor(dc_, RGB(255, 255, 255));
+    SetBkColor(dc_, RGB(0, 0, 0));
+    SetBkMode(dc_, OPAQUE);
+    return true;
+  }
+
+ private:
+  HDC dc_;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  uint32_t* pixels_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+void fillBlank(GlyphSet& set, int height) {
+  const int h = std::clamp(height < 0 ? -height : height, 1, FontEngine::kMaxCellHeight);
+  set.cellHeight = h;
+  for (auto& g : set.glyphs) {
+    g = Glyph{};
+    g.advance = std::max(1, h / 2);
+  }
+}
+
+// The inked part of the cell at (0, 0) of the scratch area, as the glyph's coverage box.
+void takeCoverage(Glyph& g, const Scratch& s, int cellHeight) {
+  int x0 = g.advance, x1 = 0, y0 = cellHeight, y1 = 0;
+  for (int y = 0; y < cellHeight; ++y) {
+    const uint32_t* row = s.pixels() + static_cast<size_t>(y) * s.width();
+    for (int x = 0; x < g.advance; ++x)
+      if (row[x] & 0xFFFFFF) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x + 1);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y + 1);
+      }
+  }
+  if (x0 >= x1 || y0 >= y1) return;
+  g.left = x0;
+  g.top = y0;
+  g.width = x1 - x0;
+  g.rows = y1 - y0;
+  g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* row = s.pixels() + static_cast<size_t>(y) * s.width();
+    for (int x = x0; x < x1; ++x) {
+      // The brightest channel: the same grey in each with greyscale smoothing.
+      const uint32_t p = row[x];
+      const uint8_t c = static_cast<uint8_t>(std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF}));
+      g.coverage[static_cast<size_t>(y - y0) * g.width + (x - x0)] = c;
+    }
+  }
+}
+
+}  // namespace
+
+struct FontEngine::Impl {
+  std::mutex mutex;
+  std::map<std::tuple<std::string, int, int>, std::unique_ptr<GlyphSet>> cache;
+
+  std::unique_ptr<GlyphSet> render(const Font& font) {
+    auto set = std::make_unique<GlyphSet>();
+    Scratch s;
+    HFONT hf = createFont(font);
+    if (!hf) {
+      fillBlank(*set, font.height);
+      return set;
+    }
+    HGDIOBJ old = SelectObject(s.dc(), hf);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(s.dc(), &tm);
+    // A cell height asked for is the cell height (GDI rounds large ones a pixel short).
+    set->cellHeight = std::clamp<int>(font.height > 0 ? font.height : tm.tmHeight, 1, kMaxCellHeight);
+    int widest = 1;
+    std::array<int, 256> advances{};
+    for (int code = 0; code < 256; ++code) {
+      const wchar_t ch = static_cast<wchar_t>(kCp437[code]);
+      SIZE size{};
+      GetTextExtentPoint32W(s.dc(), &ch, 1, &size);
+      advances[code] = std::clamp<int>(size.cx, 1, kMaxAdvance);
+      widest = std::max(widest, advances[code]);
+    }
+    // Room for an overhang to the right (italics): what falls outside the cell is cut off.
+    if (!s.ensure(widest * 2, set->cellHeight)) {
+      SelectObject(s.dc(), old);
+      DeleteObject(hf);
+      fillBlank(*set, font.height);
+      return set;
+    }
+    SelectObject(s.dc(), hf);
+    for (int code = 0; code < 256; ++code) {
+      Glyph& g = set->glyphs[code];
+      g.advance = advances[code];
+      const RECT all{0, 0, s.width(), set->cellHeight};
+      const wchar_t ch = static_cast<wchar_t>(kCp437[code]);
+      ExtTextOutW(s.dc(), 0, 0, ETO_OPAQUE, &all, &ch, 1, nullptr);
+      GdiFlush();
+      takeCoverage(g, s, set->cellHeight);
+    }
+    SelectObject(s.dc(), old);
+    DeleteObject(hf);
+    return set;
+  }
+};
+
+FontEngine& FontEngine::instance() {
+  static FontEngine engine;
+  return engine;
+}
+
+// GDI finds the faces itself: there are no font rules to load.
+void FontEngine::setRulesFile(const std::string&) {}
+
+FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
+FontEngine::~FontEngine() = default;
+
+const GlyphSet& FontEngine::glyphs(const Font& font) {
+  std::lock_guard lock(impl_->mutex);
+  Font rendered = font;
+  rendered.height = renderedHeight(font.height);
+  auto key = std::make_tuple(rendered.name, rendered.height, static_cast<int>(rendered.style & kBoldItalic));
+  auto it = impl_->cache.find(key);
+  if (it == impl_->cache.end()) it = impl_->cache.emplace(key, impl_->render(rendered)).first;
+  return *it->second;
+}
+
+std::string FontEngine::resolveFamily(const std::string& name) {
+  std::lock_guard lock(impl_->mutex);
+  Font font;
+  font.name = name;
+  font.height = -13;
+  HFONT hf = createFont(font);
+  if (!hf) return name;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, hf);
+  char face[LF_FACESIZE] = {};
+  GetTextFaceA(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(hf);
+  return face;
+}
+
+}  // namespace veltra

@@ -1,0 +1,89 @@
+#include "host/win32/mci_player.h"
+
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <mmsystem.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "host/error.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr const char* kAlias = "veltramusic";
+
+// Playlists and links name other files or addresses, which the system's media stack would
+// fetch, from the network too: only media files themselves are played.
+bool namesOtherFiles(const std::string& path) {
+  const size_t dot = path.find_last_of("./\\");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* list :
+       {"asx", "wax", "wvx", "wmx", "wpl", "m3u", "m3u8", "pls", "xspf", "url", "lnk", "htm", "html"})
+    if (ext == list) return true;
+  return false;
+}
+
+}  // namespace
+
+MciPlayer::~MciPlayer() { close(); }
+
+std::string MciPlayer::send(const std::string& command) {
+  char answer[256] = {};
+  const MCIERROR e = mciSendStringA(command.c_str(), answer, sizeof answer, nullptr);
+  if (e != 0) {
+    char text[256] = {};
+    if (!mciGetErrorStringA(e, text, sizeof text)) std::snprintf(text, sizeof text, "MCI error %lu", e);
+    throw Error(text);
+  }
+  return answer;
+}
+
+void MciPlayer::close() {
+  if (!open_) return;
+  mciSendStringA((std::string("close ") + kAlias).c_str(), nullptr, 0, nullptr);
+  open_ = playing_ = false;
+}
+
+void MciPlayer::open() {
+  close();
+  // A path on another machine would make the saver wait on the network.
+  if (fileName.rfind("\\\\", 0) == 0 || fileName.rfind("//", 0) == 0)
+    throw Error("Cannot play a file on the network: " + fileName);
+  if (namesOtherFiles(fileName)) throw Error("Cannot play a playlist or a link: " + fileName);
+  // MP3, WMA and the like through the DirectShow device; WAV and MIDI by their own type.
+  send("open \"" + fileName + "\" alias " + kAlias);
+  open_ = true;
+  send(std::string("set ") + kAlias + " time format milliseconds");
+}
+
+void MciPlayer::play() {
+  if (!open_) return;
+  send(std::string("play ") + kAlias + " from 0");
+  playing_ = true;
+}
+
+void MciPlayer::stop() {
+  if (!open_) return;
+  send(std::string("stop ") + kAlias);
+  playing_ = false;
+}
+
+// Some devices stop a few milliseconds short of the length they report: a track that played
+// and stopped by itself is at its end.
+int64_t MciPlayer::position() {
+  if (!open_) return 0;
+  if (playing_ && send(std::string("status ") + kAlias + " mode") == "stopped") return length();
+  return std::atoll(send(std::string("status ") + kAlias + " position").c_str());
+}
+
+int64_t MciPlayer::length() {
+  if (!open_) return 0;
+  return std::atoll(send(std::string("status ") + kAlias + " length").c_str());
+}
+
+}  // namespace veltra

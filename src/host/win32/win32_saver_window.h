@@ -1,0 +1,84 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "host/bitmap.h"
+#include "host/message_sink.h"
+#include "host/window_services.h"
+
+namespace veltra {
+
+// One saver window on Windows: a topmost pop-up covering one monitor, or a child filling a
+// window of another program (the screen-saver settings' preview, /p). Its surface is a DIB
+// section the raster draws into; a flush sends only the changed rectangles to the screen.
+class Win32SaverWindow : public WindowServices, public PixelStore {
+ public:
+  // `area`: the monitor in screen coordinates; with `parent` set, the parent's inside instead.
+  Win32SaverWindow(Rect area, HWND parent = nullptr);
+  ~Win32SaverWindow() override;
+  Win32SaverWindow(const Win32SaverWindow&) = delete;
+  Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
+
+  // The surface shown and the sink for what Windows sends this window (activation, close).
+  void attach(Bitmap& surface, MessageSink& input);
+  // Called when closeWindow runs (the loop ends then).
+  std::function<void()> onClose;
+
+  HWND hwnd() const { return hwnd_; }
+  bool embedded() const { return parent_ != nullptr; }
+  bool closed() const { return closed_; }
+  const Rect& area() const { return area_; }
+  void show(bool activate);
+  // The parent's inside changed size: follow it.
+  void fitTo(int width, int height);
+  // Puts what was invalidated since the last flush.
+  void flush();
+  // A message for the input watch from this window's queue: mouse positions in screen
+  // coordinates, as the saver's start position is.
+  Message toMessage(const MSG& m) const;
+  // Activation changes reach the sink only from now on (the window's own first activation
+  // is no user's doing).
+  void watchActivation(bool on) { watchActivation_ = on; }
+
+  // WindowServices.
+  Size screenSize() override { return {area_.width, area_.height}; }
+  Point cursorPos() override;
+  void hideCursor() override;
+  void makeSaverWindow(Color background) override;
+  void makeDialogWindow() override {}
+  Size outerSize() override { return screenSize(); }
+  void invalidate() override;
+  void invalidateRects(const std::vector<Rect>& rects) override;
+  void present(const Bitmap& surface) override;
+  void sleep(int ms) override;
+  void informationBox(const std::string& text) override;
+  void errorBox(const std::string& text) override;
+  void closeWindow() override;
+  void terminate() override;
+
+  // PixelStore: the surface's pixels in a DIB section.
+  uint32_t* allocate(size_t count) override;
+  void release(uint32_t* pixels) override;
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void put(const Rect& r);
+
+  Rect area_;
+  HWND parent_;
+  HWND hwnd_ = nullptr;
+  Bitmap* surface_ = nullptr;
+  MessageSink* input_ = nullptr;
+  std::map<const uint32_t*, HBITMAP> sections_;
+  std::vector<Rect> dirty_;
+  bool dirtyAll_ = false;
+  bool watchActivation_ = false;
+  bool inBox_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace veltra

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The Windows settings dialog under wine: without a settings file the information box comes
+# first and the default file is written; /c shows the window at the dialog's size with its
+# controls and the live preview; closing saves nothing; a click on "auto" and on SAVE writes
+# the file.
+source "$(dirname "$0")/../lib/xvfb.sh"
+source "$(dirname "$0")/../lib/wine.sh"
+xvfb_start 1024x768
+wine_start
+install_scr "$1"
+expected="$E2E_TMP/expected.dat"
+printf '%s\r\n' "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 0" "1 1 1" "endMusic" "endPictures" \
+  >"$expected"
+
+# Without a settings file: the information box, then the default file, then the dialog.
+start_scr /c
+box=$(wait_for_scr_window Information)
+check '[[ ! -e $SETTINGS ]]' "the settings file was written before the box was answered"
+xdotool windowfocus --sync "$box" key --clearmodifiers Return
+id=$(wait_for_scr_window "Veltra Tarnith 1.23")
+check 'cmp -s "$SETTINGS" "$expected"' "the default file differs: $(od -c "$SETTINGS" | head -20)"
+info=$(xwininfo -id "$id")
+x=$(sed -nE 's/.*Absolute upper-left X: +([0-9-]+).*/\1/p' <<<"$info")
+y=$(sed -nE 's/.*Absolute upper-left Y: +([0-9-]+).*/\1/p' <<<"$info")
+check 'grep -q "Width: 632" <<<"$info" && grep -q "Height: 446" <<<"$info"' "the dialog's inside is not 632 x 446: $info"
+
+# The live preview: code rain in the font colour on the background, in the picture's place.
+green=0
+for i in $(seq 1 100); do
+  green=$(colour_pixels "400x304+$((x + 5))+$((y + 5))" 0 128 0)
+  ((green > 500)) && break
+  sleep 0.1
+done
+((green > 500)) || fail "no preview in the dialog ($green pixels of the font colour)"
+# The three colour swatches: first symbols white, font green, background black.
+swatch() { pixel $((x + $1 + 34)) $((y + 356)); }
+check '[[ "$(swatch 181)" == "255 255 255" ]]' "first-symbol swatch: $(swatch 181)"
+check '[[ "$(swatch 258)" == "0 128 0" ]]' "font swatch: $(swatch 258)"
+check '[[ "$(swatch 333)" == "0 0 0" ]]' "background swatch: $(swatch 333)"
+
+# Closing saves nothing; the file is as it was.
+cp "$SETTINGS" "$E2E_TMP/before.dat"
+xdotool mousemove $((x + 420)) $((y + 30)) click 1
+sleep 0.5
+xdotool key --window "$id" alt+F4 2>/dev/null || true
+for i in $(seq 1 100); do
+  scr_running || break
+  # Without a window manager's close, the close box.
+  ((i == 20)) && xdotool mousemove $((x + 620)) $((y - 10)) click 1
+  sleep 0.1
+done
+wait_exit 10
+check 'cmp -s "$SETTINGS" "$E2E_TMP/before.dat"' "closing the dialog changed the settings file"
+
+# "auto" (the font's automatic size), then SAVE: the file says so (a height of 0).
+start_scr /c
+id=$(wait_for_scr_window "Veltra Tarnith 1.23")
+sleep 1
+xdotool mousemove $((x + 358)) $((y + 427)) click 1
+sleep 0.5
+xdotool mousemove $((x + 457)) $((y + 431)) click 1
+for i in $(seq 1 100); do
+  [[ "$(sed -n 3p "$SETTINGS" | tr -d '\r')" == "0 1" ]] && break
+  sleep 0.1
+done
+check '[[ "$(sed -n 3p "$SETTINGS" | tr -d "\r")" == "0 1" ]]' "SAVE did not write the automatic size: $(od -c "$SETTINGS" | head -3)"
+check '[[ $(wc -l <"$SETTINGS") -eq 9 ]]' "the saved file is not nine lines: $(cat "$SETTINGS")"
+check 'scr_running' "the dialog ended on SAVE"
+echo "windows dialog: ok"
