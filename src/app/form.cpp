@@ -21,7 +21,7 @@ TForm1::TForm1(Host host, std::string programDir)
   state.programDir = std::move(programDir);
   state.windowColor = kBtnFace;
   // The form's design-time font, which the window canvas starts with.
-  canvas().font = Font{"MS Sans Serif", -11, kRegular, 0, 1};
+  canvas().font = Font{"MS Sans Serif", -11, kRegular, 0};
 }
 
 TForm1::~TForm1() = default;

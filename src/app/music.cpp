@@ -82,7 +82,6 @@ void TForm1::checkMusicEnd() {
 
   // The next entry that plays, after the last one the first; a single track comes round
   // to itself. One pass at most: when nothing is left to play, the music stops.
-  player.notify = false;
   s.musicTriesLeft = trackCount(s.musicBox);
   openNextTrack(s, player);
 }

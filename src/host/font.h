@@ -18,7 +18,6 @@ struct Font {
   int height = -11;
   uint8_t style = kRegular;
   Color color = 0;
-  uint8_t charset = 1;
 
   bool sameFace(const Font& o) const { return height == o.height && style == o.style && name == o.name; }
   bool bold() const { return style & kBold; }

@@ -52,7 +52,6 @@ void TForm1::endTimerTimer() {
     dopTimer.setInterval(4000);
     s.typedMessage.clear();
     s.messagePos = 0;
-    wc.font.charset = 1;
     s.firstBreakDone = s.secondBreakDone = false;
     dopTimer.setEnabled(true);
     endTimer.setEnabled(false);

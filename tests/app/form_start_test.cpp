@@ -42,7 +42,7 @@ TEST(FormStart, WidestGlyphOfAProportionalFontIsTheLowestCodeOfTheGreatestWidth)
   f.start(true);
   // Measured independently on a canvas of the same font.
   Bitmap probe(1, 1);
-  probe.canvas().font = Font{"DejaVu Sans", 20, kRegular, 0, 1};
+  probe.canvas().font = Font{"DejaVu Sans", 20, kRegular, 0};
   int best = 0, bestWidth = -1;
   for (int code = 0; code < 256; ++code) {
     const char ch = static_cast<char>(code);

@@ -265,7 +265,7 @@ TEST(DialogFont, ChosenFontGoesToTheCanvasWithTheHeightRuleOfTheAutomaticSize) {
     f.openDefault();
     if (c.autoSize) f.d.autoFontBox.click();
     ASSERT_EQ(f.s.autoFontSize, c.autoSize);
-    const Font chosen{"Liberation Serif", -16, kItalic, rgb(1, 2, 3), 1};
+    const Font chosen{"Liberation Serif", -16, kItalic, rgb(1, 2, 3)};
     f.services.fontAnswers.push_back(chosen);
     EXPECT_TRUE(redraws(f, [&] { f.form->fontButtonClick(); }));
     EXPECT_EQ(f.services.fontsOpenedWith.at(0).name, "Fixedsys");

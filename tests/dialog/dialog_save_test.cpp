@@ -66,7 +66,7 @@ void everything(DialogFixture& f) {
   f.form->firstSymbColorShapeMouseUp();
   f.form->fontColorShapeMouseUp();
   f.form->backColorShapeMouseUp();
-  f.services.fontAnswers.push_back(Font{"Liberation Serif", -16, kItalic, 0, 1});
+  f.services.fontAnswers.push_back(Font{"Liberation Serif", -16, kItalic, 0});
   f.form->fontButtonClick();
 }
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without the automatic size the height is written as a positive number.
         SaveCase{"chosenFontSize",
                  [](DialogFixture& f) {
-                   f.services.fontAnswers.push_back(Font{"DejaVu Sans Mono", -16, kBoldItalic, 0, 1});
+                   f.services.fontAnswers.push_back(Font{"DejaVu Sans Mono", -16, kBoldItalic, 0});
                    f.form->fontButtonClick();
                  },
                  {"0 0 0", "DejaVu Sans Mono", "16 3", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},

@@ -329,7 +329,7 @@ TEST(DialogView, TabWalksTheFocusableControlsInOrder) {
 
 TEST(DialogQtServices, FontDialogAnswerBecomesACharacterHeightAndKeepsTheClassicName) {
   DialogView::installFontSubstitutions();
-  const Font opened{"Fixedsys", 13, kBold, rgb(1, 2, 3), 204};
+  const Font opened{"Fixedsys", 13, kBold, rgb(1, 2, 3)};
   EXPECT_EQ(qFontOf(opened).pointSize(), 10);
   EXPECT_EQ(qFontOf(opened).family().toStdString(), "DejaVu Sans Mono");
   // The face left as it was keeps its name; the size comes back as a character height.
@@ -340,7 +340,6 @@ TEST(DialogQtServices, FontDialogAnswerBecomesACharacterHeightAndKeepsTheClassic
   EXPECT_EQ(kept.height, -16);
   EXPECT_EQ(kept.style, kBold);
   EXPECT_EQ(kept.color, rgb(1, 2, 3));
-  EXPECT_EQ(kept.charset, 204);
 
   QFont other(QStringLiteral("Liberation Serif"));
   other.setPointSize(10);

@@ -35,7 +35,7 @@ class PreviewTest : public ::testing::Test {
  protected:
   void apply(const Look& setup) {
     drawSamplePhoto(s.image1.picture);
-    f.form->canvas().font = Font{"Fixedsys", setup.fontHeight, kBold, 0, 1};
+    f.form->canvas().font = Font{"Fixedsys", setup.fontHeight, kBold, 0};
     s.fontDialogFont = f.form->canvas().font;
     s.autoFontSize = setup.autoSize;
     d.firstSymbColorShape.fill = setup.head;

@@ -123,7 +123,7 @@ TEST(Raster, DrawCopiesUnscaledAndClips) {
 
 class TextRaster : public ::testing::Test {
  protected:
-  static Font mono() { return Font{"Fixedsys", 16, kRegular, 0, 1}; }
+  static Font mono() { return Font{"Fixedsys", 16, kRegular, 0}; }
 };
 
 TEST_F(TextRaster, OpaqueCellFillsWithBrushThenGlyphInFontColour) {
@@ -222,7 +222,7 @@ TEST_F(TextRaster, LaterOpaqueCellsCoverEarlierOnes) {
 TEST_F(TextRaster, NegativeHeightIsTheCharacterHeightSoTheCellIsTaller) {
   Bitmap bmp(1, 1);
   Canvas& c = bmp.canvas();
-  c.font = Font{"Courier New", 20, kRegular, 0, 1};
+  c.font = Font{"Courier New", 20, kRegular, 0};
   const int cell = c.textHeight("x");
   c.font.height = -20;
   EXPECT_EQ(cell, 20);
@@ -246,13 +246,13 @@ TEST_F(TextRaster, ClassicFaceNamesResolveThroughTheProjectRules) {
 TEST_F(TextRaster, HeightsBeyondTheLargestCellAreRenderedAtIt) {
   constexpr int kMax = FontEngine::kMaxCellHeight;
   FontEngine& fonts = FontEngine::instance();
-  const GlyphSet& largest = fonts.glyphs(Font{"Fixedsys", kMax, kBold, W, 1});
+  const GlyphSet& largest = fonts.glyphs(Font{"Fixedsys", kMax, kBold, W});
   EXPECT_EQ(largest.cellHeight, kMax);
   for (const int height : {65535, 65523, 3000, kMax + 1, -kMax - 1, -3000, -65535}) {
     SCOPED_TRACE(height);
     Bitmap bmp(64, 64);
     Canvas& c = bmp.canvas();
-    c.font = Font{"Fixedsys", height, kBold, W, 1};
+    c.font = Font{"Fixedsys", height, kBold, W};
     c.brushColor = K;
     const GlyphSet& set = c.glyphSet();
     EXPECT_EQ(set.cellHeight, kMax);
@@ -280,7 +280,7 @@ TEST_F(TextRaster, BoldIsWiderInkThanRegular) {
   auto ink = [](uint8_t style) {
     Bitmap bmp(30, 30);
     Canvas& c = bmp.canvas();
-    c.font = Font{"Fixedsys", 20, style, W, 1};
+    c.font = Font{"Fixedsys", 20, style, W};
     c.brushColor = K;
     c.textOut(0, 0, "H");
     int n = 0;
@@ -301,7 +301,7 @@ namespace {
 TEST(TextRasterCache, RepeatedCellsMatchTheFirstBlendedOne) {
   Bitmap bmp(200, 40);
   Canvas& c = bmp.canvas();
-  c.font = Font{"Fixedsys", 16, kBold, rgb(0, 128, 0), 1};
+  c.font = Font{"Fixedsys", 16, kBold, rgb(0, 128, 0)};
   c.brushColor = rgb(30, 0, 60);
   const int w = c.textWidth("@"), h = c.textHeight("@");
   for (int i = 0; i < 4; ++i) c.textOut(i * w, 0, "@");

@@ -378,7 +378,7 @@ TEST(SettingsFile, SaveWritesTheDialogsValues) {
   f.form->loadSettings();
   f.form->fillDialogControls();  // SAVE reads the dialog's controls, loaded from the file
   FieldState& s = f.form->state;
-  s.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0, 1};
+  s.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0};
   s.musicBox.erase(s.musicBox.begin());
   s.musicCount -= 1;
   f.form->saveSettings();

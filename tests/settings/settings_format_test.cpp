@@ -261,7 +261,7 @@ TEST(SettingsText, ABadNumberKeepsWhatWasReadAndTakesTheDefaultsForTheRest) {
     int line;
     std::function<void(const SettingsValues&)> check;
   };
-  const Font defaultFont{"Fixedsys", 13, kBold, 0, 1};
+  const Font defaultFont{"Fixedsys", 13, kBold, 0};
   const std::string digits33(33, '1');
   const Case cases[] = {
       {"a letter in a size", crlf({"1 0 1", "Arial", "12x 0", "1 2 3"}), 3,
