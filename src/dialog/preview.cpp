@@ -23,17 +23,6 @@ struct SlideLayout {
   int32_t pictureRow(int32_t y) const { return solid ? y - 55 : y; }
 };
 
-// The font colour scaled so that its reference channel (red, else green, else blue)
-// matches the same channel of the picture pixel under the glyph.
-Color tintOver(Color font, Color picture) {
-  const int cr = redOf(font), cg = greenOf(font), cb = blueOf(font);
-  // Outside the picture every channel reads as 255.
-  const int pr = redOf(picture), pg = greenOf(picture), pb = blueOf(picture);
-  const int ratio = cr > 0 ? pr * 100 / cr : cg > 0 ? pg * 100 / cg : cb > 0 ? pb * 100 / cb : 0;
-  auto scale = [ratio](int c) { return std::clamp(c * ratio / 100, 0, 255); };
-  return rgb(scale(cr), scale(cg), scale(cb));
-}
-
 // One glyph as a one-character opaque text.
 void drawGlyph(Canvas& canvas, int x, int y, uint8_t code) {
   const char c = static_cast<char>(code);
@@ -96,7 +85,8 @@ void TForm1::customization() {
       for (int j = 1; j <= s.columnLength[c]; ++j) {
         const int32_t y = s.headY[c] - h * j;
         if (!layout.drawn(y)) continue;
-        preview.font.color = layout.tinted(y) ? tintOver(font, picture.pixel(x, layout.pictureRow(y))) : font;
+        // Outside the picture every channel reads as 255.
+        preview.font.color = layout.tinted(y) ? tintOf(font, picture.pixel(x, layout.pictureRow(y))) : font;
         drawGlyph(preview, x, layout.drawnRow(y), s.columnSymbols[c][j]);
       }
     }
@@ -115,8 +105,7 @@ void TForm1::customization() {
       s.headY[c] = random.next(kFieldHeight / h + s.columnLength[c]) * h;
       for (int k = 0; k <= s.columnLength[c]; ++k)
         s.columnSymbols[c][k] = static_cast<uint8_t>(random.next(256));
-      // A column of length 6 asks for random(-1): the whole unsigned range, cut to 16 bits.
-      s.glowIndex[c] = static_cast<uint16_t>(static_cast<uint32_t>(random.next(s.columnLength[c] - 7)) + 2u);
+      s.glowIndex[c] = glowStart(random, s.columnLength[c]);
     }
     s.glowColor = glowColorOf(font);
     const std::array<Color, 6> fade = fadeColorsOf(font, back);
@@ -132,10 +121,7 @@ void TForm1::customization() {
         if (y <= -10 || y >= kFieldHeight) continue;
         if (s.glowIndex[c] == j) {
           preview.font.color = s.glowColor;
-          // The glow wanders: often on to the next row, else back toward the head.
-          const int r = random.next(10);
-          if (r < 4 && s.glowIndex[c] < n) ++s.glowIndex[c];
-          if (r >= 4 && s.glowIndex[c] > 1) --s.glowIndex[c];
+          wanderGlow(random, s.glowIndex[c], n);
         } else {
           preview.font.color = font;
         }

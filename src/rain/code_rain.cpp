@@ -19,14 +19,6 @@ constexpr int kVisibleAbove = 9;
 // Column lengths stay within the glyph slots 0..6000: random(maxLength) + 6 <= 6000.
 constexpr int kMaxLengthRange = kGlyphSlots - 1 - 5;
 
-// The glow row of a fresh column: random(L - 7) + 2 in 16 bits. For L = 6 the range is -1,
-// taken as 2^32 - 1, so the glow lands outside the body; unsigned, as the sum may pass 2^31.
-uint16_t glowStart(Random& rnd, int length) {
-  return static_cast<uint16_t>(static_cast<uint32_t>(rnd.next(length - 7)) + 2u);
-}
-
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 }  // namespace
 
 void TForm1::veltraScreen() {
@@ -139,11 +131,8 @@ void TForm1::ScreenTimerTimer() {
     for (int64_t j = jFrom; j <= jTo; ++j) {
       int colour = kBody;
       if (s.glowIndex[i] == j) {
-        // The glow wanders one row away from the head or toward it.
         colour = kGlow;
-        const int r = rnd.next(10);
-        if (r <= 3 && s.glowIndex[i] < bodyEnd) ++s.glowIndex[i];
-        if (r >= 4 && s.glowIndex[i] > 1) --s.glowIndex[i];
+        wanderGlow(rnd, s.glowIndex[i], bodyEnd);
       }
       raster.put(x, static_cast<int>(headY - j * fh), glyphs[j], colour);
     }
