@@ -327,6 +327,15 @@ TEST(DialogView, TabWalksTheFocusableControlsInOrder) {
 
 // --- The Qt side of the modal dialogs.
 
+TEST(DialogQtServices, ClassicFacesShowInTheFamiliesTheSaverDrawsWith) {
+  DialogView::installFontSubstitutions();
+  for (const char* face : kClassicFaces) {
+    const std::string family = FontEngine::instance().resolveFamily(face);
+    EXPECT_NE(family, face);
+    EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(face))).family().toStdString(), family) << face;
+  }
+}
+
 TEST(DialogQtServices, FontDialogAnswerBecomesACharacterHeightAndKeepsTheClassicName) {
   DialogView::installFontSubstitutions();
   const Font opened{"Fixedsys", 13, kBold, rgb(1, 2, 3)};
