@@ -40,17 +40,23 @@ TEST(FormStart, WidestGlyphOfAProportionalFontIsTheLowestCodeOfTheGreatestWidth)
   FormFixture f;
   f.writeSettings(settingsWithFont("DejaVu Sans", "20 0"));
   f.start(true);
-  // Measured independently on a canvas of the same font.
+  // What the choice must satisfy, on a canvas of the same font: no code is wider, and every
+  // lower code is narrower.
   Bitmap probe(1, 1);
   probe.canvas().font = Font{"DejaVu Sans", 20, kRegular, 0};
-  int best = 0, bestWidth = -1;
-  for (int code = 0; code < 256; ++code) {
+  auto width = [&](int code) {
     const char ch = static_cast<char>(code);
-    const int w = probe.canvas().textWidth({&ch, 1});
-    if (w > bestWidth) bestWidth = w, best = code;
+    return probe.canvas().textWidth({&ch, 1});
+  };
+  const int widest = f.form->state.widestGlyph;
+  ASSERT_NE(widest, 0) << "the font should be proportional";
+  for (int code = 0; code < 256; ++code) {
+    if (code < widest) {
+      EXPECT_LT(width(code), width(widest)) << code;
+    } else {
+      EXPECT_LE(width(code), width(widest)) << code;
+    }
   }
-  ASSERT_NE(best, 0) << "the probe font should be proportional";
-  EXPECT_EQ(f.form->state.widestGlyph, best);
 }
 
 TEST(FormStart, DialogBranchNeverSeedsNorMeasures) {

@@ -1,6 +1,5 @@
 #include "rain_fixture.h"
 
-
 namespace veltra::test {
 
 namespace {
