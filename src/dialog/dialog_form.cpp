@@ -6,22 +6,18 @@
 
 #include "app/form.h"
 #include "dialog/builtin_pictures.h"
+#include "settings/path_list.h"
 
 namespace veltra {
 
 namespace {
-
-constexpr const char* kPicturesMarker = "endPictures";
-constexpr const char* kMusicMarker = "endMusic";
-// The list walks keep a 16-bit index: a list holds at most this many paths.
-constexpr int32_t kMaxListEntries = 65535;
 
 // One play list: the hidden full paths closed by the marker, the visible names, the count.
 struct PlayList {
   std::vector<std::string>& box;
   ListBox& vis;
   int32_t& count;
-  const char* marker;
+  std::string_view marker;
 };
 
 // The file-name part of a path: the text after the last separator.
@@ -39,7 +35,7 @@ void setEnabled(bool value, std::initializer_list<Control*> controls) {
 }
 
 // The names of the hidden list's entries before its marker, appended to the visible list.
-void showNames(const std::vector<std::string>& box, const char* marker, ListBox& vis) {
+void showNames(const std::vector<std::string>& box, std::string_view marker, ListBox& vis) {
   for (const std::string& entry : box) {
     if (entry == marker) break;
     vis.items.push_back(fileNamePart(entry));
@@ -64,7 +60,8 @@ void rebuildVisible(PlayList list) {
 size_t appendFiles(PlayList list, const std::vector<std::string>& files) {
   if (list.count >= 0 && static_cast<size_t>(list.count) < list.box.size())
     list.box.erase(list.box.begin() + list.count);
-  const size_t room = static_cast<size_t>(std::max<int32_t>(0, kMaxListEntries - std::max(list.count, 0)));
+  const size_t room = static_cast<size_t>(
+      std::max<int32_t>(0, static_cast<int32_t>(kMaxListEntries) - std::max(list.count, 0)));
   const size_t taken = std::min(files.size(), room);
   list.box.insert(list.box.end(), files.begin(), files.begin() + static_cast<std::ptrdiff_t>(taken));
   list.box.emplace_back(list.marker);

@@ -14,12 +14,11 @@
 
 #include "host/color.h"
 #include "host/font.h"
+#include "settings/path_list.h"
 
 namespace veltra {
 
 inline constexpr std::string_view kSettingsFileName = "VeltraTarnith.dat";
-inline constexpr std::string_view kMusicMarker = "endMusic";
-inline constexpr std::string_view kPicturesMarker = "endPictures";
 inline constexpr const char* kFileAccessDenied = "File access denied";
 inline constexpr const char* kInvalidNumericInput = "Invalid numeric input";
 
@@ -46,9 +45,6 @@ struct SettingsValues {
 
 // Whether a list entry names an existing file (a directory does not count).
 using FileExists = std::function<bool(const std::string& path)>;
-
-// The 16-bit list index reaches this many entries before the marker.
-inline constexpr size_t kMaxListEntries = 65535;
 
 // What a reading found besides the values.
 struct SettingsReport {

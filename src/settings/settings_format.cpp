@@ -191,11 +191,6 @@ size_t readList(TextReader& in, std::vector<std::string>& list, int32_t& count, 
   return passedOver;
 }
 
-// The index of the first marker; the list's size when there is none.
-size_t markerIndex(const std::vector<std::string>& list, std::string_view marker) {
-  return static_cast<size_t>(std::find(list.begin(), list.end(), marker) - list.begin());
-}
-
 void appendLine(std::string& out, std::string_view line) {
   out.append(line);
   out.append("\r\n");
