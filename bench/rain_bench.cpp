@@ -39,7 +39,7 @@ class BenchWindow : public WindowServices {
   void terminate() override {}
 };
 
-struct Settings {
+struct RainLook {
   const char* font = "Fixedsys";
   int size = 13;
   int style = 1;
@@ -53,7 +53,7 @@ struct RainBench {
   NullMediaPlayer player;
   std::unique_ptr<TForm1> form;
 
-  RainBench(Size screen, const Settings& st, int warmUpFrames) {
+  RainBench(Size screen, const RainLook& st, int warmUpFrames) {
     static const bool rules = (FontEngine::setRulesFile(VELTRA_FONTS_CONF), true);
     (void)rules;
     window.screen = screen;
@@ -79,7 +79,7 @@ struct RainBench {
   }
 };
 
-void runFrames(benchmark::State& state, Size screen, const Settings& st, RainRaster::Path path, int warmUp) {
+void runFrames(benchmark::State& state, Size screen, const RainLook& st, RainRaster::Path path, int warmUp) {
   RainBench rain(screen, st, warmUp);
   rain.form->rainRaster.setPath(path);
   rain.form->ScreenTimerTimer();  // a plain frame, or the fast path's first whole frame
@@ -97,10 +97,10 @@ void runFrames(benchmark::State& state, Size screen, const Settings& st, RainRas
 
 constexpr Size k1080{1920, 1080};
 constexpr Size k2160{3840, 2160};
-const Settings kDefaults{};
-const Settings kWorst{"Fixedsys", 5, 1, 5, 5, 1};
-const Settings kWorstFast{"Fixedsys", 5, 1, 5, 5, 5};
-const Settings kProportional{"MS Sans Serif", 13, 0, 1, 1, 1};
+const RainLook kDefaults{};
+const RainLook kWorst{"Fixedsys", 5, 1, 5, 5, 1};
+const RainLook kWorstFast{"Fixedsys", 5, 1, 5, 5, 5};
+const RainLook kProportional{"MS Sans Serif", 13, 0, 1, 1, 1};
 
 void BM_RainFrame1080Default(benchmark::State& s) {
   runFrames(s, k1080, kDefaults, RainRaster::Path::Fast, 300);

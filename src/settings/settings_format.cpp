@@ -101,7 +101,7 @@ Color readColor(TextReader& in) {
 
 // The seven settings lines, one reader per group. A group applies nothing until all its
 // numbers have been read.
-void readModes(TextReader& in, SettingsValues& v) {
+void readModes(TextReader& in, Settings& v) {
   const int32_t s = in.readInt(), d = in.readInt(), m = in.readInt();
   in.skipLine();
   if (low16(s) == 1) v.slideShowMode = true;
@@ -109,25 +109,25 @@ void readModes(TextReader& in, SettingsValues& v) {
   if (low16(m) == 1) v.musicEnabled = true;
 }
 
-void readFontName(TextReader& in, SettingsValues& v) { v.canvasFont.name = in.readLine(); }
+void readFontName(TextReader& in, Settings& v) { v.font.name = in.readLine(); }
 
-void readFontSize(TextReader& in, SettingsValues& v) {
+void readFontSize(TextReader& in, Settings& v) {
   const int32_t size = in.readInt(), style = in.readInt();
   in.skipLine();
   if (low16(size) == 0) {
     v.autoFontSize = true;
   } else {
-    v.canvasFont.height = low16(size);
+    v.font.height = low16(size);
     v.fontDialogHeight = low16(size);
   }
-  if (low16(style) <= kBoldItalic) v.canvasFont.style = static_cast<uint8_t>(low16(style));
+  if (low16(style) <= kBoldItalic) v.font.style = static_cast<uint8_t>(low16(style));
 }
 
-void readHeadColor(TextReader& in, SettingsValues& v) { v.headColor = readColor(in); }
-void readFontColor(TextReader& in, SettingsValues& v) { v.fontColor = readColor(in); }
-void readBackColor(TextReader& in, SettingsValues& v) { v.backColor = readColor(in); }
+void readHeadColor(TextReader& in, Settings& v) { v.headColor = readColor(in); }
+void readFontColor(TextReader& in, Settings& v) { v.fontColor = readColor(in); }
+void readBackColor(TextReader& in, Settings& v) { v.backColor = readColor(in); }
 
-void readLevels(TextReader& in, SettingsValues& v) {
+void readLevels(TextReader& in, Settings& v) {
   const int32_t i = in.readInt(), l = in.readInt(), s = in.readInt();
   in.skipLine();
   v.intensity = level(i);
@@ -136,7 +136,7 @@ void readLevels(TextReader& in, SettingsValues& v) {
 }
 
 constexpr size_t kSettingsLines = 7;
-using GroupReader = void (*)(TextReader&, SettingsValues&);
+using GroupReader = void (*)(TextReader&, Settings&);
 constexpr std::array<GroupReader, kSettingsLines> kGroups = {
     readModes, readFontName, readFontSize, readHeadColor, readFontColor, readBackColor, readLevels};
 
@@ -147,7 +147,7 @@ constexpr std::array<std::string_view, 9> kDefaultLines = {
 // Reads the settings part. A number that is no integer leaves its group and every group after
 // it to the default file's lines, so what runs is what was read plus the defaults; returns
 // that number's line, 0 when all was read.
-int readSettingsPart(TextReader& in, SettingsValues& v) {
+int readSettingsPart(TextReader& in, Settings& v) {
   for (size_t group = 0; group < kSettingsLines; ++group) {
     try {
       kGroups[group](in, v);
@@ -225,43 +225,32 @@ void appendRotated(std::string& out, const std::vector<std::string>& list, size_
   appendLine(out, marker);
 }
 
-bool sameSettings(const SettingsValues& a, const SettingsValues& b) {
-  return a.slideShowMode == b.slideShowMode && a.solidMode == b.solidMode &&
-         a.musicEnabled == b.musicEnabled && a.autoFontSize == b.autoFontSize &&
-         a.canvasFont.name == b.canvasFont.name && a.canvasFont.height == b.canvasFont.height &&
-         a.canvasFont.style == b.canvasFont.style && a.fontDialogHeight == b.fontDialogHeight &&
-         a.headColor == b.headColor && a.fontColor == b.fontColor && a.backColor == b.backColor &&
-         a.intensity == b.intensity && a.lengthFactor == b.lengthFactor && a.speed == b.speed;
-}
-
 // Whether these seven lines, with a list after them, read as exactly `expected` and end the
 // settings part where they end.
-bool readsBackAs(const std::string& settingsPart, const SettingsValues& expected) {
+bool readsBackAs(const std::string& settingsPart, const Settings& expected) {
   const std::string text = settingsPart + std::string(kMusicMarker) + "\r\n";
   TextReader in(text);
-  SettingsValues v;
-  return readSettingsPart(in, v) == 0 && in.position() == settingsPart.size() && sameSettings(v, expected);
+  Settings v;
+  return readSettingsPart(in, v) == 0 && in.position() == settingsPart.size() &&
+         sameSettingsLines(v, expected);
 }
 
-// The seven lines as SAVE would write these values.
-std::string canonicalSettingsPart(const SettingsValues& v) {
-  std::string out;
+// The seven settings lines of these values. A height of either sign is written as its
+// absolute value (the font dialog's may be a character height).
+void appendSettingsLines(std::string& out, const Settings& v) {
   appendNumbers(out, {v.slideShowMode, v.solidMode, v.musicEnabled});
-  appendLine(out, v.canvasFont.name);
-  appendNumbers(out, {v.autoFontSize ? 0 : v.canvasFont.height, v.canvasFont.style});
+  appendLine(out, v.font.name);
+  const long long size = v.autoFontSize ? 0 : std::llabs(static_cast<long long>(v.font.height));
+  appendNumbers(out, {size, v.font.style & kBoldItalic});
   appendColor(out, v.headColor);
   appendColor(out, v.fontColor);
   appendColor(out, v.backColor);
   appendNumbers(out, {v.intensity, v.lengthFactor, v.speed});
-  return out;
 }
-
-// Track bars run from 0 to 4 and hold no other position.
-long long levelFromPosition(int pos) { return std::clamp(pos, 0, 4) + 1; }
 
 }  // namespace
 
-SettingsReport parseSettings(std::string_view bytes, SettingsValues& values, const FileExists& exists) {
+SettingsReport parseSettings(std::string_view bytes, Settings& values, const FileExists& exists) {
   SettingsReport report;
   TextReader in(bytes);
   report.badNumberLine = readSettingsPart(in, values);
@@ -279,20 +268,21 @@ SettingsReport parseSettings(std::string_view bytes, SettingsValues& values, con
   return report;
 }
 
-std::string formatSettings(const SettingsSnapshot& s) {
+std::string formatSettings(const Settings& settings) {
   std::string out;
-  appendNumbers(out, {s.slideShow && s.pictureCount > 0, s.solid, s.music && s.musicCount > 0});
-  appendLine(out, s.fontName);
-  const long long size = s.autoSize ? 0 : std::llabs(static_cast<long long>(s.fontHeight));
-  appendNumbers(out, {size, s.fontStyle & kBoldItalic});
-  appendColor(out, s.first);
-  appendColor(out, s.font);
-  appendColor(out, s.back);
-  appendNumbers(out, {levelFromPosition(s.intensityPos), levelFromPosition(s.lengthPos),
-                      levelFromPosition(s.speedPos)});
-  appendList(out, s.musicBox, kMusicMarker);
-  appendList(out, s.picturesBox, kPicturesMarker);
+  appendSettingsLines(out, settings);
+  appendList(out, settings.musicBox, kMusicMarker);
+  appendList(out, settings.picturesBox, kPicturesMarker);
   return out;
+}
+
+bool sameSettingsLines(const Settings& a, const Settings& b) {
+  return a.slideShowMode == b.slideShowMode && a.solidMode == b.solidMode &&
+         a.musicEnabled == b.musicEnabled && a.autoFontSize == b.autoFontSize && a.font.name == b.font.name &&
+         a.font.height == b.font.height && a.font.style == b.font.style &&
+         a.fontDialogHeight == b.fontDialogHeight && a.headColor == b.headColor &&
+         a.fontColor == b.fontColor && a.backColor == b.backColor && a.intensity == b.intensity &&
+         a.lengthFactor == b.lengthFactor && a.speed == b.speed;
 }
 
 std::string defaultSettingsText() {
@@ -303,14 +293,17 @@ std::string defaultSettingsText() {
 
 std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists) {
   TextReader in(onDisk);
-  SettingsValues disk;
+  Settings disk;
   if (readSettingsPart(in, disk) != 0) return std::nullopt;
   // The settings part as it stands on disk, unless those lines alone read differently
   // (numbers of one group over several lines, line ends the reader does not take).
   TextReader raw(onDisk);
   std::string out;
   for (size_t line = 0; line < kSettingsLines; ++line) appendLine(out, raw.readLine());
-  if (!readsBackAs(out, disk)) out = canonicalSettingsPart(disk);
+  if (!readsBackAs(out, disk)) {
+    out.clear();
+    appendSettingsLines(out, disk);
+  }
   const size_t musicStart = lists.musicEnabled ? lists.musicIndex : 0;
   appendRotated(out, lists.musicBox, musicStart, kMusicMarker);
   appendRotated(out, lists.picturesBox, lists.pictureIndex, kPicturesMarker);
