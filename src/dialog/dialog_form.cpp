@@ -6,7 +6,7 @@
 
 #include "app/form.h"
 #include "dialog/builtin_pictures.h"
-#include "settings/path_list.h"
+#include "settings/settings_file.h"
 
 namespace veltra {
 
@@ -258,22 +258,24 @@ void TForm1::visMusicBoxKeyPress(char key) {
 
 void TForm1::applyButtonClick() { saveSettings(); }
 
+// The controls as the default settings file sets them; the lists and the solid box stay.
 void TForm1::defaultButtonClick() {
   DialogControls& d = dialog;
-  d.veltraScreenRadio.setChecked(true);
-  d.muzon.setChecked(false);
-  d.dopIntensivityBar.setPosition(0);
-  d.dopXtensivityBar.setPosition(0);
-  d.dopSpeedBar.setPosition(0);
-  state.fontDialogFont.name = "Fixedsys";
-  state.fontDialogFont.height = 13;
-  state.fontDialogFont.style = kBold;
+  const Settings defaults = defaultSettings();
+  (defaults.slideShowMode ? d.veltraShowRadio : d.veltraScreenRadio).setChecked(true);
+  d.muzon.setChecked(defaults.musicEnabled);
+  d.dopIntensivityBar.setPosition(defaults.intensity - 1);
+  d.dopXtensivityBar.setPosition(defaults.lengthFactor - 1);
+  d.dopSpeedBar.setPosition(defaults.speed - 1);
+  state.fontDialogFont.name = defaults.font.name;
+  state.fontDialogFont.height = defaults.font.height;
+  state.fontDialogFont.style = defaults.font.style;
   canvas().font = state.fontDialogFont;
-  d.firstSymbColorShape.fill = rgb(255, 255, 255);
-  d.fontColorShape.fill = rgb(0, 128, 0);
-  d.backColorShape.fill = rgb(0, 0, 0);
-  d.autoFontBox.setChecked(false);
-  state.autoFontSize = false;
+  d.firstSymbColorShape.fill = defaults.headColor;
+  d.fontColorShape.fill = defaults.fontColor;
+  d.backColorShape.fill = defaults.backColor;
+  d.autoFontBox.setChecked(defaults.autoFontSize);
+  state.autoFontSize = defaults.autoFontSize;
   customization();
 }
 

@@ -47,6 +47,8 @@ std::string formatSettings(const Settings& settings);
 
 // The file written when there is none.
 std::string defaultSettingsText();
+// The settings that file holds.
+Settings defaultSettings();
 
 // The file as the saver leaves it at exit: the first seven lines of `onDisk` unchanged (in
 // the form SAVE writes, from the values they read as, when those seven lines alone would read

@@ -123,9 +123,10 @@ void readFontSize(TextReader& in, Settings& v) {
   if (low16(style) <= kBoldItalic) v.font.style = static_cast<uint8_t>(low16(style));
 }
 
-void readHeadColor(TextReader& in, Settings& v) { v.headColor = readColor(in); }
-void readFontColor(TextReader& in, Settings& v) { v.fontColor = readColor(in); }
-void readBackColor(TextReader& in, Settings& v) { v.backColor = readColor(in); }
+template <Color StoredSettings::*colour>
+void readColorLine(TextReader& in, Settings& v) {
+  v.*colour = readColor(in);
+}
 
 void readLevels(TextReader& in, Settings& v) {
   const int32_t i = in.readInt(), l = in.readInt(), s = in.readInt();
@@ -135,26 +136,72 @@ void readLevels(TextReader& in, Settings& v) {
   v.speed = level(s);
 }
 
-constexpr size_t kSettingsLines = 7;
-using GroupReader = void (*)(TextReader&, Settings&);
-constexpr std::array<GroupReader, kSettingsLines> kGroups = {
-    readModes, readFontName, readFontSize, readHeadColor, readFontColor, readBackColor, readLevels};
+void appendLine(std::string& out, std::string_view line) {
+  out.append(line);
+  out.append("\r\n");
+}
 
-// The default file, line by line.
-constexpr std::array<std::string_view, 9> kDefaultLines = {
-    "0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", kMusicMarker, kPicturesMarker};
+void appendNumbers(std::string& out, std::initializer_list<long long> numbers) {
+  std::string line;
+  for (const long long n : numbers) {
+    if (!line.empty()) line += ' ';
+    line += std::to_string(n);
+  }
+  appendLine(out, line);
+}
+
+void appendColor(std::string& out, Color c) { appendNumbers(out, {redOf(c), greenOf(c), blueOf(c)}); }
+
+void writeModes(std::string& out, const Settings& v) {
+  appendNumbers(out, {v.slideShowMode, v.solidMode, v.musicEnabled});
+}
+
+void writeFontName(std::string& out, const Settings& v) { appendLine(out, v.font.name); }
+
+// A height of either sign is written as its absolute value (the font dialog's may be a
+// character height).
+void writeFontSize(std::string& out, const Settings& v) {
+  const long long size = v.autoFontSize ? 0 : std::llabs(static_cast<long long>(v.font.height));
+  appendNumbers(out, {size, v.font.style & kBoldItalic});
+}
+
+template <Color StoredSettings::*colour>
+void writeColorLine(std::string& out, const Settings& v) {
+  appendColor(out, v.*colour);
+}
+
+void writeLevels(std::string& out, const Settings& v) {
+  appendNumbers(out, {v.intensity, v.lengthFactor, v.speed});
+}
+
+// The seven settings lines: each one's text in the default file, its reading and its
+// writing. A group of numbers applies nothing until all its numbers have been read.
+struct SettingsLine {
+  std::string_view defaultText;
+  void (*read)(TextReader&, Settings&);
+  void (*write)(std::string&, const Settings&);
+};
+constexpr std::array<SettingsLine, 7> kSettingsLines = {{
+    {"0 0 0", readModes, writeModes},
+    {"Fixedsys", readFontName, writeFontName},
+    {"13 1", readFontSize, writeFontSize},
+    {"255 255 255", readColorLine<&StoredSettings::headColor>, writeColorLine<&StoredSettings::headColor>},
+    {"0 128 0", readColorLine<&StoredSettings::fontColor>, writeColorLine<&StoredSettings::fontColor>},
+    {"0 0 0", readColorLine<&StoredSettings::backColor>, writeColorLine<&StoredSettings::backColor>},
+    {"1 1 1", readLevels, writeLevels},
+}};
 
 // Reads the settings part. A number that is no integer leaves its group and every group after
 // it to the default file's lines, so what runs is what was read plus the defaults; returns
 // that number's line, 0 when all was read.
 int readSettingsPart(TextReader& in, Settings& v) {
-  for (size_t group = 0; group < kSettingsLines; ++group) {
+  for (size_t group = 0; group < kSettingsLines.size(); ++group) {
     try {
-      kGroups[group](in, v);
+      kSettingsLines[group].read(in, v);
     } catch (const BadNumber& bad) {
-      for (size_t rest = group; rest < kSettingsLines; ++rest) {
-        TextReader defaults(kDefaultLines[rest]);
-        kGroups[rest](defaults, v);
+      for (size_t rest = group; rest < kSettingsLines.size(); ++rest) {
+        TextReader defaults(kSettingsLines[rest].defaultText);
+        kSettingsLines[rest].read(defaults, v);
       }
       return in.lineOf(bad.pos);
     }
@@ -191,22 +238,6 @@ size_t readList(TextReader& in, std::vector<std::string>& list, int32_t& count, 
   return passedOver;
 }
 
-void appendLine(std::string& out, std::string_view line) {
-  out.append(line);
-  out.append("\r\n");
-}
-
-void appendNumbers(std::string& out, std::initializer_list<long long> numbers) {
-  std::string line;
-  for (const long long n : numbers) {
-    if (!line.empty()) line += ' ';
-    line += std::to_string(n);
-  }
-  appendLine(out, line);
-}
-
-void appendColor(std::string& out, Color c) { appendNumbers(out, {redOf(c), greenOf(c), blueOf(c)}); }
-
 // The entries before the marker, then the marker.
 void appendList(std::string& out, const std::vector<std::string>& list, std::string_view marker) {
   const size_t end = markerIndex(list, marker);
@@ -235,17 +266,9 @@ bool readsBackAs(const std::string& settingsPart, const Settings& expected) {
          sameSettingsLines(v, expected);
 }
 
-// The seven settings lines of these values. A height of either sign is written as its
-// absolute value (the font dialog's may be a character height).
+// The seven settings lines of these values.
 void appendSettingsLines(std::string& out, const Settings& v) {
-  appendNumbers(out, {v.slideShowMode, v.solidMode, v.musicEnabled});
-  appendLine(out, v.font.name);
-  const long long size = v.autoFontSize ? 0 : std::llabs(static_cast<long long>(v.font.height));
-  appendNumbers(out, {size, v.font.style & kBoldItalic});
-  appendColor(out, v.headColor);
-  appendColor(out, v.fontColor);
-  appendColor(out, v.backColor);
-  appendNumbers(out, {v.intensity, v.lengthFactor, v.speed});
+  for (const SettingsLine& line : kSettingsLines) line.write(out, v);
 }
 
 }  // namespace
@@ -260,7 +283,7 @@ SettingsReport parseSettings(std::string_view bytes, Settings& values, const Fil
   } else {
     // Where the settings part of a damaged file ends is unknown: the lists are read from
     // where SAVE puts them, and the settings lines met there are no files and drop out.
-    for (size_t line = 0; line < kSettingsLines; ++line) lists.skipLine();
+    for (size_t line = 0; line < kSettingsLines.size(); ++line) lists.skipLine();
   }
   report.musicPassedOver = readList(lists, values.musicBox, values.musicCount, kMusicMarker, exists);
   report.picturesPassedOver =
@@ -287,8 +310,16 @@ bool sameSettingsLines(const Settings& a, const Settings& b) {
 
 std::string defaultSettingsText() {
   std::string out;
-  for (const std::string_view line : kDefaultLines) appendLine(out, line);
+  for (const SettingsLine& line : kSettingsLines) appendLine(out, line.defaultText);
+  appendLine(out, kMusicMarker);
+  appendLine(out, kPicturesMarker);
   return out;
+}
+
+Settings defaultSettings() {
+  Settings v;
+  parseSettings(defaultSettingsText(), v, [](const std::string&) { return false; });
+  return v;
 }
 
 std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists) {
@@ -299,7 +330,7 @@ std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const Re
   // (numbers of one group over several lines, line ends the reader does not take).
   TextReader raw(onDisk);
   std::string out;
-  for (size_t line = 0; line < kSettingsLines; ++line) appendLine(out, raw.readLine());
+  for (size_t line = 0; line < kSettingsLines.size(); ++line) appendLine(out, raw.readLine());
   if (!readsBackAs(out, disk)) {
     out.clear();
     appendSettingsLines(out, disk);
