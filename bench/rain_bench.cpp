@@ -59,7 +59,7 @@ struct RainBench {
     window.screen = screen;
     form = std::make_unique<TForm1>(Host{window, clock, player}, "/nonexistent/");
     FieldState& s = form->state;
-    s.intensity = static_cast<uint8_t>(6 - st.density);
+    s.intensity = static_cast<uint8_t>(st.density);
     s.lengthFactor = static_cast<uint8_t>(st.length);
     s.speed = static_cast<uint8_t>(st.speed);
     s.autoFontSize = st.size == 0;

@@ -74,7 +74,6 @@ void TForm1::FormCreate(bool saverMode) {
     startSettings();
     s.random.seed = static_cast<uint32_t>(host_.timers.nowMs() ^ (host_.timers.nowMs() >> 32));
     prepareSaverWindow();
-    s.intensity = static_cast<uint8_t>(6 - s.intensity);  // 8-bit wrap, as stored
     s.messagePos = 0;
     s.firstBreakDone = s.secondBreakDone = false;
     s.scrollPhase = s.messagePhase = s.restartPending = false;

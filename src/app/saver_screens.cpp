@@ -14,7 +14,7 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
   FieldState& s = state;
   const FieldState& p = primary.state;
   follower = true;
-  // The primary's settings as it runs with them (its density is already inverted).
+  // The primary's settings as it runs with them.
   s.autoFontSize = p.autoFontSize;
   s.headColor = p.headColor;
   s.fontColor = p.fontColor;

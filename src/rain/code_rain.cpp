@@ -43,10 +43,8 @@ void TForm1::codeRainSetup() {
   const char widest = static_cast<char>(s.widestGlyph);
   s.glyphWidth = c.textWidth({&widest, 1});
 
-  // d = 6 - intensity gives back the density setting; kept in 8 bits like the setting.
-  const int density = static_cast<uint8_t>(6 - s.intensity);
   const FieldGeometry g =
-      fieldGeometry(screen.width, screen.height, s.fontHeight, s.glyphWidth, density, s.lengthFactor);
+      fieldGeometry(screen.width, screen.height, s.fontHeight, s.glyphWidth, s.intensity, s.lengthFactor);
   // Counts beyond the arrays' capacity are clamped to it.
   s.columnCount = std::min<uint16_t>(g.columnCount, kMaxColumns);
   s.maxLength = std::min<uint16_t>(g.maxLength, kMaxLengthRange);

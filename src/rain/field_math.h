@@ -22,8 +22,8 @@ struct FieldGeometry {
 };
 
 // Geometry over a field of width x height with row pitch fontHeight and slot pitch
-// glyphWidth. density is the setting 1..5 (6 - intensity while the saver runs); the
-// results keep the widths of the state (16 bits, wrapping).
+// glyphWidth. density is the setting 1..5; the results keep the widths of the state (16
+// bits, wrapping).
 FieldGeometry fieldGeometry(int32_t width, int32_t height, int32_t fontHeight, int32_t glyphWidth,
                             int density, int lengthFactor);
 
@@ -34,6 +34,10 @@ Color glowColorOf(Color font);
 // fadeColors[1..5]: from the font colour toward the window colour, per channel
 // font + j * ((window - font) div 5). Index 0 is unused.
 std::array<Color, 6> fadeColorsOf(Color font, Color window);
+
+// Column restarts per column that make one stage of the reveal: the sparser the field, the
+// longer each stage (6 - density, in 8 bits like the setting).
+constexpr uint8_t stageWeight(uint8_t density) { return static_cast<uint8_t>(6 - density); }
 
 // The static glyphs' colour: the packed font colour halved as one integer.
 constexpr Color staticColorOf(Color font) { return font / 2; }

@@ -33,7 +33,6 @@ void TForm1::dopTimerTimer() {
     s.picturesBox.clear();
     s.musicBox.clear();
     loadSettings();
-    s.intensity = static_cast<uint8_t>(6 - s.intensity);  // inverted as at start-up; 8-bit wrap
     if (s.slideShowMode)
       veltraShow();
     else

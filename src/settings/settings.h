@@ -11,7 +11,6 @@
 namespace veltra {
 
 // The part the program's state keeps as it is: the modes, colours, levels and both lists.
-// While the saver runs `intensity` holds 6 - density (the saver inverts it after loading).
 struct StoredSettings {
   bool slideShowMode = false;
   bool solidMode = false;

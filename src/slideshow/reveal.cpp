@@ -23,7 +23,7 @@ Color TForm1::pictureColor(int xp, int yp) {
 
 Color TForm1::revealColor(int xp, int yp) {
   const FieldState& s = state;
-  const int64_t n = int64_t{s.columnCount} * s.intensity * 100;  // 100 x the stage length
+  const int64_t n = int64_t{s.columnCount} * stageWeight(s.intensity) * 100;  // 100 x the stage length
   const bool inside = xp >= 0 && yp >= 0 && xp < s.image1.width && yp < s.image1.height;
   const Color target = inside ? pictureSample(s.image1.picture, xp, yp) : s.windowColor;
   const int64_t count = s.restartCount;
@@ -50,7 +50,7 @@ void TForm1::ShowTimerTimer() {
   const int restartLine = s.solidMode ? screenH : s.image1.height + s.drawTop;
   const int visibleEnd = s.solidMode ? screenH : screenH - 2 * s.drawTop;  // rows 0 < y < visibleEnd
   auto visible = [visibleEnd](int y) { return 0 < y && y < visibleEnd; };
-  const int64_t stageLength = int64_t{s.columnCount} * s.intensity;
+  const int64_t stageLength = int64_t{s.columnCount} * stageWeight(s.intensity);
   const int cellHeight = bc.textHeight("");
   auto solidCell = [&](int x, int y) { bc.fillRect(x, y, x + s.glyphWidth, y + cellHeight); };
   auto exact = [&](int x, int y) { return pictureSample(s.image1.picture, x - s.imageLeft, y - s.imageTop); };

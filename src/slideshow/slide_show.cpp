@@ -112,7 +112,7 @@ void TForm1::slideShowSetup() {
   const char widest = static_cast<char>(s.widestGlyph);
   s.glyphWidth = bc.textWidth({&widest, 1});
   const FieldGeometry g =
-      fieldGeometry(fieldW, fieldH, s.fontHeight, s.glyphWidth, 6 - s.intensity, s.lengthFactor);
+      fieldGeometry(fieldW, fieldH, s.fontHeight, s.glyphWidth, s.intensity, s.lengthFactor);
   // A picture narrower than one row pitch still gets a column, or no column would ever
   // restart and the reveal would never end.
   s.columnCount = std::min<int>(std::max<int>(g.columnCount, s.solidMode ? 0 : 1), kMaxColumns);

@@ -27,7 +27,7 @@ TEST(FormStart, SaverBranchPreparesTheFullScreenWindowAndTheState) {
   EXPECT_EQ(f.form->windowSurface().width(), 800);
   EXPECT_EQ(f.form->windowSurface().height(), 600);
   EXPECT_FALSE(s.configMode);
-  EXPECT_EQ(s.intensity, 4);  // density 2 inverted to 6 - 2
+  EXPECT_EQ(s.intensity, 2);  // the density as set
   EXPECT_EQ(s.lengthFactor, 3);
   EXPECT_EQ(s.speed, 4);
   EXPECT_EQ(s.startCursor, f.window.cursor);
@@ -69,7 +69,7 @@ TEST(FormStart, DialogBranchNeverSeedsNorMeasures) {
   EXPECT_FALSE(f.window.saverWindow);
   EXPECT_FALSE(f.window.cursorHidden);
   EXPECT_EQ(s.widestGlyph, 0);
-  EXPECT_EQ(s.intensity, 2);  // not inverted in the dialog
+  EXPECT_EQ(s.intensity, 2);
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->windowSurface().width(), TForm1::kDialogClientWidth);
 }
@@ -86,7 +86,7 @@ TEST(FormStart, MissingFileShowsTheInformationBoxThenRunsOnTheDefaults) {
               "1\r\nendMusic\r\nendPictures\r\n");
     EXPECT_FALSE(f.form->state.slideShowMode);
     EXPECT_EQ(f.form->canvas().font.name, "Fixedsys");
-    EXPECT_EQ(f.form->state.intensity, saver ? 5 : 1);
+    EXPECT_EQ(f.form->state.intensity, 1);
   }
 }
 
@@ -108,7 +108,7 @@ TEST(FormStart, ADamagedFileIsNamedAndTheSaverRunsOnWhatWasReadAndTheDefaults) {
   EXPECT_EQ(f.form->canvas().font.name, "DejaVu Sans Mono");
   EXPECT_EQ(f.form->canvas().font.height, 20);
   EXPECT_EQ(s.headColor, rgb(1, 2, 3));
-  EXPECT_EQ(s.intensity, 5);  // the default level 1, inverted
+  EXPECT_EQ(s.intensity, 1);  // the default level
   EXPECT_EQ(s.lengthFactor, 1);
   EXPECT_EQ(s.speed, 1);
   EXPECT_TRUE(f.form->dopTimer.enabled());

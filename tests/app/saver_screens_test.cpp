@@ -90,8 +90,8 @@ TEST(OtherScreen, RunsTheCodeRainWithTheMainSettingsOnItsOwnScreen) {
   EXPECT_EQ(s.windowColor, rgb(0, 0, 90));
   EXPECT_EQ(s.headColor, p.headColor);
   EXPECT_EQ(s.fontColor, rgb(0, 200, 0));
-  EXPECT_EQ(s.intensity, p.intensity);  // inverted once, not twice
-  EXPECT_EQ(s.intensity, 4);
+  EXPECT_EQ(s.intensity, p.intensity);
+  EXPECT_EQ(s.intensity, 2);
   EXPECT_EQ(s.lengthFactor, 3);
   EXPECT_EQ(s.speed, 4);
   EXPECT_EQ(s.autoFontSize, p.autoFontSize);

@@ -99,8 +99,7 @@ TEST(CodeRainSetup, StaticGlyphsClampedToTheCapacity) {
   // glyphs. The file's levels may be limited to 1..5 on loading, so the density goes in directly.
   RainSettings r;
   r.size = 5;
-  RainRun run(r, {100, 30010}, 1, RainRaster::Path::Fast,
-              [](FieldState& s) { s.intensity = static_cast<uint8_t>(6 - 10); });
+  RainRun run(r, {100, 30010}, 1, RainRaster::Path::Fast, [](FieldState& s) { s.intensity = 10; });
   const FieldState& s = run.state();
   EXPECT_EQ(s.staticCount, 6000);
   EXPECT_EQ(s.columnCount, 10 * (100 / 5));

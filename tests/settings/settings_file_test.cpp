@@ -176,8 +176,7 @@ TEST(SettingsFile, FirstStartInEitherModeWritesTheDefaultFile) {
     EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), defaultSettingsText()) << saver;
     EXPECT_EQ(namesIn(f.dir.path()), std::set<std::string>{"VeltraTarnith.dat"}) << saver;
     EXPECT_TRUE(f.form->settingsLoaded) << saver;
-    // The saver inverts the density in memory: 6 - 1.
-    EXPECT_EQ(f.form->state.intensity, saver ? 5 : 1) << saver;
+    EXPECT_EQ(f.form->state.intensity, 1) << saver;
   }
 }
 
