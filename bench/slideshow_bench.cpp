@@ -171,7 +171,7 @@ struct ShowBench {
     useFontRules();
     FieldState& s = form.state;
     form.windowSurface().setSize(kScreen.width, kScreen.height);
-    form.canvas().font = Font{"Fixedsys", 13, kBold, 0};
+    form.state.fieldFont = Font{"Fixedsys", 13, kBold, 0};
     s.windowColor = 0;
     s.fontColor = rgb(0, 128, 0);
     s.headColor = rgb(255, 255, 255);

@@ -22,10 +22,10 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
   s.intensity = p.intensity;
   s.lengthFactor = p.lengthFactor;
   s.speed = p.speed;
-  const Font& font = primary.canvas().font;
-  canvas().font.name = font.name;
-  canvas().font.height = font.height;
-  canvas().font.style = font.style;
+  const Font& font = p.fieldFont;
+  s.fieldFont.name = font.name;
+  s.fieldFont.height = font.height;
+  s.fieldFont.style = font.style;
   // The slide show and the music belong to the main screen.
   s.slideShowMode = false;
   s.musicEnabled = false;

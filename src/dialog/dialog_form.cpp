@@ -119,8 +119,8 @@ void TForm1::fillDialogControls() {
   d.dopXtensivityBar.setPosition(s.lengthFactor - 1);
   d.dopSpeedBar.setPosition(s.speed - 1);
 
-  s.fontDialogFont = canvas().font;
-  s.fontDialogFont.height = std::abs(canvas().font.height);
+  s.fontDialogFont = s.fieldFont;
+  s.fontDialogFont.height = std::abs(s.fieldFont.height);
 
   d.firstSymbColorShape.fill = s.headColor;
   d.fontColorShape.fill = s.fontColor;
@@ -176,8 +176,8 @@ void TForm1::fontButtonClick() {
   Font chosen = state.fontDialogFont;
   if (!dialog.services->executeFontDialog(chosen)) return;
   state.fontDialogFont = chosen;
-  canvas().font = chosen;
-  if (!state.autoFontSize) canvas().font.height = std::abs(canvas().font.height);
+  state.fieldFont = chosen;
+  if (!state.autoFontSize) state.fieldFont.height = std::abs(state.fieldFont.height);
   customization();
 }
 
@@ -270,7 +270,7 @@ void TForm1::defaultButtonClick() {
   state.fontDialogFont.name = defaults.font.name;
   state.fontDialogFont.height = defaults.font.height;
   state.fontDialogFont.style = defaults.font.style;
-  canvas().font = state.fontDialogFont;
+  state.fieldFont = state.fontDialogFont;
   d.firstSymbColorShape.fill = defaults.headColor;
   d.fontColorShape.fill = defaults.fontColor;
   d.backColorShape.fill = defaults.backColor;

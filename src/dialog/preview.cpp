@@ -43,7 +43,7 @@ void TForm1::customization() {
 
   Random& random = s.random;
 
-  preview.font = canvas().font;
+  preview.font = s.fieldFont;
   preview.brushColor = back;
   preview.penColor = back;
   preview.rectangle(0, 0, kPreviewWidth, 305);

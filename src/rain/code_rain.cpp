@@ -37,7 +37,7 @@ void TForm1::codeRainSetup() {
   const Size screen = host_.window.screenSize();
   Canvas& c = s.backBuffer->canvas();
 
-  c.font = canvas().font;
+  c.font = s.fieldFont;
   s.fontHeight = fieldFontHeight(s.autoFontSize, c.font.height, screen.width);
   c.font.height = s.fontHeight;
   const char widest = static_cast<char>(s.widestGlyph);

@@ -84,8 +84,11 @@ struct FieldState : StoredSettings {
   Color glowColor = 0;
   std::array<Color, 6> fadeColors{};  // 1..5
 
-  // --- Fonts: the main window canvas's font lives on the window surface's canvas;
-  // this is the font dialog's.
+  // --- Fonts. fieldFont is the main window's font: the settings' face, size and style
+  // that the glyph field and the preview draw with and the widest glyph is measured in. It is
+  // kept apart from the window canvas's own font, which the exit box and the end message set
+  // for their text. fontDialogFont is the font dialog's.
+  Font fieldFont;
   Font fontDialogFont;
 
   // --- Drawing objects.

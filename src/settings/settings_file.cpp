@@ -260,19 +260,19 @@ void TForm1::loadSettings() {
 SettingsReport TForm1::useSettings(std::string_view bytes) {
   FieldState& s = state;
   StoredSettings& stored = s;
-  Font& canvasFont = canvas().font;
+  Font& font = s.fieldFont;
   // The reading starts from what is held (it only changes what the file says).
   Settings v;
   static_cast<StoredSettings&>(v) = std::move(stored);
-  v.font = canvasFont;
+  v.font = font;
   v.fontDialogHeight = s.fontDialogFont.height;
 
   const SettingsReport report = parseSettings(bytes, v, regularFileExists);
 
   stored = std::move(static_cast<StoredSettings&>(v));
-  canvasFont.name = std::move(v.font.name);
-  canvasFont.height = v.font.height;
-  canvasFont.style = v.font.style;
+  font.name = std::move(v.font.name);
+  font.height = v.font.height;
+  font.style = v.font.style;
   s.fontDialogFont.height = v.fontDialogHeight;
   settingsLoaded = true;
   return report;

@@ -92,7 +92,7 @@ void TForm1::slideShowSetup() {
   Bitmap& buffer = *s.backBuffer;
   Canvas& bc = buffer.canvas();
   const Size screen = host().window.screenSize();
-  bc.font = canvas().font;
+  bc.font = s.fieldFont;
   int fieldW, fieldH;
   if (s.solidMode) {
     buffer.setHeight(screen.height);

@@ -85,7 +85,7 @@ TEST(FormStart, MissingFileShowsTheInformationBoxThenRunsOnTheDefaults) {
               "0 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 "
               "1\r\nendMusic\r\nendPictures\r\n");
     EXPECT_FALSE(f.form->state.slideShowMode);
-    EXPECT_EQ(f.form->canvas().font.name, "Fixedsys");
+    EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys");
     EXPECT_EQ(f.form->state.intensity, 1);
   }
 }
@@ -105,8 +105,8 @@ TEST(FormStart, ADamagedFileIsNamedAndTheSaverRunsOnWhatWasReadAndTheDefaults) {
   EXPECT_TRUE(f.window.saverWindow);
   EXPECT_TRUE(f.window.cursorHidden);
   EXPECT_EQ(f.window.saverBackground, rgb(10, 20, 30));
-  EXPECT_EQ(f.form->canvas().font.name, "DejaVu Sans Mono");
-  EXPECT_EQ(f.form->canvas().font.height, 20);
+  EXPECT_EQ(f.form->state.fieldFont.name, "DejaVu Sans Mono");
+  EXPECT_EQ(f.form->state.fieldFont.height, 20);
   EXPECT_EQ(s.headColor, rgb(1, 2, 3));
   EXPECT_EQ(s.intensity, 1);  // the default level
   EXPECT_EQ(s.lengthFactor, 1);

@@ -32,8 +32,8 @@ struct PreviewForm {
 
   void apply(const Look& setup) {
     drawSamplePhoto(s.image1.picture);
-    f.form->canvas().font = Font{"Fixedsys", setup.fontHeight, kBold, 0};
-    s.fontDialogFont = f.form->canvas().font;
+    f.form->state.fieldFont = Font{"Fixedsys", setup.fontHeight, kBold, 0};
+    s.fontDialogFont = f.form->state.fieldFont;
     s.autoFontSize = setup.autoSize;
     d.firstSymbColorShape.fill = setup.head;
     d.fontColorShape.fill = setup.font;
