@@ -58,11 +58,7 @@ void TForm1::screenResized() {
 
   const Size screen = host_.window.screenSize();
   windowSurface_.setSize(screen.width, screen.height);
-  Canvas& c = canvas();
-  const Color brush = c.brushColor;
-  c.brushColor = s.windowColor;
-  c.fillRect(0, 0, screen.width, screen.height);
-  c.brushColor = brush;
+  canvas().fillRect(Rect{0, 0, screen.width, screen.height}, s.windowColor);
   host_.window.invalidate();
   if (s.slideShowMode) {
     // The current picture again, laid out for the new size.

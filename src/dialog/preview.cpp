@@ -23,12 +23,6 @@ struct SlideLayout {
   int32_t pictureRow(int32_t y) const { return solid ? y - 55 : y; }
 };
 
-// One glyph as a one-character opaque text.
-void drawGlyph(Canvas& canvas, int x, int y, uint8_t code) {
-  const char c = static_cast<char>(code);
-  canvas.textOut(x, y, {&c, 1});
-}
-
 }  // namespace
 
 void TForm1::customization() {
@@ -79,15 +73,14 @@ void TForm1::customization() {
     for (int c = 1; c <= s.columnCount; ++c) {
       const int x = s.columnX[c];
       if (layout.drawn(s.headY[c])) {
-        preview.font.color = head;
-        drawGlyph(preview, x, layout.drawnRow(s.headY[c]), s.columnSymbols[c][0]);
+        preview.drawGlyph(x, layout.drawnRow(s.headY[c]), s.columnSymbols[c][0], head, back);
       }
       for (int j = 1; j <= s.columnLength[c]; ++j) {
         const int32_t y = s.headY[c] - h * j;
         if (!layout.drawn(y)) continue;
         // Outside the picture every channel reads as 255.
-        preview.font.color = layout.tinted(y) ? tintOf(font, picture.pixel(x, layout.pictureRow(y))) : font;
-        drawGlyph(preview, x, layout.drawnRow(y), s.columnSymbols[c][j]);
+        const Color tint = layout.tinted(y) ? tintOf(font, picture.pixel(x, layout.pictureRow(y))) : font;
+        preview.drawGlyph(x, layout.drawnRow(y), s.columnSymbols[c][j], tint, back);
       }
     }
   } else {
@@ -113,30 +106,26 @@ void TForm1::customization() {
       const int x = s.columnX[c];
       const int n = std::max(s.columnLength[c] - 5, 1);
       if (0 < s.headY[c] && s.headY[c] < kFieldHeight) {
-        preview.font.color = head;
-        drawGlyph(preview, x, s.headY[c], s.columnSymbols[c][0]);
+        preview.drawGlyph(x, s.headY[c], s.columnSymbols[c][0], head, back);
       }
       for (int j = 1; j <= n; ++j) {
         const int32_t y = s.headY[c] - h * j;
         if (y <= -10 || y >= kFieldHeight) continue;
+        Color colour = font;
         if (s.glowIndex[c] == j) {
-          preview.font.color = s.glowColor;
+          colour = s.glowColor;
           wanderGlow(random, s.glowIndex[c], n);
-        } else {
-          preview.font.color = font;
         }
-        drawGlyph(preview, x, y, s.columnSymbols[c][j]);
+        preview.drawGlyph(x, y, s.columnSymbols[c][j], colour, back);
       }
       for (int k = 1; k <= 5; ++k) {
         const int32_t y = s.headY[c] - h * (n + k);
         if (y <= -10 || y >= kFieldHeight) continue;
-        preview.font.color = fade[k];
-        drawGlyph(preview, x, y, s.columnSymbols[c][n + k]);
+        preview.drawGlyph(x, y, s.columnSymbols[c][n + k], fade[k], back);
       }
     }
-    preview.font.color = staticColorOf(font);
     for (int i = 1; i <= s.staticCount; ++i)
-      drawGlyph(preview, s.staticX[i], s.staticY[i], s.staticSymbol[i]);
+      preview.drawGlyph(s.staticX[i], s.staticY[i], s.staticSymbol[i], staticColorOf(font), back);
   }
   if (d.previewChanged) d.previewChanged();
 }
