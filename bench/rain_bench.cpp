@@ -67,8 +67,9 @@ struct RainBench {
     s.fontColor = rgb(0, 128, 0);
     s.backColor = s.windowColor = rgb(0, 0, 0);
     form->windowSurface().setSize(screen.width, screen.height);
+    s.fieldFont = Font{st.font, st.size == 0 ? -11 : st.size, static_cast<uint8_t>(st.style), 0};
     Canvas& c = form->canvas();
-    c.font = Font{st.font, st.size == 0 ? -11 : st.size, static_cast<uint8_t>(st.style), 0};
+    c.font = s.fieldFont;
     for (int code = 1; code <= 255; ++code) {
       const char a = static_cast<char>(code), b = static_cast<char>(s.widestGlyph);
       if (c.textWidth({&a, 1}) > c.textWidth({&b, 1})) s.widestGlyph = static_cast<uint8_t>(code);
