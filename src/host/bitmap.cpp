@@ -200,26 +200,26 @@ void Canvas::draw(int x, int y, const Bitmap& source) {
 // than the copies save.
 constexpr int kMaxCachedCellPixels = 4096;
 
-const uint32_t* GlyphCellCache::cell(const GlyphSet& set, unsigned char code, uint32_t fg, uint32_t bg) {
+const uint32_t* Canvas::cachedCell(const GlyphSet& set, unsigned char code, uint32_t fg, uint32_t bg) {
   ++useClock_;
-  Pair* entry = nullptr;
-  Pair* oldest = &pairs_[0];
-  for (Pair& p : pairs_) {
-    if (p.used && p.fg == fg && p.bg == bg) {
-      entry = &p;
+  CellCache* entry = nullptr;
+  CellCache* oldest = &cellCaches_[0];
+  for (CellCache& c : cellCaches_) {
+    if (c.set == &set && c.fg == fg && c.bg == bg) {
+      entry = &c;
       break;
     }
-    if (p.lastUse < oldest->lastUse) oldest = &p;
+    if (c.lastUse < oldest->lastUse) oldest = &c;
   }
   if (!entry) {
     // A new pair takes the least recently used slot; its old cells go stale at once.
     entry = oldest;
-    entry->used = true;
+    entry->set = &set;
     entry->fg = fg;
     entry->bg = bg;
     ++entry->generation;
     entry->lastUse = useClock_;
-    return nullptr;
+    return nullptr;  // a pair seen once is drawn directly; only repeated pairs are cached
   }
   entry->lastUse = useClock_;
   std::vector<uint32_t>& cell = entry->cells[code];
@@ -243,7 +243,7 @@ int Canvas::drawCell(const GlyphSet& set, int x, int y, unsigned char code, uint
   const int w = g.advance;
   const int x0 = std::max(x, 0), x1 = std::min(x + w, target_.width());
   if (x0 >= x1 || y0 >= y1) return w;
-  const uint32_t* cell = w * h <= kMaxCachedCellPixels ? set.cells.cell(set, code, fg, bg) : nullptr;
+  const uint32_t* cell = w * h <= kMaxCachedCellPixels ? cachedCell(set, code, fg, bg) : nullptr;
   if (cell) {
     for (int yy = y0; yy < y1; ++yy)
       std::memcpy(target_.row(yy) + x0, cell + static_cast<size_t>(yy - y) * w + (x0 - x),

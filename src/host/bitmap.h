@@ -71,8 +71,21 @@ class Canvas {
   const GlyphSet* glyphs_ = nullptr;
   Font glyphsFont_;
 
+  // Finished cells for the few colour pairs a frame draws most (head, body, glow, fade):
+  // a cached cell is copied row by row instead of being blended again.
+  struct CellCache {
+    const GlyphSet* set = nullptr;
+    uint32_t fg = 0, bg = 0;
+    uint32_t generation = 0;
+    uint64_t lastUse = 0;
+    std::array<uint32_t, 256> valid{};  // == generation when cells[code] is current
+    std::array<std::vector<uint32_t>, 256> cells;
+  };
+  const uint32_t* cachedCell(const GlyphSet& set, unsigned char code, uint32_t fg, uint32_t bg);
   // Draws one opaque cell (native colours); returns its advance.
   int drawCell(const GlyphSet& set, int x, int y, unsigned char code, uint32_t fg, uint32_t bg);
+  std::array<CellCache, 8> cellCaches_;
+  uint64_t useClock_ = 0;
 };
 
 // Where a bitmap keeps its pixels when not on the heap: a host may keep a window surface in

@@ -45,37 +45,11 @@ struct Glyph {
   }
 };
 
-struct GlyphSet;
-
-// Finished glyph cells of one glyph set for the few colour pairs drawn most (head, body,
-// glow, fade): a cached cell is copied row by row instead of being blended again. It holds
-// only what the set's coverage gives, so it serves a set of any source. Used from the
-// drawing thread only.
-class GlyphCellCache {
- public:
-  // The whole cell of `code`, advance x cell height native pixels, in fg over bg; null for
-  // a pair met for the first time (drawn directly: only repeated pairs are cached).
-  const uint32_t* cell(const GlyphSet& set, unsigned char code, uint32_t fg, uint32_t bg);
-
- private:
-  struct Pair {
-    bool used = false;
-    uint32_t fg = 0, bg = 0;
-    uint32_t generation = 0;
-    uint64_t lastUse = 0;
-    std::array<uint32_t, 256> valid{};  // == generation when cells[code] is current
-    std::array<std::vector<uint32_t>, 256> cells;
-  };
-  std::array<Pair, 8> pairs_;
-  uint64_t useClock_ = 0;
-};
-
 // All 256 glyphs of one (face, size, style), each byte shown as its code page 437
 // character (code 0 as a blank). Rendered once, then only blitted.
 struct GlyphSet {
   int cellHeight = 0;
   std::array<Glyph, 256> glyphs;
-  mutable GlyphCellCache cells;
 };
 
 // Finds and renders fonts through fontconfig and FreeType. The rules that map the classic
