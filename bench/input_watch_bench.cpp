@@ -31,8 +31,9 @@ void BM_InputWatchPassingMessage(benchmark::State& st) {
   NullMediaPlayer player;
   TForm1 form(Host{window, clock, player}, "/nonexistent/");
   form.state.startCursor = {960, 540};
+  // The last one is a repaint.
   const Message messages[] = {
-      {msg::kTimer, 0}, {msg::kMouseMove, msg::pointParam(963, 537)}, {msg::kLButtonUp, 0}, {msg::kPaint, 0}};
+      {msg::kTimer, 0}, {msg::kMouseMove, msg::pointParam(963, 537)}, {msg::kLButtonUp, 0}, {0x000F, 0}};
   size_t i = 0;
   for (auto _ : st) {
     form.deactivateScrSaver(messages[i++ & 3]);

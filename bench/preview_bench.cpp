@@ -42,8 +42,8 @@ void BM_Preview(benchmark::State& st) {
   TForm1 form(Host{window, clock, player}, "/nonexistent/");
   DialogControls& d = form.dialog;
   drawSamplePhoto(form.state.image1.picture);
-  form.canvas().font = Font{"Fixedsys", static_cast<int>(st.range(1)), kBold, 0, 1};
-  form.state.fontDialogFont = form.canvas().font;
+  form.state.fieldFont = Font{"Fixedsys", static_cast<int>(st.range(1)), kBold, 0};
+  form.state.fontDialogFont = form.state.fieldFont;
   if (st.range(0) > 0) d.veltraShowRadio.setChecked(true);
   if (st.range(0) == 2) d.solid.setChecked(true);
   d.dopIntensivityBar.setPosition(static_cast<int>(st.range(2)));

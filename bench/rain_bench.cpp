@@ -39,7 +39,7 @@ class BenchWindow : public WindowServices {
   void terminate() override {}
 };
 
-struct Settings {
+struct RainLook {
   const char* font = "Fixedsys";
   int size = 13;
   int style = 1;
@@ -53,13 +53,13 @@ struct RainBench {
   NullMediaPlayer player;
   std::unique_ptr<TForm1> form;
 
-  RainBench(Size screen, const Settings& st, int warmUpFrames) {
+  RainBench(Size screen, const RainLook& st, int warmUpFrames) {
     static const bool rules = (FontEngine::setRulesFile(VELTRA_FONTS_CONF), true);
     (void)rules;
     window.screen = screen;
     form = std::make_unique<TForm1>(Host{window, clock, player}, "/nonexistent/");
     FieldState& s = form->state;
-    s.intensity = static_cast<uint8_t>(6 - st.density);
+    s.intensity = static_cast<uint8_t>(st.density);
     s.lengthFactor = static_cast<uint8_t>(st.length);
     s.speed = static_cast<uint8_t>(st.speed);
     s.autoFontSize = st.size == 0;
@@ -67,8 +67,9 @@ struct RainBench {
     s.fontColor = rgb(0, 128, 0);
     s.backColor = s.windowColor = rgb(0, 0, 0);
     form->windowSurface().setSize(screen.width, screen.height);
+    s.fieldFont = Font{st.font, st.size == 0 ? -11 : st.size, static_cast<uint8_t>(st.style), 0};
     Canvas& c = form->canvas();
-    c.font = Font{st.font, st.size == 0 ? -11 : st.size, static_cast<uint8_t>(st.style), 0, 1};
+    c.font = s.fieldFont;
     for (int code = 1; code <= 255; ++code) {
       const char a = static_cast<char>(code), b = static_cast<char>(s.widestGlyph);
       if (c.textWidth({&a, 1}) > c.textWidth({&b, 1})) s.widestGlyph = static_cast<uint8_t>(code);
@@ -79,7 +80,7 @@ struct RainBench {
   }
 };
 
-void runFrames(benchmark::State& state, Size screen, const Settings& st, RainRaster::Path path, int warmUp) {
+void runFrames(benchmark::State& state, Size screen, const RainLook& st, RainRaster::Path path, int warmUp) {
   RainBench rain(screen, st, warmUp);
   rain.form->rainRaster.setPath(path);
   rain.form->ScreenTimerTimer();  // a plain frame, or the fast path's first whole frame
@@ -97,10 +98,10 @@ void runFrames(benchmark::State& state, Size screen, const Settings& st, RainRas
 
 constexpr Size k1080{1920, 1080};
 constexpr Size k2160{3840, 2160};
-const Settings kDefaults{};
-const Settings kWorst{"Fixedsys", 5, 1, 5, 5, 1};
-const Settings kWorstFast{"Fixedsys", 5, 1, 5, 5, 5};
-const Settings kProportional{"MS Sans Serif", 13, 0, 1, 1, 1};
+const RainLook kDefaults{};
+const RainLook kWorst{"Fixedsys", 5, 1, 5, 5, 1};
+const RainLook kWorstFast{"Fixedsys", 5, 1, 5, 5, 5};
+const RainLook kProportional{"MS Sans Serif", 13, 0, 1, 1, 1};
 
 void BM_RainFrame1080Default(benchmark::State& s) {
   runFrames(s, k1080, kDefaults, RainRaster::Path::Fast, 300);

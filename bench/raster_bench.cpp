@@ -25,7 +25,7 @@ void BM_OpaqueGlyphCell(benchmark::State& st) {
   const int h = static_cast<int>(st.range(0));
   Bitmap bmp(1920, 1080);
   Canvas& c = bmp.canvas();
-  c.font = Font{"Fixedsys", h, kBold, rgb(0, 128, 0), 1};
+  c.font = Font{"Fixedsys", h, kBold, rgb(0, 128, 0)};
   c.brushColor = 0;
   const int w = c.textWidth("A");
   const int cols = 1920 / w, rows = 1080 / h;

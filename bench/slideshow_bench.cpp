@@ -18,6 +18,7 @@
 #include "app/form.h"
 #include "host/font.h"
 #include "host/virtual_clock.h"
+#include "rain/field_math.h"
 #include "slideshow/picture_decode.h"
 #include "slideshow/slide_common.h"
 
@@ -170,12 +171,12 @@ struct ShowBench {
     useFontRules();
     FieldState& s = form.state;
     form.windowSurface().setSize(kScreen.width, kScreen.height);
-    form.canvas().font = Font{"Fixedsys", 13, kBold, 0, 1};
+    form.state.fieldFont = Font{"Fixedsys", 13, kBold, 0};
     s.windowColor = 0;
     s.fontColor = rgb(0, 128, 0);
     s.headColor = rgb(255, 255, 255);
     s.solidMode = solid;
-    s.intensity = static_cast<uint8_t>(6 - density);
+    s.intensity = static_cast<uint8_t>(density);
     s.lengthFactor = static_cast<uint8_t>(length);
     s.speed = 1;
     s.slideShowMode = true;
@@ -198,7 +199,7 @@ struct ShowBench {
     s.revealPhase = stage == 1;
     s.trueColorPhase = stage >= 3;
     s.hidePhase = stage == 4;
-    s.restartCount = s.columnCount * s.intensity / 2;
+    s.restartCount = s.columnCount * stageWeight(s.intensity) / 2;
     for (int i = 1; i <= s.columnCount; ++i) {
       s.revealDone[i] = stage >= 2;
       s.hideDone[i] = stage == 4 && i % 2 == 0;

@@ -21,7 +21,7 @@ TForm1::TForm1(Host host, std::string programDir)
   state.programDir = std::move(programDir);
   state.windowColor = kBtnFace;
   // The form's design-time font, which the window canvas starts with.
-  canvas().font = Font{"MS Sans Serif", -11, kRegular, 0, 1};
+  state.fieldFont = canvas().font = Font{"MS Sans Serif", -11, kRegular, 0};
 }
 
 TForm1::~TForm1() = default;
@@ -74,7 +74,6 @@ void TForm1::FormCreate(bool saverMode) {
     startSettings();
     s.random.seed = static_cast<uint32_t>(host_.timers.nowMs() ^ (host_.timers.nowMs() >> 32));
     prepareSaverWindow();
-    s.intensity = static_cast<uint8_t>(6 - s.intensity);  // 8-bit wrap, as stored
     s.messagePos = 0;
     s.firstBreakDone = s.secondBreakDone = false;
     s.scrollPhase = s.messagePhase = s.restartPending = false;
@@ -99,10 +98,12 @@ void TForm1::FormCreate(bool saverMode) {
   dopTimer.setEnabled(true);
 }
 
-// The widest one-character text of the canvas font; ties keep the earlier code, so a
+// The widest one-character text of the field font; ties keep the earlier code, so a
 // fixed-pitch font leaves code 0.
 void TForm1::findWidestGlyph() {
-  Canvas& c = canvas();
+  Bitmap probe(1, 1);
+  Canvas& c = probe.canvas();
+  c.font = state.fieldFont;
   for (int code = 1; code <= 255; ++code) {
     const char candidate = static_cast<char>(code);
     const char widest = static_cast<char>(state.widestGlyph);

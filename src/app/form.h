@@ -18,7 +18,7 @@
 
 namespace veltra {
 
-struct SettingsSnapshot;
+struct Settings;
 struct SettingsReport;
 
 // What the main window is built on: the window system, the timers' driver and the player.
@@ -103,9 +103,9 @@ class TForm1 {
   void checkMusicEnd();
 
   // --- Dialog (dialog/).
-  void fillDialogControls();                // steps 4..12 of the dialog start-up
-  void customization();                     // redraws the live preview
-  SettingsSnapshot dialogSnapshot() const;  // what SAVE writes: the controls and the lists
+  void fillDialogControls();        // steps 4..12 of the dialog start-up
+  void customization();             // redraws the live preview
+  Settings dialogSnapshot() const;  // what SAVE writes: the controls and the lists
   void veltraScreenRadioClick();
   void veltraShowRadioClick();
   void solidClick();

@@ -52,7 +52,6 @@ void exitSequence(TForm1& form) {
   c.penColor = s.fontColor;
   c.font.color = s.fontColor;
   c.font.name = "Courier New";
-  c.font.charset = 255;
   c.font.style = kBold;
   c.font.height = clientHeight / 40 >= 16 ? clientHeight / 40 : 16;
   s.closing = true;

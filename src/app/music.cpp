@@ -8,19 +8,14 @@
 #include <filesystem>
 
 #include "app/form.h"
+#include "settings/path_list.h"
 
 namespace veltra {
 
 namespace {
 
-constexpr const char* kMusicMarker = "endMusic";
-
 // The number of tracks: the entries before the marker (the whole list should it lack one).
-size_t trackCount(const std::vector<std::string>& musicBox) {
-  size_t count = 0;
-  while (count < musicBox.size() && musicBox[count] != kMusicMarker) ++count;
-  return count;
-}
+size_t trackCount(const std::vector<std::string>& musicBox) { return markerIndex(musicBox, kMusicMarker); }
 
 // Opens and starts one track; false when the file is gone or the player cannot start on it
 // at all. A file the player turns out unable to play is reported later (openFailed).
@@ -82,7 +77,6 @@ void TForm1::checkMusicEnd() {
 
   // The next entry that plays, after the last one the first; a single track comes round
   // to itself. One pass at most: when nothing is left to play, the music stops.
-  player.notify = false;
   s.musicTriesLeft = trackCount(s.musicBox);
   openNextTrack(s, player);
 }

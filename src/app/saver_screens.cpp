@@ -14,7 +14,7 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
   FieldState& s = state;
   const FieldState& p = primary.state;
   follower = true;
-  // The primary's settings as it runs with them (its density is already inverted).
+  // The primary's settings as it runs with them.
   s.autoFontSize = p.autoFontSize;
   s.headColor = p.headColor;
   s.fontColor = p.fontColor;
@@ -22,10 +22,10 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
   s.intensity = p.intensity;
   s.lengthFactor = p.lengthFactor;
   s.speed = p.speed;
-  const Font& font = primary.canvas().font;
-  canvas().font.name = font.name;
-  canvas().font.height = font.height;
-  canvas().font.style = font.style;
+  const Font& font = p.fieldFont;
+  s.fieldFont.name = font.name;
+  s.fieldFont.height = font.height;
+  s.fieldFont.style = font.style;
   // The slide show and the music belong to the main screen.
   s.slideShowMode = false;
   s.musicEnabled = false;
@@ -58,11 +58,7 @@ void TForm1::screenResized() {
 
   const Size screen = host_.window.screenSize();
   windowSurface_.setSize(screen.width, screen.height);
-  Canvas& c = canvas();
-  const Color brush = c.brushColor;
-  c.brushColor = s.windowColor;
-  c.fillRect(0, 0, screen.width, screen.height);
-  c.brushColor = brush;
+  canvas().fillRect(Rect{0, 0, screen.width, screen.height}, s.windowColor);
   host_.window.invalidate();
   if (s.slideShowMode) {
     // The current picture again, laid out for the new size.

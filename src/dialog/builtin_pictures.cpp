@@ -221,7 +221,7 @@ void drawAboutPicture(Bitmap& out) {
   c.fillRect(0, 0, out.width(), out.height());
   // Falling glyphs from a generator of its own, so the picture is always the same.
   Random random{20240601u};
-  c.font = Font{"Fixedsys", 11, kRegular, 0, 1};
+  c.font = Font{"Fixedsys", 11, kRegular, 0};
   const char measure = 'M';
   const int pitch = std::max(c.textWidth({&measure, 1}), 1);
   const int rowHeight = c.textHeight({&measure, 1});
@@ -241,10 +241,10 @@ void drawAboutPicture(Bitmap& out) {
   c.brushColor = rgb(0, 0, 0);
   c.penColor = rgb(0, 160, 0);
   c.rectangle(18, 48, 222, 104);
-  c.font = Font{"DejaVu Sans", -20, kBold, rgb(240, 255, 240), 1};
+  c.font = Font{"DejaVu Sans", -20, kBold, rgb(240, 255, 240)};
   const std::string title = "Veltra Tarnith";
   c.textOut((out.width() - c.textWidth(title)) / 2, 54, title);
-  c.font = Font{"DejaVu Sans", -12, kRegular, rgb(0, 220, 0), 1};
+  c.font = Font{"DejaVu Sans", -12, kRegular, rgb(0, 220, 0)};
   const std::string version = "version 1.23";
   c.textOut((out.width() - c.textWidth(version)) / 2, 82, version);
 }

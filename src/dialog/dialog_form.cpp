@@ -6,22 +6,18 @@
 
 #include "app/form.h"
 #include "dialog/builtin_pictures.h"
+#include "settings/settings_file.h"
 
 namespace veltra {
 
 namespace {
-
-constexpr const char* kPicturesMarker = "endPictures";
-constexpr const char* kMusicMarker = "endMusic";
-// The list walks keep a 16-bit index: a list holds at most this many paths.
-constexpr int32_t kMaxListEntries = 65535;
 
 // One play list: the hidden full paths closed by the marker, the visible names, the count.
 struct PlayList {
   std::vector<std::string>& box;
   ListBox& vis;
   int32_t& count;
-  const char* marker;
+  std::string_view marker;
 };
 
 // The file-name part of a path: the text after the last separator.
@@ -43,7 +39,7 @@ void setEnabled(bool value, std::initializer_list<Control*> controls) {
 }
 
 // The names of the hidden list's entries before its marker, appended to the visible list.
-void showNames(const std::vector<std::string>& box, const char* marker, ListBox& vis) {
+void showNames(const std::vector<std::string>& box, std::string_view marker, ListBox& vis) {
   for (const std::string& entry : box) {
     if (entry == marker) break;
     vis.items.push_back(fileNamePart(entry));
@@ -68,7 +64,8 @@ void rebuildVisible(PlayList list) {
 size_t appendFiles(PlayList list, const std::vector<std::string>& files) {
   if (list.count >= 0 && static_cast<size_t>(list.count) < list.box.size())
     list.box.erase(list.box.begin() + list.count);
-  const size_t room = static_cast<size_t>(std::max<int32_t>(0, kMaxListEntries - std::max(list.count, 0)));
+  const size_t room = static_cast<size_t>(
+      std::max<int32_t>(0, static_cast<int32_t>(kMaxListEntries) - std::max(list.count, 0)));
   const size_t taken = std::min(files.size(), room);
   list.box.insert(list.box.end(), files.begin(), files.begin() + static_cast<std::ptrdiff_t>(taken));
   list.box.emplace_back(list.marker);
@@ -126,8 +123,8 @@ void TForm1::fillDialogControls() {
   d.dopXtensivityBar.setPosition(s.lengthFactor - 1);
   d.dopSpeedBar.setPosition(s.speed - 1);
 
-  s.fontDialogFont = canvas().font;
-  s.fontDialogFont.height = std::abs(canvas().font.height);
+  s.fontDialogFont = s.fieldFont;
+  s.fontDialogFont.height = std::abs(s.fieldFont.height);
 
   d.firstSymbColorShape.fill = s.headColor;
   d.fontColorShape.fill = s.fontColor;
@@ -183,8 +180,8 @@ void TForm1::fontButtonClick() {
   Font chosen = state.fontDialogFont;
   if (!dialog.services->executeFontDialog(chosen)) return;
   state.fontDialogFont = chosen;
-  canvas().font = chosen;
-  if (!state.autoFontSize) canvas().font.height = std::abs(canvas().font.height);
+  state.fieldFont = chosen;
+  if (!state.autoFontSize) state.fieldFont.height = std::abs(state.fieldFont.height);
   customization();
 }
 
@@ -265,22 +262,24 @@ void TForm1::visMusicBoxKeyPress(char key) {
 
 void TForm1::applyButtonClick() { saveSettings(); }
 
+// The controls as the default settings file sets them; the lists and the solid box stay.
 void TForm1::defaultButtonClick() {
   DialogControls& d = dialog;
-  d.veltraScreenRadio.setChecked(true);
-  d.muzon.setChecked(false);
-  d.dopIntensivityBar.setPosition(0);
-  d.dopXtensivityBar.setPosition(0);
-  d.dopSpeedBar.setPosition(0);
-  state.fontDialogFont.name = "Fixedsys";
-  state.fontDialogFont.height = 13;
-  state.fontDialogFont.style = kBold;
-  canvas().font = state.fontDialogFont;
-  d.firstSymbColorShape.fill = rgb(255, 255, 255);
-  d.fontColorShape.fill = rgb(0, 128, 0);
-  d.backColorShape.fill = rgb(0, 0, 0);
-  d.autoFontBox.setChecked(false);
-  state.autoFontSize = false;
+  const Settings defaults = defaultSettings();
+  (defaults.slideShowMode ? d.veltraShowRadio : d.veltraScreenRadio).setChecked(true);
+  d.muzon.setChecked(defaults.musicEnabled);
+  d.dopIntensivityBar.setPosition(defaults.intensity - 1);
+  d.dopXtensivityBar.setPosition(defaults.lengthFactor - 1);
+  d.dopSpeedBar.setPosition(defaults.speed - 1);
+  state.fontDialogFont.name = defaults.font.name;
+  state.fontDialogFont.height = defaults.font.height;
+  state.fontDialogFont.style = defaults.font.style;
+  state.fieldFont = state.fontDialogFont;
+  d.firstSymbColorShape.fill = defaults.headColor;
+  d.fontColorShape.fill = defaults.fontColor;
+  d.backColorShape.fill = defaults.backColor;
+  d.autoFontBox.setChecked(defaults.autoFontSize);
+  state.autoFontSize = defaults.autoFontSize;
   customization();
 }
 

@@ -23,23 +23,6 @@ struct SlideLayout {
   int32_t pictureRow(int32_t y) const { return solid ? y - 55 : y; }
 };
 
-// The font colour scaled so that its reference channel (red, else green, else blue)
-// matches the same channel of the picture pixel under the glyph.
-Color tintOver(Color font, Color picture) {
-  const int cr = redOf(font), cg = greenOf(font), cb = blueOf(font);
-  // Outside the picture every channel reads as 255.
-  const int pr = redOf(picture), pg = greenOf(picture), pb = blueOf(picture);
-  const int ratio = cr > 0 ? pr * 100 / cr : cg > 0 ? pg * 100 / cg : cb > 0 ? pb * 100 / cb : 0;
-  auto scale = [ratio](int c) { return std::clamp(c * ratio / 100, 0, 255); };
-  return rgb(scale(cr), scale(cg), scale(cb));
-}
-
-// One glyph as a one-character opaque text.
-void drawGlyph(Canvas& canvas, int x, int y, uint8_t code) {
-  const char c = static_cast<char>(code);
-  canvas.textOut(x, y, {&c, 1});
-}
-
 }  // namespace
 
 void TForm1::customization() {
@@ -54,7 +37,7 @@ void TForm1::customization() {
 
   Random& random = s.random;
 
-  preview.font = canvas().font;
+  preview.font = s.fieldFont;
   preview.brushColor = back;
   preview.penColor = back;
   preview.rectangle(0, 0, kPreviewWidth, 305);
@@ -90,14 +73,14 @@ void TForm1::customization() {
     for (int c = 1; c <= s.columnCount; ++c) {
       const int x = s.columnX[c];
       if (layout.drawn(s.headY[c])) {
-        preview.font.color = head;
-        drawGlyph(preview, x, layout.drawnRow(s.headY[c]), s.columnSymbols[c][0]);
+        preview.drawGlyph(x, layout.drawnRow(s.headY[c]), s.columnSymbols[c][0], head, back);
       }
       for (int j = 1; j <= s.columnLength[c]; ++j) {
         const int32_t y = s.headY[c] - h * j;
         if (!layout.drawn(y)) continue;
-        preview.font.color = layout.tinted(y) ? tintOver(font, picture.pixel(x, layout.pictureRow(y))) : font;
-        drawGlyph(preview, x, layout.drawnRow(y), s.columnSymbols[c][j]);
+        // Outside the picture every channel reads as 255.
+        const Color tint = layout.tinted(y) ? tintOf(font, picture.pixel(x, layout.pictureRow(y))) : font;
+        preview.drawGlyph(x, layout.drawnRow(y), s.columnSymbols[c][j], tint, back);
       }
     }
   } else {
@@ -115,8 +98,7 @@ void TForm1::customization() {
       s.headY[c] = random.next(kFieldHeight / h + s.columnLength[c]) * h;
       for (int k = 0; k <= s.columnLength[c]; ++k)
         s.columnSymbols[c][k] = static_cast<uint8_t>(random.next(256));
-      // A column of length 6 asks for random(-1): the whole unsigned range, cut to 16 bits.
-      s.glowIndex[c] = static_cast<uint16_t>(static_cast<uint32_t>(random.next(s.columnLength[c] - 7)) + 2u);
+      s.glowIndex[c] = glowStart(random, s.columnLength[c]);
     }
     s.glowColor = glowColorOf(font);
     const std::array<Color, 6> fade = fadeColorsOf(font, back);
@@ -124,33 +106,26 @@ void TForm1::customization() {
       const int x = s.columnX[c];
       const int n = std::max(s.columnLength[c] - 5, 1);
       if (0 < s.headY[c] && s.headY[c] < kFieldHeight) {
-        preview.font.color = head;
-        drawGlyph(preview, x, s.headY[c], s.columnSymbols[c][0]);
+        preview.drawGlyph(x, s.headY[c], s.columnSymbols[c][0], head, back);
       }
       for (int j = 1; j <= n; ++j) {
         const int32_t y = s.headY[c] - h * j;
         if (y <= -10 || y >= kFieldHeight) continue;
+        Color colour = font;
         if (s.glowIndex[c] == j) {
-          preview.font.color = s.glowColor;
-          // The glow wanders: often on to the next row, else back toward the head.
-          const int r = random.next(10);
-          if (r < 4 && s.glowIndex[c] < n) ++s.glowIndex[c];
-          if (r >= 4 && s.glowIndex[c] > 1) --s.glowIndex[c];
-        } else {
-          preview.font.color = font;
+          colour = s.glowColor;
+          wanderGlow(random, s.glowIndex[c], n);
         }
-        drawGlyph(preview, x, y, s.columnSymbols[c][j]);
+        preview.drawGlyph(x, y, s.columnSymbols[c][j], colour, back);
       }
       for (int k = 1; k <= 5; ++k) {
         const int32_t y = s.headY[c] - h * (n + k);
         if (y <= -10 || y >= kFieldHeight) continue;
-        preview.font.color = fade[k];
-        drawGlyph(preview, x, y, s.columnSymbols[c][n + k]);
+        preview.drawGlyph(x, y, s.columnSymbols[c][n + k], fade[k], back);
       }
     }
-    preview.font.color = staticColorOf(font);
     for (int i = 1; i <= s.staticCount; ++i)
-      drawGlyph(preview, s.staticX[i], s.staticY[i], s.staticSymbol[i]);
+      preview.drawGlyph(s.staticX[i], s.staticY[i], s.staticSymbol[i], staticColorOf(font), back);
   }
   if (d.previewChanged) d.previewChanged();
 }

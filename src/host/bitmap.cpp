@@ -122,6 +122,15 @@ void Canvas::fillRect(int x1, int y1, int x2, int y2) {
   for (int y = y1; y < y2; ++y) fillRow(target_.row(y) + x1, x2 - x1, v);
 }
 
+void Canvas::fillRect(const Rect& r, Color color) {
+  const Color brush = brushColor;
+  brushColor = color;
+  // 64-bit ends: a rectangle reaching past the largest int is clipped, not wrapped.
+  fillRect(r.x, r.y, static_cast<int>(std::min<int64_t>(int64_t{r.x} + r.width, target_.width())),
+           static_cast<int>(std::min<int64_t>(int64_t{r.y} + r.height, target_.height())));
+  brushColor = brush;
+}
+
 void Canvas::rectangle(int x1, int y1, int x2, int y2) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
@@ -235,37 +244,42 @@ const uint32_t* Canvas::cachedCell(const GlyphSet& set, unsigned char code, uint
   return cell.data();
 }
 
+int Canvas::drawCell(const GlyphSet& set, int x, int y, unsigned char code, uint32_t fg, uint32_t bg) {
+  const int h = set.cellHeight;
+  const int y0 = std::max(y, 0), y1 = std::min(y + h, target_.height());
+  const Glyph& g = set.glyphs[code];
+  const int w = g.advance;
+  const int x0 = std::max(x, 0), x1 = std::min(x + w, target_.width());
+  if (x0 >= x1 || y0 >= y1) return w;
+  const uint32_t* cell = w * h <= kMaxCachedCellPixels ? cachedCell(set, code, fg, bg) : nullptr;
+  if (cell) {
+    for (int yy = y0; yy < y1; ++yy)
+      std::memcpy(target_.row(yy) + x0, cell + static_cast<size_t>(yy - y) * w + (x0 - x),
+                  sizeof(uint32_t) * (x1 - x0));
+    return w;
+  }
+  // The cell's background, then the glyph's box over it, clipped like the cell.
+  const int bx0 = std::max(x0 - x - g.left, 0), bx1 = std::min(x1 - x - g.left, g.width);
+  for (int yy = y0; yy < y1; ++yy) {
+    uint32_t* dst = target_.row(yy);
+    fillRow(dst + x0, x1 - x0, bg);
+    const uint8_t* cov = g.boxRow(yy - y);
+    if (!cov) continue;
+    const int left = x + g.left;
+    for (int bx = bx0; bx < bx1; ++bx)
+      if (const uint8_t a = cov[bx]) dst[left + bx] = a == 255 ? fg : blendPixel(bg, fg, a);
+  }
+  return w;
+}
+
 void Canvas::textOut(int x, int y, std::string_view text) {
   const GlyphSet& set = glyphSet();
   const uint32_t bg = toNative(brushColor), fg = toNative(font.color);
-  const int h = set.cellHeight;
-  const int y0 = std::max(y, 0), y1 = std::min(y + h, target_.height());
-  for (unsigned char code : text) {
-    const Glyph& g = set.glyphs[code];
-    const int w = g.advance;
-    const int x0 = std::max(x, 0), x1 = std::min(x + w, target_.width());
-    if (x0 < x1 && y0 < y1) {
-      const uint32_t* cell = w * h <= kMaxCachedCellPixels ? cachedCell(set, code, fg, bg) : nullptr;
-      if (cell) {
-        for (int yy = y0; yy < y1; ++yy)
-          std::memcpy(target_.row(yy) + x0, cell + static_cast<size_t>(yy - y) * w + (x0 - x),
-                      sizeof(uint32_t) * (x1 - x0));
-      } else {
-        // The cell's background, then the glyph's box over it, clipped like the cell.
-        const int bx0 = std::max(x0 - x - g.left, 0), bx1 = std::min(x1 - x - g.left, g.width);
-        for (int yy = y0; yy < y1; ++yy) {
-          uint32_t* dst = target_.row(yy);
-          fillRow(dst + x0, x1 - x0, bg);
-          const uint8_t* cov = g.boxRow(yy - y);
-          if (!cov) continue;
-          const int left = x + g.left;
-          for (int bx = bx0; bx < bx1; ++bx)
-            if (const uint8_t a = cov[bx]) dst[left + bx] = a == 255 ? fg : blendPixel(bg, fg, a);
-        }
-      }
-    }
-    x += w;
-  }
+  for (unsigned char code : text) x += drawCell(set, x, y, code, fg, bg);
+}
+
+void Canvas::drawGlyph(int x, int y, uint8_t code, Color glyph, Color cell) {
+  drawCell(glyphSet(), x, y, code, toNative(glyph), toNative(cell));
 }
 
 int Canvas::textWidth(std::string_view text) {

@@ -7,6 +7,7 @@
 
 #include "host/color.h"
 #include "host/font.h"
+#include "host/window_services.h"
 
 namespace veltra {
 
@@ -40,6 +41,9 @@ class Canvas {
   // The text with its cell's top-left at (x, y) in the font colour, opaque: each glyph's
   // cell is filled with the brush colour first.
   void textOut(int x, int y, std::string_view text);
+  // One glyph of the font, its cell's top-left at (x, y): the glyph in `glyph` over the cell
+  // filled with `cell`. Pen, brush and font colour stay as they are.
+  void drawGlyph(int x, int y, uint8_t code, Color glyph, Color cell);
   int textWidth(std::string_view text);
   int textHeight(std::string_view text);
 
@@ -47,6 +51,8 @@ class Canvas {
   void rectangle(int x1, int y1, int x2, int y2);
   // Fills x1..x2-1, y1..y2-1 with the brush colour (no outline).
   void fillRect(int x1, int y1, int x2, int y2);
+  // Fills the rectangle with the colour; the brush stays as it is.
+  void fillRect(const Rect& r, Color color);
   // A pen-coloured line from the current position, end point excluded.
   void moveTo(int x, int y);
   void lineTo(int x, int y);
@@ -76,6 +82,8 @@ class Canvas {
     std::array<std::vector<uint32_t>, 256> cells;
   };
   const uint32_t* cachedCell(const GlyphSet& set, unsigned char code, uint32_t fg, uint32_t bg);
+  // Draws one opaque cell (native colours); returns its advance.
+  int drawCell(const GlyphSet& set, int x, int y, unsigned char code, uint32_t fg, uint32_t bg);
   std::array<CellCache, 8> cellCaches_;
   uint64_t useClock_ = 0;
 };

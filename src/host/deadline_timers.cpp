@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace veltra {
 
@@ -17,12 +16,10 @@ int64_t wallMs() {
 }
 }  // namespace
 
-DeadlineTimers::DeadlineTimers()
-    : DeadlineTimers(
-          steadyUs, [](int64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }, wallMs) {}
+DeadlineTimers::DeadlineTimers() : DeadlineTimers(steadyUs, wallMs) {}
 
-DeadlineTimers::DeadlineTimers(Clock monotonicUs, Sleeper sleepUs, WallClock wall)
-    : clock_(std::move(monotonicUs)), sleep_(std::move(sleepUs)), wallMs_(std::move(wall)) {}
+DeadlineTimers::DeadlineTimers(Clock monotonicUs, WallClock wall)
+    : clock_(std::move(monotonicUs)), wallMs_(std::move(wall)) {}
 
 // An interval below 1 ms ticks at most once per millisecond.
 int64_t DeadlineTimers::periodUs(const Timer& timer) { return int64_t{std::max(1, timer.interval())} * 1000; }
@@ -51,10 +48,6 @@ void DeadlineTimers::timerChanged(Timer& timer) {
 
 void DeadlineTimers::timerDestroyed(Timer& timer) {
   if (Entry* e = find(timer)) entries_.erase(entries_.begin() + (e - entries_.data()));
-}
-
-void DeadlineTimers::sleep(int ms) {
-  if (ms > 0) sleep_(int64_t{ms} * 1000);
 }
 
 int64_t DeadlineTimers::nextDeadlineUs() const {

@@ -13,22 +13,20 @@ namespace veltra {
 // that fell behind by more than one period skips the lost ticks instead of running them in a
 // burst. The loop asks for the next deadline, waits until then, and calls runDue.
 //
-// The clock and the sleep are given, so tests run it on fake time.
+// The clocks are given, so tests run it on fake time.
 class DeadlineTimers : public TimerDriver {
  public:
-  // Microseconds of a monotonic clock, and a blocking sleep of that many microseconds.
+  // Microseconds of a monotonic clock.
   using Clock = std::function<int64_t()>;
-  using Sleeper = std::function<void(int64_t)>;
   // Milliseconds of the wall clock (nowMs, the seeds' source).
   using WallClock = std::function<int64_t()>;
 
   DeadlineTimers();  // the real clocks
-  DeadlineTimers(Clock monotonicUs, Sleeper sleepUs, WallClock wallMs);
+  DeadlineTimers(Clock monotonicUs, WallClock wallMs);
 
   void timerChanged(Timer& timer) override;
   void timerDestroyed(Timer& timer) override;
   int64_t nowMs() override { return wallMs_(); }
-  void sleep(int ms) override;
 
   // The monotonic time (µs) of the next tick, or -1 when no timer runs.
   int64_t nextDeadlineUs() const;
@@ -56,7 +54,6 @@ class DeadlineTimers : public TimerDriver {
   static int64_t periodUs(const Timer& timer);
 
   Clock clock_;
-  Sleeper sleep_;
   WallClock wallMs_;
   std::vector<Entry> entries_;
   uint64_t order_ = 0;

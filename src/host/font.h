@@ -11,6 +11,11 @@ namespace veltra {
 
 enum FontStyle : uint8_t { kRegular = 0, kBold = 1, kItalic = 2, kBoldItalic = 3 };
 
+// The classic face names the settings file and the dialog use. The font rules file maps
+// each to an installed family; everything that needs the mapping asks resolveFamily.
+inline constexpr std::array<const char*, 4> kClassicFaces = {"Fixedsys", "Terminal", "Courier New",
+                                                             "MS Sans Serif"};
+
 // A canvas font. A positive height is the height of the whole character cell, a negative
 // one the height of the characters alone; 0 means the face's default size.
 struct Font {
@@ -18,7 +23,6 @@ struct Font {
   int height = -11;
   uint8_t style = kRegular;
   Color color = 0;
-  uint8_t charset = 1;
 
   bool sameFace(const Font& o) const { return height == o.height && style == o.style && name == o.name; }
   bool bold() const { return style & kBold; }

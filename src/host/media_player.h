@@ -10,7 +10,6 @@ class MediaPlayer {
  public:
   virtual ~MediaPlayer() = default;
   std::string fileName;
-  bool notify = false;
 
   // Opens fileName, closing any open track first. Open does not wait for the file: it
   // throws Error only when the player cannot even start on it, and a file it turns out

@@ -30,7 +30,6 @@ inline constexpr uint32_t kRButtonUp = 0x0205;
 inline constexpr uint32_t kMButtonDown = 0x0207;
 inline constexpr uint32_t kMButtonUp = 0x0208;
 inline constexpr uint32_t kMouseWheel = 0x020A;
-inline constexpr uint32_t kPaint = 0x000F;
 
 constexpr uint32_t pointParam(int x, int y) {
   return (static_cast<uint32_t>(x) & 0xFFFF) | ((static_cast<uint32_t>(y) & 0xFFFF) << 16);

@@ -15,8 +15,6 @@ class TimerDriver {
   virtual void timerDestroyed(Timer& timer) = 0;
   // Milliseconds since some fixed start.
   virtual int64_t nowMs() = 0;
-  // Blocks the UI thread: no timer ticks meanwhile.
-  virtual void sleep(int ms) = 0;
 };
 
 // A window timer: an interval in milliseconds and an enabled flag. Setting either restarts

@@ -15,7 +15,7 @@ class VirtualClock : public TimerDriver {
   void timerDestroyed(Timer& timer) override;
   int64_t nowMs() override { return now_; }
   // Advances virtual time; due timers fire afterwards (once each, late), as after a real block.
-  void sleep(int ms) override;
+  void sleep(int ms);
 
   // Runs every tick due up to now + ms, in time order (ties: the earlier scheduled first).
   void fastForwardBy(int64_t ms);

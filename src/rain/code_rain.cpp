@@ -19,14 +19,6 @@ constexpr int kVisibleAbove = 9;
 // Column lengths stay within the glyph slots 0..6000: random(maxLength) + 6 <= 6000.
 constexpr int kMaxLengthRange = kGlyphSlots - 1 - 5;
 
-// The glow row of a fresh column: random(L - 7) + 2 in 16 bits. For L = 6 the range is -1,
-// taken as 2^32 - 1, so the glow lands outside the body; unsigned, as the sum may pass 2^31.
-uint16_t glowStart(Random& rnd, int length) {
-  return static_cast<uint16_t>(static_cast<uint32_t>(rnd.next(length - 7)) + 2u);
-}
-
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 }  // namespace
 
 void TForm1::veltraScreen() {
@@ -45,16 +37,14 @@ void TForm1::codeRainSetup() {
   const Size screen = host_.window.screenSize();
   Canvas& c = s.backBuffer->canvas();
 
-  c.font = canvas().font;
+  c.font = s.fieldFont;
   s.fontHeight = fieldFontHeight(s.autoFontSize, c.font.height, screen.width);
   c.font.height = s.fontHeight;
   const char widest = static_cast<char>(s.widestGlyph);
   s.glyphWidth = c.textWidth({&widest, 1});
 
-  // d = 6 - intensity gives back the density setting; kept in 8 bits like the setting.
-  const int density = static_cast<uint8_t>(6 - s.intensity);
   const FieldGeometry g =
-      fieldGeometry(screen.width, screen.height, s.fontHeight, s.glyphWidth, density, s.lengthFactor);
+      fieldGeometry(screen.width, screen.height, s.fontHeight, s.glyphWidth, s.intensity, s.lengthFactor);
   // Counts beyond the arrays' capacity are clamped to it.
   s.columnCount = std::min<uint16_t>(g.columnCount, kMaxColumns);
   s.maxLength = std::min<uint16_t>(g.maxLength, kMaxLengthRange);
@@ -139,11 +129,8 @@ void TForm1::ScreenTimerTimer() {
     for (int64_t j = jFrom; j <= jTo; ++j) {
       int colour = kBody;
       if (s.glowIndex[i] == j) {
-        // The glow wanders one row away from the head or toward it.
         colour = kGlow;
-        const int r = rnd.next(10);
-        if (r <= 3 && s.glowIndex[i] < bodyEnd) ++s.glowIndex[i];
-        if (r >= 4 && s.glowIndex[i] > 1) --s.glowIndex[i];
+        wanderGlow(rnd, s.glowIndex[i], bodyEnd);
       }
       raster.put(x, static_cast<int>(headY - j * fh), glyphs[j], colour);
     }

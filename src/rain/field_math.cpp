@@ -36,6 +36,27 @@ Color glowColorOf(Color font) {
   return rgb(scale(r), scale(g), scale(b));
 }
 
+Color tintOf(Color font, Color picture) {
+  const int cr = redOf(font), cg = greenOf(font), cb = blueOf(font);
+  const int ratio = cr > 0   ? redOf(picture) * 100 / cr
+                    : cg > 0 ? greenOf(picture) * 100 / cg
+                    : cb > 0 ? blueOf(picture) * 100 / cb
+                             : 0;
+  auto scale = [ratio](int c) { return std::min(c * ratio / 100, 255); };
+  return rgb(scale(cr), scale(cg), scale(cb));
+}
+
+uint16_t glowStart(Random& random, int length) {
+  // Unsigned, as the sum may pass 2^31.
+  return static_cast<uint16_t>(static_cast<uint32_t>(random.next(length - 7)) + 2u);
+}
+
+void wanderGlow(Random& random, uint16_t& glow, int lastRow) {
+  const int r = random.next(10);
+  if (r <= 3 && glow < lastRow) ++glow;
+  if (r >= 4 && glow > 1) --glow;
+}
+
 std::array<Color, 6> fadeColorsOf(Color font, Color window) {
   std::array<Color, 6> fade{};
   auto step = [](int f, int w, int j) { return f + j * ((w - f) / 5); };

@@ -11,6 +11,7 @@
 #include "host/font.h"
 #include "host/window_services.h"
 #include "rain/random.h"
+#include "settings/settings.h"
 
 namespace veltra {
 
@@ -24,8 +25,7 @@ inline constexpr int kGlyphSlots = 6001;
 // system (36 MB of address space, touched only where columns live).
 class ColumnSymbols {
  public:
-  ColumnSymbols()
-      : data_(static_cast<uint8_t*>(std::calloc(size_t{kMaxColumns + 1} * kGlyphSlots, 1))) {
+  ColumnSymbols() : data_(static_cast<uint8_t*>(std::calloc(size_t{kMaxColumns + 1} * kGlyphSlots, 1))) {
     if (!data_) throw std::bad_alloc();
   }
   uint8_t* operator[](int column) { return data_.get() + size_t(column) * kGlyphSlots; }
@@ -46,9 +46,10 @@ struct ImageControl {
   int width = 0, height = 0;
 };
 
-// Every unit-level variable of the program, owned by one TForm1. All zero, false or empty
-// at program start. Widths are behaviour: 8- and 16-bit fields wrap on purpose.
-struct FieldState {
+// Every unit-level variable of the program, owned by one TForm1: the stored settings, and
+// the field's own state. All zero, false or empty at program start. Widths are behaviour:
+// 8- and 16-bit fields wrap on purpose.
+struct FieldState : StoredSettings {
   // --- Per-column arrays, index 1..columnCount (0 unused).
   std::array<int32_t, kMaxColumns + 1> headY{};
   std::array<uint16_t, kMaxColumns + 1> columnX{};
@@ -77,25 +78,17 @@ struct FieldState {
   int32_t fontHeight = 0;  // row pitch
   int32_t glyphWidth = 0;  // slot pitch
 
-  // --- Settings held in memory. While the saver runs `intensity` holds 6 - density.
-  uint8_t intensity = 0;
-  uint8_t lengthFactor = 0;
-  uint8_t speed = 0;
-  bool slideShowMode = false;
-  bool solidMode = false;
-  bool musicEnabled = false;
-  bool autoFontSize = false;
-
-  // --- Colours.
-  Color headColor = 0;
-  Color fontColor = 0;    // the colour dialog's Color: the font colour as loaded, or the last one picked
-  Color backColor = 0;
+  // --- Colours besides the stored ones. fontColor is the colour dialog's Color: the font
+  // colour as loaded, or the last one picked.
   Color windowColor = 0;  // the main window's Color: backColor while the saver runs
   Color glowColor = 0;
   std::array<Color, 6> fadeColors{};  // 1..5
 
-  // --- Fonts: the main window canvas's font lives on the window surface's canvas;
-  // this is the font dialog's.
+  // --- Fonts. fieldFont is the main window's font: the settings' face, size and style
+  // that the glyph field and the preview draw with and the widest glyph is measured in. It is
+  // kept apart from the window canvas's own font, which the exit box and the end message set
+  // for their text. fontDialogFont is the font dialog's.
+  Font fieldFont;
   Font fontDialogFont;
 
   // --- Drawing objects.
@@ -117,15 +110,11 @@ struct FieldState {
   int32_t restartCount = 0;
   uint16_t scrollOffset = 0;
 
-  // --- Lists: full paths, each closed by its marker.
-  std::vector<std::string> picturesBox;
-  std::vector<std::string> musicBox;
+  // --- Where the lists stand.
   uint16_t pictureIndex = 0;
   uint16_t musicIndex = 0;
   bool musicStopped = false;  // a pass over the music list found nothing left to play
   size_t musicTriesLeft = 0;  // entries the current search for a playable track may still try
-  int32_t pictureCount = 0;
-  int32_t musicCount = 0;
 
   // --- End-of-show message.
   uint8_t messagePos = 0;

@@ -19,11 +19,7 @@ void TForm1::dopTimerTimer() {
     dopTimer.setInterval(1);
     endTimer.setEnabled(true);
     dopTimer.setEnabled(false);
-    Canvas& window = canvas();
-    const Color brush = window.brushColor;
-    window.brushColor = rgb(0, 0, 0);
-    window.fillRect(0, 0, windowSurface_.width(), windowSurface_.height());
-    window.brushColor = brush;
+    canvas().fillRect(Rect{0, 0, windowSurface_.width(), windowSurface_.height()}, rgb(0, 0, 0));
     host_.window.invalidate();
   } else if (s.restartPending) {
     // After the message: the lists and settings afresh from the file, and the show again.
@@ -33,7 +29,6 @@ void TForm1::dopTimerTimer() {
     s.picturesBox.clear();
     s.musicBox.clear();
     loadSettings();
-    s.intensity = static_cast<uint8_t>(6 - s.intensity);  // inverted as at start-up; 8-bit wrap
     if (s.slideShowMode)
       veltraShow();
     else

@@ -266,45 +266,21 @@ void TForm1::loadSettings() {
 
 SettingsReport TForm1::useSettings(std::string_view bytes) {
   FieldState& s = state;
-  Font& canvasFont = canvas().font;
-  SettingsValues v;
-  v.slideShowMode = s.slideShowMode;
-  v.solidMode = s.solidMode;
-  v.musicEnabled = s.musicEnabled;
-  v.autoFontSize = s.autoFontSize;
-  v.canvasFont = canvasFont;
+  StoredSettings& stored = s;
+  Font& font = s.fieldFont;
+  // The reading starts from what is held (it only changes what the file says).
+  Settings v;
+  static_cast<StoredSettings&>(v) = std::move(stored);
+  v.font = font;
   v.fontDialogHeight = s.fontDialogFont.height;
-  v.headColor = s.headColor;
-  v.fontColor = s.fontColor;
-  v.backColor = s.backColor;
-  v.intensity = s.intensity;
-  v.lengthFactor = s.lengthFactor;
-  v.speed = s.speed;
-  v.musicBox = std::move(s.musicBox);
-  v.picturesBox = std::move(s.picturesBox);
-  v.musicCount = s.musicCount;
-  v.pictureCount = s.pictureCount;
 
   const SettingsReport report = parseSettings(bytes, v, regularFileExists);
 
-  s.slideShowMode = v.slideShowMode;
-  s.solidMode = v.solidMode;
-  s.musicEnabled = v.musicEnabled;
-  s.autoFontSize = v.autoFontSize;
-  canvasFont.name = std::move(v.canvasFont.name);
-  canvasFont.height = v.canvasFont.height;
-  canvasFont.style = v.canvasFont.style;
+  stored = std::move(static_cast<StoredSettings&>(v));
+  font.name = std::move(v.font.name);
+  font.height = v.font.height;
+  font.style = v.font.style;
   s.fontDialogFont.height = v.fontDialogHeight;
-  s.headColor = v.headColor;
-  s.fontColor = v.fontColor;
-  s.backColor = v.backColor;
-  s.intensity = v.intensity;
-  s.lengthFactor = v.lengthFactor;
-  s.speed = v.speed;
-  s.musicBox = std::move(v.musicBox);
-  s.picturesBox = std::move(v.picturesBox);
-  s.musicCount = v.musicCount;
-  s.pictureCount = v.pictureCount;
   settingsLoaded = true;
   return report;
 }

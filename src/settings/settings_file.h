@@ -14,41 +14,17 @@
 
 #include "host/color.h"
 #include "host/font.h"
+#include "settings/path_list.h"
+#include "settings/settings.h"
 
 namespace veltra {
 
 inline constexpr std::string_view kSettingsFileName = "VeltraTarnith.dat";
-inline constexpr std::string_view kMusicMarker = "endMusic";
-inline constexpr std::string_view kPicturesMarker = "endPictures";
 inline constexpr const char* kFileAccessDenied = "File access denied";
 inline constexpr const char* kInvalidNumericInput = "Invalid numeric input";
 
-// Everything the loader writes into the program's state. The loader only changes what the
-// file says: flags are only ever set to true, the lists are appended to.
-struct SettingsValues {
-  bool slideShowMode = false;
-  bool solidMode = false;
-  bool musicEnabled = false;
-  bool autoFontSize = false;
-  Font canvasFont;           // the main window canvas's font: name, height, style
-  int fontDialogHeight = 0;  // the font dialog's font height
-  Color headColor = 0;
-  Color fontColor = 0;
-  Color backColor = 0;
-  uint8_t intensity = 0;
-  uint8_t lengthFactor = 0;
-  uint8_t speed = 0;
-  std::vector<std::string> musicBox;
-  std::vector<std::string> picturesBox;
-  int32_t musicCount = 0;
-  int32_t pictureCount = 0;
-};
-
 // Whether a list entry names an existing file (a directory does not count).
 using FileExists = std::function<bool(const std::string& path)>;
-
-// The 16-bit list index reaches this many entries before the marker.
-inline constexpr size_t kMaxListEntries = 65535;
 
 // What a reading found besides the values.
 struct SettingsReport {
@@ -59,38 +35,20 @@ struct SettingsReport {
   size_t picturesPassedOver = 0;
 };
 
-// Reads the file's bytes into `values`; both lists end with their markers. A number that is
-// no integer ("Invalid numeric input", for the caller to report) does not stop the reading:
-// its group and the settings lines after it take the default file's values, and the lists
-// are read from line 8 on, where SAVE puts them.
-SettingsReport parseSettings(std::string_view bytes, SettingsValues& values, const FileExists& exists);
+// Reads the file's bytes into `values`, changing only what the file says: flags are only
+// ever set to true, the lists are appended to; both lists end with their markers. A number
+// that is no integer ("Invalid numeric input", for the caller to report) does not stop the
+// reading: its group and the settings lines after it take the default file's values, and
+// the lists are read from line 8 on, where SAVE puts them.
+SettingsReport parseSettings(std::string_view bytes, Settings& values, const FileExists& exists);
 
-// What SAVE writes: the dialog's controls and the two lists.
-struct SettingsSnapshot {
-  bool slideShow = false;  // the slide-show radio button is selected
-  bool solid = false;
-  bool music = false;
-  bool autoSize = false;  // the automatic font size box is ticked
-  std::string fontName;
-  int fontHeight = 0;  // the font dialog's height, of either sign
-  uint8_t fontStyle = kRegular;
-  Color first = 0;  // the three colour swatches
-  Color font = 0;
-  Color back = 0;
-  int intensityPos = 0;  // track bar positions, 0..4
-  int lengthPos = 0;
-  int speedPos = 0;
-  std::vector<std::string> musicBox;
-  std::vector<std::string> picturesBox;
-  int32_t musicCount = 0;
-  int32_t pictureCount = 0;
-};
-
-// The whole file as SAVE writes it.
-std::string formatSettings(const SettingsSnapshot& snapshot);
+// The whole file as SAVE writes it: the settings lines, then each list up to its marker.
+std::string formatSettings(const Settings& settings);
 
 // The file written when there is none.
 std::string defaultSettingsText();
+// The settings that file holds.
+Settings defaultSettings();
 
 // The file as the saver leaves it at exit: the first seven lines of `onDisk` unchanged (in
 // the form SAVE writes, from the values they read as, when those seven lines alone would read

@@ -101,7 +101,7 @@ Color readColor(TextReader& in) {
 
 // The seven settings lines, one reader per group. A group applies nothing until all its
 // numbers have been read.
-void readModes(TextReader& in, SettingsValues& v) {
+void readModes(TextReader& in, Settings& v) {
   const int32_t s = in.readInt(), d = in.readInt(), m = in.readInt();
   in.skipLine();
   if (low16(s) == 1) v.slideShowMode = true;
@@ -109,25 +109,26 @@ void readModes(TextReader& in, SettingsValues& v) {
   if (low16(m) == 1) v.musicEnabled = true;
 }
 
-void readFontName(TextReader& in, SettingsValues& v) { v.canvasFont.name = in.readLine(); }
+void readFontName(TextReader& in, Settings& v) { v.font.name = in.readLine(); }
 
-void readFontSize(TextReader& in, SettingsValues& v) {
+void readFontSize(TextReader& in, Settings& v) {
   const int32_t size = in.readInt(), style = in.readInt();
   in.skipLine();
   if (low16(size) == 0) {
     v.autoFontSize = true;
   } else {
-    v.canvasFont.height = low16(size);
+    v.font.height = low16(size);
     v.fontDialogHeight = low16(size);
   }
-  if (low16(style) <= kBoldItalic) v.canvasFont.style = static_cast<uint8_t>(low16(style));
+  if (low16(style) <= kBoldItalic) v.font.style = static_cast<uint8_t>(low16(style));
 }
 
-void readHeadColor(TextReader& in, SettingsValues& v) { v.headColor = readColor(in); }
-void readFontColor(TextReader& in, SettingsValues& v) { v.fontColor = readColor(in); }
-void readBackColor(TextReader& in, SettingsValues& v) { v.backColor = readColor(in); }
+template <Color StoredSettings::*colour>
+void readColorLine(TextReader& in, Settings& v) {
+  v.*colour = readColor(in);
+}
 
-void readLevels(TextReader& in, SettingsValues& v) {
+void readLevels(TextReader& in, Settings& v) {
   const int32_t i = in.readInt(), l = in.readInt(), s = in.readInt();
   in.skipLine();
   v.intensity = level(i);
@@ -135,26 +136,72 @@ void readLevels(TextReader& in, SettingsValues& v) {
   v.speed = level(s);
 }
 
-constexpr size_t kSettingsLines = 7;
-using GroupReader = void (*)(TextReader&, SettingsValues&);
-constexpr std::array<GroupReader, kSettingsLines> kGroups = {
-    readModes, readFontName, readFontSize, readHeadColor, readFontColor, readBackColor, readLevels};
+void appendLine(std::string& out, std::string_view line) {
+  out.append(line);
+  out.append("\r\n");
+}
 
-// The default file, line by line.
-constexpr std::array<std::string_view, 9> kDefaultLines = {
-    "0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", kMusicMarker, kPicturesMarker};
+void appendNumbers(std::string& out, std::initializer_list<long long> numbers) {
+  std::string line;
+  for (const long long n : numbers) {
+    if (!line.empty()) line += ' ';
+    line += std::to_string(n);
+  }
+  appendLine(out, line);
+}
+
+void appendColor(std::string& out, Color c) { appendNumbers(out, {redOf(c), greenOf(c), blueOf(c)}); }
+
+void writeModes(std::string& out, const Settings& v) {
+  appendNumbers(out, {v.slideShowMode, v.solidMode, v.musicEnabled});
+}
+
+void writeFontName(std::string& out, const Settings& v) { appendLine(out, v.font.name); }
+
+// A height of either sign is written as its absolute value (the font dialog's may be a
+// character height).
+void writeFontSize(std::string& out, const Settings& v) {
+  const long long size = v.autoFontSize ? 0 : std::llabs(static_cast<long long>(v.font.height));
+  appendNumbers(out, {size, v.font.style & kBoldItalic});
+}
+
+template <Color StoredSettings::*colour>
+void writeColorLine(std::string& out, const Settings& v) {
+  appendColor(out, v.*colour);
+}
+
+void writeLevels(std::string& out, const Settings& v) {
+  appendNumbers(out, {v.intensity, v.lengthFactor, v.speed});
+}
+
+// The seven settings lines: each one's text in the default file, its reading and its
+// writing. A group of numbers applies nothing until all its numbers have been read.
+struct SettingsLine {
+  std::string_view defaultText;
+  void (*read)(TextReader&, Settings&);
+  void (*write)(std::string&, const Settings&);
+};
+constexpr std::array<SettingsLine, 7> kSettingsLines = {{
+    {"0 0 0", readModes, writeModes},
+    {"Fixedsys", readFontName, writeFontName},
+    {"13 1", readFontSize, writeFontSize},
+    {"255 255 255", readColorLine<&StoredSettings::headColor>, writeColorLine<&StoredSettings::headColor>},
+    {"0 128 0", readColorLine<&StoredSettings::fontColor>, writeColorLine<&StoredSettings::fontColor>},
+    {"0 0 0", readColorLine<&StoredSettings::backColor>, writeColorLine<&StoredSettings::backColor>},
+    {"1 1 1", readLevels, writeLevels},
+}};
 
 // Reads the settings part. A number that is no integer leaves its group and every group after
 // it to the default file's lines, so what runs is what was read plus the defaults; returns
 // that number's line, 0 when all was read.
-int readSettingsPart(TextReader& in, SettingsValues& v) {
-  for (size_t group = 0; group < kSettingsLines; ++group) {
+int readSettingsPart(TextReader& in, Settings& v) {
+  for (size_t group = 0; group < kSettingsLines.size(); ++group) {
     try {
-      kGroups[group](in, v);
+      kSettingsLines[group].read(in, v);
     } catch (const BadNumber& bad) {
-      for (size_t rest = group; rest < kSettingsLines; ++rest) {
-        TextReader defaults(kDefaultLines[rest]);
-        kGroups[rest](defaults, v);
+      for (size_t rest = group; rest < kSettingsLines.size(); ++rest) {
+        TextReader defaults(kSettingsLines[rest].defaultText);
+        kSettingsLines[rest].read(defaults, v);
       }
       return in.lineOf(bad.pos);
     }
@@ -191,27 +238,6 @@ size_t readList(TextReader& in, std::vector<std::string>& list, int32_t& count, 
   return passedOver;
 }
 
-// The index of the first marker; the list's size when there is none.
-size_t markerIndex(const std::vector<std::string>& list, std::string_view marker) {
-  return static_cast<size_t>(std::find(list.begin(), list.end(), marker) - list.begin());
-}
-
-void appendLine(std::string& out, std::string_view line) {
-  out.append(line);
-  out.append("\r\n");
-}
-
-void appendNumbers(std::string& out, std::initializer_list<long long> numbers) {
-  std::string line;
-  for (const long long n : numbers) {
-    if (!line.empty()) line += ' ';
-    line += std::to_string(n);
-  }
-  appendLine(out, line);
-}
-
-void appendColor(std::string& out, Color c) { appendNumbers(out, {redOf(c), greenOf(c), blueOf(c)}); }
-
 // The entries before the marker, then the marker.
 void appendList(std::string& out, const std::vector<std::string>& list, std::string_view marker) {
   const size_t end = markerIndex(list, marker);
@@ -230,43 +256,24 @@ void appendRotated(std::string& out, const std::vector<std::string>& list, size_
   appendLine(out, marker);
 }
 
-bool sameSettings(const SettingsValues& a, const SettingsValues& b) {
-  return a.slideShowMode == b.slideShowMode && a.solidMode == b.solidMode &&
-         a.musicEnabled == b.musicEnabled && a.autoFontSize == b.autoFontSize &&
-         a.canvasFont.name == b.canvasFont.name && a.canvasFont.height == b.canvasFont.height &&
-         a.canvasFont.style == b.canvasFont.style && a.fontDialogHeight == b.fontDialogHeight &&
-         a.headColor == b.headColor && a.fontColor == b.fontColor && a.backColor == b.backColor &&
-         a.intensity == b.intensity && a.lengthFactor == b.lengthFactor && a.speed == b.speed;
-}
-
 // Whether these seven lines, with a list after them, read as exactly `expected` and end the
 // settings part where they end.
-bool readsBackAs(const std::string& settingsPart, const SettingsValues& expected) {
+bool readsBackAs(const std::string& settingsPart, const Settings& expected) {
   const std::string text = settingsPart + std::string(kMusicMarker) + "\r\n";
   TextReader in(text);
-  SettingsValues v;
-  return readSettingsPart(in, v) == 0 && in.position() == settingsPart.size() && sameSettings(v, expected);
+  Settings v;
+  return readSettingsPart(in, v) == 0 && in.position() == settingsPart.size() &&
+         sameSettingsLines(v, expected);
 }
 
-// The seven lines as SAVE would write these values.
-std::string canonicalSettingsPart(const SettingsValues& v) {
-  std::string out;
-  appendNumbers(out, {v.slideShowMode, v.solidMode, v.musicEnabled});
-  appendLine(out, v.canvasFont.name);
-  appendNumbers(out, {v.autoFontSize ? 0 : v.canvasFont.height, v.canvasFont.style});
-  appendColor(out, v.headColor);
-  appendColor(out, v.fontColor);
-  appendColor(out, v.backColor);
-  appendNumbers(out, {v.intensity, v.lengthFactor, v.speed});
-  return out;
+// The seven settings lines of these values.
+void appendSettingsLines(std::string& out, const Settings& v) {
+  for (const SettingsLine& line : kSettingsLines) line.write(out, v);
 }
-
-// Track bars run from 0 to 4 and hold no other position.
-long long levelFromPosition(int pos) { return std::clamp(pos, 0, 4) + 1; }
 
 }  // namespace
 
-SettingsReport parseSettings(std::string_view bytes, SettingsValues& values, const FileExists& exists) {
+SettingsReport parseSettings(std::string_view bytes, Settings& values, const FileExists& exists) {
   SettingsReport report;
   TextReader in(bytes);
   report.badNumberLine = readSettingsPart(in, values);
@@ -276,7 +283,7 @@ SettingsReport parseSettings(std::string_view bytes, SettingsValues& values, con
   } else {
     // Where the settings part of a damaged file ends is unknown: the lists are read from
     // where SAVE puts them, and the settings lines met there are no files and drop out.
-    for (size_t line = 0; line < kSettingsLines; ++line) lists.skipLine();
+    for (size_t line = 0; line < kSettingsLines.size(); ++line) lists.skipLine();
   }
   report.musicPassedOver = readList(lists, values.musicBox, values.musicCount, kMusicMarker, exists);
   report.picturesPassedOver =
@@ -284,38 +291,50 @@ SettingsReport parseSettings(std::string_view bytes, SettingsValues& values, con
   return report;
 }
 
-std::string formatSettings(const SettingsSnapshot& s) {
+std::string formatSettings(const Settings& settings) {
   std::string out;
-  appendNumbers(out, {s.slideShow && s.pictureCount > 0, s.solid, s.music && s.musicCount > 0});
-  appendLine(out, s.fontName);
-  const long long size = s.autoSize ? 0 : std::llabs(static_cast<long long>(s.fontHeight));
-  appendNumbers(out, {size, s.fontStyle & kBoldItalic});
-  appendColor(out, s.first);
-  appendColor(out, s.font);
-  appendColor(out, s.back);
-  appendNumbers(out, {levelFromPosition(s.intensityPos), levelFromPosition(s.lengthPos),
-                      levelFromPosition(s.speedPos)});
-  appendList(out, s.musicBox, kMusicMarker);
-  appendList(out, s.picturesBox, kPicturesMarker);
+  appendSettingsLines(out, settings);
+  appendList(out, settings.musicBox, kMusicMarker);
+  appendList(out, settings.picturesBox, kPicturesMarker);
   return out;
+}
+
+bool sameSettingsLines(const Settings& a, const Settings& b) {
+  return a.slideShowMode == b.slideShowMode && a.solidMode == b.solidMode &&
+         a.musicEnabled == b.musicEnabled && a.autoFontSize == b.autoFontSize && a.font.name == b.font.name &&
+         a.font.height == b.font.height && a.font.style == b.font.style &&
+         a.fontDialogHeight == b.fontDialogHeight && a.headColor == b.headColor &&
+         a.fontColor == b.fontColor && a.backColor == b.backColor && a.intensity == b.intensity &&
+         a.lengthFactor == b.lengthFactor && a.speed == b.speed;
 }
 
 std::string defaultSettingsText() {
   std::string out;
-  for (const std::string_view line : kDefaultLines) appendLine(out, line);
+  for (const SettingsLine& line : kSettingsLines) appendLine(out, line.defaultText);
+  appendLine(out, kMusicMarker);
+  appendLine(out, kPicturesMarker);
   return out;
+}
+
+Settings defaultSettings() {
+  Settings v;
+  parseSettings(defaultSettingsText(), v, [](const std::string&) { return false; });
+  return v;
 }
 
 std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists) {
   TextReader in(onDisk);
-  SettingsValues disk;
+  Settings disk;
   if (readSettingsPart(in, disk) != 0) return std::nullopt;
   // The settings part as it stands on disk, unless those lines alone read differently
   // (numbers of one group over several lines, line ends the reader does not take).
   TextReader raw(onDisk);
   std::string out;
-  for (size_t line = 0; line < kSettingsLines; ++line) appendLine(out, raw.readLine());
-  if (!readsBackAs(out, disk)) out = canonicalSettingsPart(disk);
+  for (size_t line = 0; line < kSettingsLines.size(); ++line) appendLine(out, raw.readLine());
+  if (!readsBackAs(out, disk)) {
+    out.clear();
+    appendSettingsLines(out, disk);
+  }
   const size_t musicStart = lists.musicEnabled ? lists.musicIndex : 0;
   appendRotated(out, lists.musicBox, musicStart, kMusicMarker);
   appendRotated(out, lists.picturesBox, lists.pictureIndex, kPicturesMarker);

@@ -14,11 +14,7 @@ constexpr Color kMessageGreen = rgb(0, 128, 0);
 
 // Fills the whole window black without touching the canvas's own brush.
 void blacken(TForm1& form) {
-  Canvas& wc = form.canvas();
-  const Color brush = wc.brushColor;
-  wc.brushColor = 0;
-  wc.fillRect(0, 0, form.windowSurface().width(), form.windowSurface().height());
-  wc.brushColor = brush;
+  form.canvas().fillRect(Rect{0, 0, form.windowSurface().width(), form.windowSurface().height()}, 0);
 }
 
 }  // namespace
@@ -52,7 +48,6 @@ void TForm1::endTimerTimer() {
     dopTimer.setInterval(4000);
     s.typedMessage.clear();
     s.messagePos = 0;
-    wc.font.charset = 1;
     s.firstBreakDone = s.secondBreakDone = false;
     dopTimer.setEnabled(true);
     endTimer.setEnabled(false);

@@ -4,13 +4,12 @@
 #include <string_view>
 
 #include "app/form.h"
+#include "rain/field_math.h"
 #include "slideshow/slide_common.h"
 
 namespace veltra {
 
 namespace {
-
-int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 std::string_view glyphText(const uint8_t& code) { return {reinterpret_cast<const char*>(&code), 1}; }
 
@@ -19,23 +18,12 @@ std::string_view glyphText(const uint8_t& code) { return {reinterpret_cast<const
 Color TForm1::pictureColor(int xp, int yp) {
   const FieldState& s = state;
   if (xp < 0 || yp < 0 || xp >= s.image1.width || yp >= s.image1.height) return s.fontColor;
-  const Color p = pictureSample(s.image1.picture, xp, yp);
-  const int r0 = redOf(s.fontColor), g0 = greenOf(s.fontColor), b0 = blueOf(s.fontColor);
-  // The first non-zero channel of the font colour decides, not the largest.
-  int ratio = 0;
-  if (r0 > 0)
-    ratio = redOf(p) * 100 / r0;
-  else if (g0 > 0)
-    ratio = greenOf(p) * 100 / g0;
-  else if (b0 > 0)
-    ratio = blueOf(p) * 100 / b0;
-  auto scale = [ratio](int f) { return std::min(f * ratio / 100, 255); };
-  return rgb(scale(r0), scale(g0), scale(b0));
+  return tintOf(s.fontColor, pictureSample(s.image1.picture, xp, yp));
 }
 
 Color TForm1::revealColor(int xp, int yp) {
   const FieldState& s = state;
-  const int64_t n = int64_t{s.columnCount} * s.intensity * 100;  // 100 x the stage length
+  const int64_t n = int64_t{s.columnCount} * stageWeight(s.intensity) * 100;  // 100 x the stage length
   const bool inside = xp >= 0 && yp >= 0 && xp < s.image1.width && yp < s.image1.height;
   const Color target = inside ? pictureSample(s.image1.picture, xp, yp) : s.windowColor;
   const int64_t count = s.restartCount;
@@ -62,7 +50,7 @@ void TForm1::ShowTimerTimer() {
   const int restartLine = s.solidMode ? screenH : s.image1.height + s.drawTop;
   const int visibleEnd = s.solidMode ? screenH : screenH - 2 * s.drawTop;  // rows 0 < y < visibleEnd
   auto visible = [visibleEnd](int y) { return 0 < y && y < visibleEnd; };
-  const int64_t stageLength = int64_t{s.columnCount} * s.intensity;
+  const int64_t stageLength = int64_t{s.columnCount} * stageWeight(s.intensity);
   const int cellHeight = bc.textHeight("");
   auto solidCell = [&](int x, int y) { bc.fillRect(x, y, x + s.glyphWidth, y + cellHeight); };
   auto exact = [&](int x, int y) { return pictureSample(s.image1.picture, x - s.imageLeft, y - s.imageTop); };
@@ -122,7 +110,7 @@ void TForm1::ShowTimerTimer() {
       }
     }
     // Only the body rows inside the visible window: y = headY - h * k with 0 < y < visibleEnd.
-    const int kLo = std::max(1, floorDiv(headY - visibleEnd, h) + 1);
+    const int kLo = std::max(1, static_cast<int>(floorDiv(headY - visibleEnd, h)) + 1);
     const int kHi = std::min(len, headY > 0 ? (headY - 1) / h : 0);
     if (kLo <= kHi) {
       if (s.revealPhase) {

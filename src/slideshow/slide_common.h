@@ -5,16 +5,15 @@
 #include "host/bitmap.h"
 #include "host/window_services.h"
 #include "rain/field_state.h"
+#include "settings/path_list.h"
 #include "slideshow/picture_decode.h"
 
 namespace veltra {
 
-inline constexpr const char* kPicturesMarker = "endPictures";
-
 // The picture list's entry at index; an index past the list reads as its marker, so a walk
 // over a list that lost its entries still ends.
 inline const std::string& pictureEntry(const FieldState& s, size_t index) {
-  static const std::string marker = kPicturesMarker;
+  static const std::string marker{kPicturesMarker};
   return index < s.picturesBox.size() ? s.picturesBox[index] : marker;
 }
 

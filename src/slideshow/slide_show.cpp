@@ -92,7 +92,7 @@ void TForm1::slideShowSetup() {
   Bitmap& buffer = *s.backBuffer;
   Canvas& bc = buffer.canvas();
   const Size screen = host().window.screenSize();
-  bc.font = canvas().font;
+  bc.font = s.fieldFont;
   int fieldW, fieldH;
   if (s.solidMode) {
     buffer.setHeight(screen.height);
@@ -112,7 +112,7 @@ void TForm1::slideShowSetup() {
   const char widest = static_cast<char>(s.widestGlyph);
   s.glyphWidth = bc.textWidth({&widest, 1});
   const FieldGeometry g =
-      fieldGeometry(fieldW, fieldH, s.fontHeight, s.glyphWidth, 6 - s.intensity, s.lengthFactor);
+      fieldGeometry(fieldW, fieldH, s.fontHeight, s.glyphWidth, s.intensity, s.lengthFactor);
   // A picture narrower than one row pitch still gets a column, or no column would ever
   // restart and the reveal would never end.
   s.columnCount = std::min<int>(std::max<int>(g.columnCount, s.solidMode ? 0 : 1), kMaxColumns);

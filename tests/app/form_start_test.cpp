@@ -27,7 +27,7 @@ TEST(FormStart, SaverBranchPreparesTheFullScreenWindowAndTheState) {
   EXPECT_EQ(f.form->windowSurface().width(), 800);
   EXPECT_EQ(f.form->windowSurface().height(), 600);
   EXPECT_FALSE(s.configMode);
-  EXPECT_EQ(s.intensity, 4);  // density 2 inverted to 6 - 2
+  EXPECT_EQ(s.intensity, 2);  // the density as set
   EXPECT_EQ(s.lengthFactor, 3);
   EXPECT_EQ(s.speed, 4);
   EXPECT_EQ(s.startCursor, f.window.cursor);
@@ -40,17 +40,23 @@ TEST(FormStart, WidestGlyphOfAProportionalFontIsTheLowestCodeOfTheGreatestWidth)
   FormFixture f;
   f.writeSettings(settingsWithFont("DejaVu Sans", "20 0"));
   f.start(true);
-  // Measured independently on a canvas of the same font.
+  // What the choice must satisfy, on a canvas of the same font: no code is wider, and every
+  // lower code is narrower.
   Bitmap probe(1, 1);
-  probe.canvas().font = Font{"DejaVu Sans", 20, kRegular, 0, 1};
-  int best = 0, bestWidth = -1;
-  for (int code = 0; code < 256; ++code) {
+  probe.canvas().font = Font{"DejaVu Sans", 20, kRegular, 0};
+  auto width = [&](int code) {
     const char ch = static_cast<char>(code);
-    const int w = probe.canvas().textWidth({&ch, 1});
-    if (w > bestWidth) bestWidth = w, best = code;
+    return probe.canvas().textWidth({&ch, 1});
+  };
+  const int widest = f.form->state.widestGlyph;
+  ASSERT_NE(widest, 0) << "the font should be proportional";
+  for (int code = 0; code < 256; ++code) {
+    if (code < widest) {
+      EXPECT_LT(width(code), width(widest)) << code;
+    } else {
+      EXPECT_LE(width(code), width(widest)) << code;
+    }
   }
-  ASSERT_NE(best, 0) << "the probe font should be proportional";
-  EXPECT_EQ(f.form->state.widestGlyph, best);
 }
 
 TEST(FormStart, DialogBranchNeverSeedsNorMeasures) {
@@ -63,7 +69,7 @@ TEST(FormStart, DialogBranchNeverSeedsNorMeasures) {
   EXPECT_FALSE(f.window.saverWindow);
   EXPECT_FALSE(f.window.cursorHidden);
   EXPECT_EQ(s.widestGlyph, 0);
-  EXPECT_EQ(s.intensity, 2);  // not inverted in the dialog
+  EXPECT_EQ(s.intensity, 2);
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->windowSurface().width(), TForm1::kDialogClientWidth);
 }
@@ -79,8 +85,8 @@ TEST(FormStart, MissingFileShowsTheInformationBoxThenRunsOnTheDefaults) {
               "0 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 "
               "1\r\nendMusic\r\nendPictures\r\n");
     EXPECT_FALSE(f.form->state.slideShowMode);
-    EXPECT_EQ(f.form->canvas().font.name, "Fixedsys");
-    EXPECT_EQ(f.form->state.intensity, saver ? 5 : 1);
+    EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys");
+    EXPECT_EQ(f.form->state.intensity, 1);
   }
 }
 
@@ -99,10 +105,10 @@ TEST(FormStart, ADamagedFileIsNamedAndTheSaverRunsOnWhatWasReadAndTheDefaults) {
   EXPECT_TRUE(f.window.saverWindow);
   EXPECT_TRUE(f.window.cursorHidden);
   EXPECT_EQ(f.window.saverBackground, rgb(10, 20, 30));
-  EXPECT_EQ(f.form->canvas().font.name, "DejaVu Sans Mono");
-  EXPECT_EQ(f.form->canvas().font.height, 20);
+  EXPECT_EQ(f.form->state.fieldFont.name, "DejaVu Sans Mono");
+  EXPECT_EQ(f.form->state.fieldFont.height, 20);
   EXPECT_EQ(s.headColor, rgb(1, 2, 3));
-  EXPECT_EQ(s.intensity, 5);  // the default level 1, inverted
+  EXPECT_EQ(s.intensity, 1);  // the default level
   EXPECT_EQ(s.lengthFactor, 1);
   EXPECT_EQ(s.speed, 1);
   EXPECT_TRUE(f.form->dopTimer.enabled());

@@ -15,6 +15,9 @@
 namespace veltra {
 namespace {
 
+// A window-system message no host hands on as input: a repaint.
+constexpr uint32_t kPaintMessage = 0x000F;
+
 using test::FakeWindow;
 using test::FormFixture;
 
@@ -172,7 +175,7 @@ TEST(InputWatch, WhichMessagesEndTheSaver) {
       {"left double click", msg::kLButtonDblClk, false},
       {"wheel", msg::kMouseWheel, false},
       {"timer", msg::kTimer, false},
-      {"paint", msg::kPaint, false},
+      {"paint", kPaintMessage, false},
       {"no message", 0, false},
   };
   for (const Case& c : cases) {
@@ -209,7 +212,6 @@ TEST(ExitSequence, BoxAndTextGeometryFollowTheClientSize) {
     EXPECT_EQ(font.name, "Courier New");
     EXPECT_EQ(font.height, c.fontHeight);
     EXPECT_EQ(font.style, kBold);
-    EXPECT_EQ(font.charset, 255);
     EXPECT_EQ(font.color, kFont);
 
     // The outline in the font colour, the inside in the background colour, nothing outside.
@@ -325,7 +327,7 @@ TEST(InputWatch, MusicCheckComesFirstForEveryMessageWhenMusicIsOn) {
     PollCountingPlayer player;
     WatchFixture f({320, 240}, &player);
     f.form->state.musicEnabled = music;
-    for (uint32_t id : {msg::kTimer, msg::kPaint, msg::kMouseMove, msg::kLButtonUp}) f.send(id, 0x00640064);
+    for (uint32_t id : {msg::kTimer, kPaintMessage, msg::kMouseMove, msg::kLButtonUp}) f.send(id, 0x00640064);
     EXPECT_EQ(player.queries, music ? 8 : 0) << music;
     EXPECT_EQ(f.exits(), 0);
   }

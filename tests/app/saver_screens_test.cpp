@@ -90,14 +90,14 @@ TEST(OtherScreen, RunsTheCodeRainWithTheMainSettingsOnItsOwnScreen) {
   EXPECT_EQ(s.windowColor, rgb(0, 0, 90));
   EXPECT_EQ(s.headColor, p.headColor);
   EXPECT_EQ(s.fontColor, rgb(0, 200, 0));
-  EXPECT_EQ(s.intensity, p.intensity);  // inverted once, not twice
-  EXPECT_EQ(s.intensity, 4);
+  EXPECT_EQ(s.intensity, p.intensity);
+  EXPECT_EQ(s.intensity, 2);
   EXPECT_EQ(s.lengthFactor, 3);
   EXPECT_EQ(s.speed, 4);
   EXPECT_EQ(s.autoFontSize, p.autoFontSize);
-  EXPECT_EQ(t.other->canvas().font.name, "Courier New");
-  EXPECT_EQ(t.other->canvas().font.height, 20);
-  EXPECT_EQ(t.other->canvas().font.style, t.form->canvas().font.style);
+  EXPECT_EQ(t.other->state.fieldFont.name, "Courier New");
+  EXPECT_EQ(t.other->state.fieldFont.height, 20);
+  EXPECT_EQ(t.other->state.fieldFont.style, t.form->state.fieldFont.style);
   EXPECT_EQ(s.widestGlyph, p.widestGlyph);
   EXPECT_FALSE(s.configMode);
   EXPECT_TRUE(t.other->dopTimer.enabled());

@@ -265,14 +265,14 @@ TEST(DialogFont, ChosenFontGoesToTheCanvasWithTheHeightRuleOfTheAutomaticSize) {
     f.openDefault();
     if (c.autoSize) f.d.autoFontBox.click();
     ASSERT_EQ(f.s.autoFontSize, c.autoSize);
-    const Font chosen{"Liberation Serif", -16, kItalic, rgb(1, 2, 3), 1};
+    const Font chosen{"Liberation Serif", -16, kItalic, rgb(1, 2, 3)};
     f.services.fontAnswers.push_back(chosen);
     EXPECT_TRUE(redraws(f, [&] { f.form->fontButtonClick(); }));
     EXPECT_EQ(f.services.fontsOpenedWith.at(0).name, "Fixedsys");
     EXPECT_EQ(f.services.fontsOpenedWith.at(0).height, 13);
-    EXPECT_EQ(f.form->canvas().font.name, "Liberation Serif");
-    EXPECT_EQ(f.form->canvas().font.style, kItalic);
-    EXPECT_EQ(f.form->canvas().font.height, c.canvasHeight) << "automatic size " << c.autoSize;
+    EXPECT_EQ(f.form->state.fieldFont.name, "Liberation Serif");
+    EXPECT_EQ(f.form->state.fieldFont.style, kItalic);
+    EXPECT_EQ(f.form->state.fieldFont.height, c.canvasHeight) << "automatic size " << c.autoSize;
     EXPECT_EQ(f.s.fontDialogFont.height, -16);  // as the dialog returned it
   }
 }
@@ -282,7 +282,7 @@ TEST(DialogFont, CancelledFontDialogChangesNothing) {
   f.openDefault();
   f.services.fontAnswers.push_back(std::nullopt);
   EXPECT_FALSE(redraws(f, [&] { f.form->fontButtonClick(); }));
-  EXPECT_EQ(f.form->canvas().font.name, "Fixedsys");
+  EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys");
   EXPECT_EQ(f.s.fontDialogFont.height, 13);
 }
 
@@ -337,8 +337,8 @@ TEST(DialogDefault, RestoresTheDefaultsButNotTheLists) {
   EXPECT_EQ(f.s.fontDialogFont.name, "Fixedsys");
   EXPECT_EQ(f.s.fontDialogFont.height, 13);
   EXPECT_EQ(f.s.fontDialogFont.style, kBold);
-  EXPECT_EQ(f.form->canvas().font.name, "Fixedsys");
-  EXPECT_EQ(f.form->canvas().font.height, 13);
+  EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys");
+  EXPECT_EQ(f.form->state.fieldFont.height, 13);
   EXPECT_EQ(d.firstSymbColorShape.fill, rgb(255, 255, 255));
   EXPECT_EQ(d.fontColorShape.fill, rgb(0, 128, 0));
   EXPECT_EQ(d.backColorShape.fill, rgb(0, 0, 0));

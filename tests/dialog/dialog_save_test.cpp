@@ -66,52 +66,52 @@ void everything(DialogFixture& f) {
   f.form->firstSymbColorShapeMouseUp();
   f.form->fontColorShapeMouseUp();
   f.form->backColorShapeMouseUp();
-  f.services.fontAnswers.push_back(Font{"Liberation Serif", -16, kItalic, 0, 1});
+  f.services.fontAnswers.push_back(Font{"Liberation Serif", -16, kItalic, 0});
   f.form->fontButtonClick();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, DialogSaveCase,
-    ::testing::Values(
-        SaveCase{"everything",
-                 everything,
-                 {"1 1 1", "Liberation Serif", "0 2", "1 2 3", "4 5 6", "7 8 9", "3 5 2"},
-                 true},
-        // Without the automatic size the height is written as a positive number.
-        SaveCase{"chosenFontSize",
-                 [](DialogFixture& f) {
-                   f.services.fontAnswers.push_back(Font{"DejaVu Sans Mono", -16, kBoldItalic, 0, 1});
-                   f.form->fontButtonClick();
-                 },
-                 {"0 0 0", "DejaVu Sans Mono", "16 3", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
-                 true},
-        // Slide show and music stay off with empty lists, whatever the controls show.
-        SaveCase{"emptyLists",
-                 [](DialogFixture& f) {
-                   f.d.veltraShowRadio.click();
-                   f.d.solid.click();
-                   f.d.muzon.click();
-                   f.form->fileClearButtonClick();
-                   f.form->muzonClearButtonClick();
-                 },
-                 {"0 1 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
-                 false},
-        // Back to code emulation: solid unticked, the picture list kept.
-        SaveCase{"backToCodeEmulation",
-                 [](DialogFixture& f) {
-                   f.d.veltraShowRadio.click();
-                   f.d.solid.click();
-                   f.d.veltraScreenRadio.click();
-                 },
-                 {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
-                 true},
-        SaveCase{"defaultAfterEverything",
-                 [](DialogFixture& f) {
-                   everything(f);
-                   f.form->defaultButtonClick();
-                 },
-                 {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
-                 true}),
+    ::testing::Values(SaveCase{"everything",
+                               everything,
+                               {"1 1 1", "Liberation Serif", "0 2", "1 2 3", "4 5 6", "7 8 9", "3 5 2"},
+                               true},
+                      // Without the automatic size the height is written as a positive number.
+                      SaveCase{
+                          "chosenFontSize",
+                          [](DialogFixture& f) {
+                            f.services.fontAnswers.push_back(Font{"DejaVu Sans Mono", -16, kBoldItalic, 0});
+                            f.form->fontButtonClick();
+                          },
+                          {"0 0 0", "DejaVu Sans Mono", "16 3", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
+                          true},
+                      // Slide show and music stay off with empty lists, whatever the controls show.
+                      SaveCase{"emptyLists",
+                               [](DialogFixture& f) {
+                                 f.d.veltraShowRadio.click();
+                                 f.d.solid.click();
+                                 f.d.muzon.click();
+                                 f.form->fileClearButtonClick();
+                                 f.form->muzonClearButtonClick();
+                               },
+                               {"0 1 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
+                               false},
+                      // Back to code emulation: solid unticked, the picture list kept.
+                      SaveCase{"backToCodeEmulation",
+                               [](DialogFixture& f) {
+                                 f.d.veltraShowRadio.click();
+                                 f.d.solid.click();
+                                 f.d.veltraScreenRadio.click();
+                               },
+                               {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
+                               true},
+                      SaveCase{"defaultAfterEverything",
+                               [](DialogFixture& f) {
+                                 everything(f);
+                                 f.form->defaultButtonClick();
+                               },
+                               {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
+                               true}),
     [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
 TEST(DialogSave, ListEditsAreWritten) {

@@ -327,9 +327,18 @@ TEST(DialogView, TabWalksTheFocusableControlsInOrder) {
 
 // --- The Qt side of the modal dialogs.
 
+TEST(DialogQtServices, ClassicFacesShowInTheFamiliesTheSaverDrawsWith) {
+  DialogView::installFontSubstitutions();
+  for (const char* face : kClassicFaces) {
+    const std::string family = FontEngine::instance().resolveFamily(face);
+    EXPECT_NE(family, face);
+    EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(face))).family().toStdString(), family) << face;
+  }
+}
+
 TEST(DialogQtServices, FontDialogAnswerBecomesACharacterHeightAndKeepsTheClassicName) {
   DialogView::installFontSubstitutions();
-  const Font opened{"Fixedsys", 13, kBold, rgb(1, 2, 3), 204};
+  const Font opened{"Fixedsys", 13, kBold, rgb(1, 2, 3)};
   EXPECT_EQ(qFontOf(opened).pointSize(), 10);
   EXPECT_EQ(qFontOf(opened).family().toStdString(), "DejaVu Sans Mono");
   // The face left as it was keeps its name; the size comes back as a character height.
@@ -340,7 +349,6 @@ TEST(DialogQtServices, FontDialogAnswerBecomesACharacterHeightAndKeepsTheClassic
   EXPECT_EQ(kept.height, -16);
   EXPECT_EQ(kept.style, kBold);
   EXPECT_EQ(kept.color, rgb(1, 2, 3));
-  EXPECT_EQ(kept.charset, 204);
 
   QFont other(QStringLiteral("Liberation Serif"));
   other.setPointSize(10);

@@ -66,7 +66,7 @@ void showOn(QFileDialog& dialog, const FileFolder& folder, int entries) {
 
 TEST(FontDialog, ShowsItsSampleAndOffersNoEffects) {
   DialogView::installFontSubstitutions();
-  QFontDialog dialog(qFontOf(Font{"Fixedsys", 13, kBold, 0, 0}));
+  QFontDialog dialog(qFontOf(Font{"Fixedsys", 13, kBold, 0}));
   prepareFontDialog(dialog);
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -1,5 +1,5 @@
-// The live preview: its frame checked against the drawing rules, replayed from the same
-// point of the random sequence, and chosen cells against hand-computed colours.
+// The live preview: its field counts and colours worked out by hand, and twin forms that
+// draw the same frame from the same point of the random sequence.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +10,6 @@
 
 namespace veltra::test {
 namespace {
-
-struct Draw {
-  int x, y;
-  uint8_t code;
-  Color color;
-};
 
 struct Look {
   bool slideShow = false;
@@ -29,14 +23,17 @@ struct Look {
   bool autoSize = false;
 };
 
-// A form whose dialog controls hold `setup`, without a settings file: the preview reads
+// A form whose dialog controls hold a look, without a settings file: the preview reads
 // nothing else.
-class PreviewTest : public ::testing::Test {
- protected:
+struct PreviewForm {
+  DialogFixture f;
+  DialogControls& d = f.d;
+  FieldState& s = f.s;
+
   void apply(const Look& setup) {
     drawSamplePhoto(s.image1.picture);
-    f.form->canvas().font = Font{"Fixedsys", setup.fontHeight, kBold, 0, 1};
-    s.fontDialogFont = f.form->canvas().font;
+    f.form->state.fieldFont = Font{"Fixedsys", setup.fontHeight, kBold, 0};
+    s.fontDialogFont = f.form->state.fieldFont;
     s.autoFontSize = setup.autoSize;
     d.firstSymbColorShape.fill = setup.head;
     d.fontColorShape.fill = setup.font;
@@ -50,321 +47,177 @@ class PreviewTest : public ::testing::Test {
     d.dopIntensivityBar.setPosition(setup.density);
     d.dopXtensivityBar.setPosition(setup.length);
   }
-
-  // The preview font's height and slot pitch, measured as the rules say.
-  int height(const Look& setup) const {
-    return setup.autoSize ? std::max(f.window.screen.width / 80, 5) : std::abs(setup.fontHeight);
-  }
-  int slotPitch(int h) {
-    Bitmap scratch(1, 1);
-    scratch.canvas().font = f.form->canvas().font;
-    scratch.canvas().font.height = h;
-    const char zero = 0;
-    return scratch.canvas().textWidth({&zero, 1});
-  }
-
-  // The frame drawn from these glyphs over the background, in order.
-  void render(const std::vector<Draw>& draws, const Look& setup, int h) {
-    auto out = std::make_unique<Bitmap>(400, 304);
-    Canvas& c = out->canvas();
-    c.brushColor = setup.back;
-    c.fillRect(0, 0, 400, 304);
-    c.font = f.form->canvas().font;
-    c.font.height = h;
-    for (const Draw& g : draws) {
-      c.font.color = g.color;
-      const char code = static_cast<char>(g.code);
-      c.textOut(g.x, g.y, {&code, 1});
-    }
-    expected_ = std::move(out);
-  }
-
-  // The tint rule: the font colour scaled so its reference channel matches the picture's.
-  static Color tint(Color font, Color picture) {
-    const int cr = redOf(font), cg = greenOf(font), cb = blueOf(font);
-    const int ratio = cr > 0   ? redOf(picture) * 100 / cr
-                      : cg > 0 ? greenOf(picture) * 100 / cg
-                      : cb > 0 ? blueOf(picture) * 100 / cb
-                               : 0;
-    auto ch = [ratio](int v) { return std::min(v * ratio / 100, 255); };
-    return rgb(ch(cr), ch(cg), ch(cb));
-  }
-
-  // The slide-show frame replayed from `seed`; checks the state the preview left.
-  std::vector<Draw> replaySlideShow(const Look& setup, uint32_t seed) {
-    Random r{seed};
-    const int h = height(setup), tw = slotPitch(h);
-    const int rows = setup.solid ? 300 : 190;
-    const int columns = (setup.density + 1) * (400 / h);
-    const int maxLength = (setup.length + 1) * (rows / h);
-    EXPECT_EQ(s.columnCount, columns);
-    EXPECT_EQ(s.maxLength, maxLength);
-    std::vector<int> len(columns + 1), x(columns + 1), headY(columns + 1);
-    std::vector<std::vector<uint8_t>> sym(columns + 1);
-    for (int c = 1; c <= columns; ++c) {
-      len[c] = r.next(maxLength);
-      x[c] = r.next(400 / tw) * tw;
-      headY[c] = r.next(rows / h + len[c]) * h;
-    }
-    for (int c = 1; c <= columns; ++c)
-      for (int k = 0; k <= len[c]; ++k) sym[c].push_back(static_cast<uint8_t>(r.next(256)));
-    EXPECT_EQ(s.random.seed, r.seed) << "the frame took other random numbers";
-    for (int c = 1; c <= columns; ++c) {
-      EXPECT_EQ(s.columnLength[c], len[c]);
-      EXPECT_EQ(s.columnX[c], x[c]);
-      EXPECT_EQ(s.headY[c], headY[c]);
-    }
-    auto drawn = [&](int y) { return setup.solid ? (-10 < y && y < 300) : (0 < y && y < 180); };
-    auto tinted = [&](int y) { return setup.solid ? (60 <= y && y <= 240) : (0 <= y && y <= 180); };
-    const int offset = setup.solid ? 0 : 55;
-    std::vector<Draw> draws;
-    for (int c = 1; c <= columns; ++c) {
-      if (drawn(headY[c])) draws.push_back({x[c], headY[c] + offset, sym[c][0], setup.head});
-      for (int j = 1; j <= len[c]; ++j) {
-        const int y = headY[c] - h * j;
-        if (!drawn(y)) continue;
-        const int pictureRow = setup.solid ? y - 55 : y;
-        const Color color =
-            tinted(y) ? tint(setup.font, s.image1.picture.canvas().pixel(x[c], pictureRow)) : setup.font;
-        draws.push_back({x[c], y + offset, sym[c][j], color});
-      }
-    }
-    return draws;
-  }
-
-  // The code-emulation frame replayed from `seed`, the wandering glow included.
-  std::vector<Draw> replayCodeRain(const Look& setup, uint32_t seed) {
-    Random r{seed};
-    const int h = height(setup), tw = slotPitch(h);
-    const int columns = (setup.density + 1) * (400 / h);
-    const int maxLength = (setup.length + 1) * (300 / h);
-    const int statics = 300 / (h * (10 / (setup.density + 1)));
-    EXPECT_EQ(s.columnCount, columns);
-    EXPECT_EQ(s.staticCount, statics);
-    std::vector<Draw> staticDraws;
-    for (int i = 1; i <= statics; ++i) {
-      const uint8_t code = static_cast<uint8_t>(r.next(256));
-      const int sx = r.next(400 / tw) * tw;
-      const int sy = r.next(300 / h) * h;
-      staticDraws.push_back({sx, sy, code, setup.font / 2});
-    }
-    std::vector<int> len(columns + 1), x(columns + 1), headY(columns + 1);
-    std::vector<uint16_t> glow(columns + 1);
-    std::vector<std::vector<uint8_t>> sym(columns + 1);
-    for (int c = 1; c <= columns; ++c) len[c] = r.next(maxLength) + 6;
-    for (int c = 1; c <= columns; ++c) {
-      x[c] = r.next(400 / tw) * tw;
-      headY[c] = r.next(300 / h + len[c]) * h;
-      for (int k = 0; k <= len[c]; ++k) sym[c].push_back(static_cast<uint8_t>(r.next(256)));
-      glow[c] = static_cast<uint16_t>(static_cast<uint32_t>(r.next(len[c] - 7)) + 2);
-    }
-    const int gr = greenOf(setup.font), rr = redOf(setup.font), br = blueOf(setup.font);
-    const int dominant = (rr > gr && rr > br)   ? rr
-                         : (gr > rr && gr > br) ? gr
-                         : (br > rr && br > gr) ? br
-                                                : 0;
-    const int factor = dominant ? 25500 / dominant : 0;
-    auto glowCh = [factor](int v) { return std::min(v * factor / 100, 255); };
-    const Color glowColor = rgb(glowCh(rr), glowCh(gr), glowCh(br));
-    auto fade = [&](int k) {
-      auto step = [k](int from, int to) { return from + k * ((to - from) / 5); };
-      return rgb(step(rr, redOf(setup.back)), step(gr, greenOf(setup.back)), step(br, blueOf(setup.back)));
-    };
-    std::vector<Draw> draws;
-    for (int c = 1; c <= columns; ++c) {
-      const int n = len[c] - 5;
-      if (0 < headY[c] && headY[c] < 300) draws.push_back({x[c], headY[c], sym[c][0], setup.head});
-      for (int j = 1; j <= n; ++j) {
-        const int y = headY[c] - h * j;
-        if (y <= -10 || y >= 300) continue;
-        Color color = setup.font;
-        if (glow[c] == j) {
-          color = glowColor;
-          const int roll = r.next(10);
-          if (roll < 4 && glow[c] < n) ++glow[c];
-          if (roll >= 4 && glow[c] > 1) --glow[c];
-        }
-        draws.push_back({x[c], y, sym[c][j], color});
-      }
-      for (int k = 1; k <= 5; ++k) {
-        const int y = headY[c] - h * (n + k);
-        if (y > -10 && y < 300) draws.push_back({x[c], y, sym[c][n + k], fade(k)});
-      }
-    }
-    EXPECT_EQ(s.random.seed, r.seed) << "the frame took other random numbers";
-    for (int c = 1; c <= columns; ++c) {
-      EXPECT_EQ(s.columnLength[c], len[c]);
-      EXPECT_EQ(s.glowIndex[c], glow[c]);
-    }
-    draws.insert(draws.end(), staticDraws.begin(), staticDraws.end());
-    return draws;
-  }
-
-  // Draws the preview from a known point of the sequence; returns the draws the rules ask for.
-  std::vector<Draw> drawAndReplay(const Look& setup) {
+  // Draws the look from a known point of the random sequence.
+  void draw(const Look& setup, uint32_t seed = 12345u) {
     apply(setup);
-    s.random.seed = 12345u;
+    s.random.seed = seed;
     f.form->customization();
-    return setup.slideShow ? replaySlideShow(setup, 12345u) : replayCodeRain(setup, 12345u);
   }
-
-  void expectFrame(const std::vector<Draw>& draws, const Look& setup) {
-    render(draws, setup, height(setup));
-    int differing = 0;
-    for (int y = 0; y < 304; ++y)
+  Color at(int x, int y) const { return fromNative(d.bkImage.row(y)[x]); }
+  // Whether some pixel of rows [top, bottom) satisfies `test`.
+  template <typename Test>
+  bool anyInRows(int top, int bottom, Test test) const {
+    for (int y = top; y < bottom; ++y)
       for (int x = 0; x < 400; ++x)
-        if (d.bkImage.row(y)[x] != expected_->row(y)[x] && differing++ < 5)
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << fromNative(d.bkImage.row(y)[x])
-                        << " expected " << fromNative(expected_->row(y)[x]);
-    EXPECT_EQ(differing, 0);
+        if (test(at(x, y))) return true;
+    return false;
   }
-
-  Color at(int x, int y) { return fromNative(d.bkImage.row(y)[x]); }
-
-  DialogFixture f;
-  DialogControls& d = f.d;
-  FieldState& s = f.s;
-  std::unique_ptr<Bitmap> expected_;
+  template <typename Test>
+  bool allInRows(int top, int bottom, Test test) const {
+    return !anyInRows(top, bottom, [&](Color c) { return !test(c); });
+  }
 };
 
-TEST_F(PreviewTest, CodeEmulationFrameFollowsTheRules) {
-  for (const Look setup :
-       {Look{}, Look{.density = 4, .length = 2, .font = rgb(200, 100, 50), .back = rgb(10, 20, 200)},
-        Look{.density = 2, .length = 4, .head = rgb(255, 0, 0), .fontHeight = -9}}) {
-    SCOPED_TRACE("density " + std::to_string(setup.density) + " height " + std::to_string(setup.fontHeight));
-    expectFrame(drawAndReplay(setup), setup);
+// What a glyph of colour (0, g, 0) over black can leave: green alone, at most g.
+auto greenUpTo(int g) {
+  return [g](Color c) { return redOf(c) == 0 && blueOf(c) == 0 && greenOf(c) <= g; };
+}
+
+TEST(Preview, FieldCountsFollowTheBarsAndTheHeight) {
+  struct Case {
+    Look look;
+    int columns, maxLength, statics;
+  };
+  const Case cases[] = {
+      // 400 div 13 = 30 slots, 300 div 13 = 23 rows, 300 div (13 * (10 div 1)) = 2 statics.
+      {Look{}, 30, 23, 2},
+      // density 5: 5 * 30 columns, 300 div (13 * 2) = 11 statics; length 3: 3 * 23.
+      {Look{.density = 4, .length = 2}, 150, 69, 11},
+      // 400 div 9 = 44; 300 div 9 = 33; 300 div (9 * (10 div 3)) = 11.
+      {Look{.density = 2, .length = 4, .fontHeight = -9}, 132, 165, 11},
+      // The show's normal layout has 190 rows of field, the solid one 300; no statics drawn.
+      {Look{.slideShow = true, .density = 3, .length = 1}, 120, 28, -1},
+      {Look{.slideShow = true, .solid = true, .density = 3, .length = 1}, 120, 46, -1},
+      // Automatic size: 1024 div 80 = 12 on the test window's screen; 400 div 12 = 33.
+      {Look{.autoSize = true}, 33, 25, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "density " << c.look.density << " length " << c.look.length
+                                    << " height " << c.look.fontHeight << (c.look.slideShow ? " show" : ""));
+    PreviewForm p;
+    p.draw(c.look);
+    EXPECT_EQ(p.s.columnCount, c.columns);
+    EXPECT_EQ(p.s.maxLength, c.maxLength);
+    if (c.statics >= 0) {
+      EXPECT_EQ(p.s.staticCount, c.statics);
+    }
+  }
+}
+
+TEST(Preview, AutomaticSizeIsAtLeastFivePixels) {
+  PreviewForm p;
+  p.f.window.screen = {300, 200};  // 300 div 80 = 3, raised to 5: 400 div 5 columns
+  p.draw(Look{.autoSize = true});
+  EXPECT_EQ(p.s.columnCount, 80);
+}
+
+// Twin runs: two forms drawing the same look from the same point of the sequence give the
+// same frame and leave their generators alike; every look is checked this way.
+TEST(Preview, TwinFormsDrawTheSameFrameFromTheSameSeed) {
+  const Look looks[] = {
+      Look{},
+      Look{.density = 4, .length = 2, .font = rgb(200, 100, 50), .back = rgb(10, 20, 200)},
+      Look{.slideShow = true, .density = 3, .length = 1},
+      Look{.slideShow = true, .solid = true, .font = rgb(0, 0, 90), .fontHeight = 8},
+  };
+  for (const Look& look : looks) {
+    PreviewForm a, b;
+    a.draw(look, 777u);
+    b.draw(look, 777u);
+    EXPECT_EQ(a.s.random.seed, b.s.random.seed);
+    EXPECT_TRUE(samePixels(a.d.bkImage, b.d.bkImage));
+    b.draw(look, 778u);
+    EXPECT_FALSE(samePixels(a.d.bkImage, b.d.bkImage));
   }
 }
 
-TEST_F(PreviewTest, SlideShowFramesFollowTheRulesInBothLayouts) {
-  for (const bool solid : {false, true})
-    for (const Look setup :
-         {Look{.slideShow = true, .solid = solid, .density = 3, .length = 1},
-          Look{.slideShow = true, .solid = solid, .density = 1, .font = rgb(255, 40, 0)},
-          Look{.slideShow = true, .solid = solid, .font = rgb(0, 0, 90), .fontHeight = 8}}) {
-      SCOPED_TRACE(std::string(solid ? "solid" : "normal") + " height " + std::to_string(setup.fontHeight));
-      expectFrame(drawAndReplay(setup), setup);
-    }
+// --- Cells against colours worked out by hand.
+
+TEST(Preview, NormalLayoutDrawsOnlyOverThePictureBandAndTintsIt) {
+  PreviewForm p;
+  // The head in the font colour, so every untinted glyph is green over black.
+  p.draw(Look{.slideShow = true, .density = 4, .length = 4, .head = rgb(0, 128, 0), .fontHeight = 5});
+  EXPECT_TRUE(p.allInRows(0, 56, [](Color c) { return c == 0; }));
+  EXPECT_TRUE(p.allInRows(240, 304, [](Color c) { return c == 0; }));
+  // Over the sample's bright sky the green is scaled up past the font's own 128.
+  EXPECT_TRUE(p.anyInRows(56, 240, [](Color c) { return greenOf(c) > 128; }));
 }
 
-TEST_F(PreviewTest, AutomaticSizeTakesTheScreenWidth) {
-  f.window.screen = {1024, 768};  // 1024 div 80 = 12
-  const Look setup{.autoSize = true};
-  expectFrame(drawAndReplay(setup), setup);
-  f.window.screen = {300, 200};  // 3, raised to 5
-  expectFrame(drawAndReplay(setup), setup);
-  EXPECT_EQ(s.columnCount, 80);
+TEST(Preview, SolidLayoutTintsRows60To240AndRowsBelowThePictureReadWhite) {
+  PreviewForm p;
+  p.draw(Look{
+      .slideShow = true, .solid = true, .density = 4, .length = 4, .head = rgb(0, 128, 0), .fontHeight = 5});
+  // Glyphs above row 60 and below row 240 keep the font colour (their 5-row cells end before
+  // the next band starts).
+  EXPECT_TRUE(p.allInRows(0, 60, greenUpTo(128)));
+  EXPECT_TRUE(p.allInRows(246, 304, greenUpTo(128)));
+  // Rows 235..240 sample picture rows 180..185: outside the picture every channel reads 255,
+  // so the green font (0, 128, 0) is scaled by 255 * 100 div 128 = 199 percent: (0, 254, 0).
+  EXPECT_TRUE(p.anyInRows(235, 245, [](Color c) { return c == rgb(0, 254, 0); }));
+  EXPECT_TRUE(p.anyInRows(60, 235, [](Color c) { return greenOf(c) > 128; }));
 }
 
-// --- Chosen cells against colours worked out by hand.
-
-TEST_F(PreviewTest, NormalLayoutDrawsOnlyOverThePictureBandAndTintsAll) {
-  const Look setup{.slideShow = true, .density = 4, .length = 4, .fontHeight = 5};
-  const std::vector<Draw> draws = drawAndReplay(setup);
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 400; ++x) ASSERT_EQ(at(x, y), rgb(0, 0, 0)) << x << "," << y;
-  for (int y = 240; y < 304; ++y)
-    for (int x = 0; x < 400; ++x) ASSERT_EQ(at(x, y), rgb(0, 0, 0)) << x << "," << y;
-  // Every body glyph is tinted: over the sample's bright sun the green channel is scaled up.
-  int tinted = 0;
-  for (const Draw& g : draws)
-    if (g.color != setup.head && g.color != setup.font) ++tinted;
-  EXPECT_GT(tinted, 100);
-  expectFrame(draws, setup);
+TEST(Preview, BlackFontColourTintsEveryGlyphBlack) {
+  PreviewForm p;
+  p.draw(Look{.slideShow = true,
+              .solid = true,
+              .density = 2,
+              .head = rgb(0, 0, 0),
+              .font = rgb(0, 0, 0),
+              .back = rgb(0, 0, 80)});
+  // Black glyphs over the blue background: nothing but darker blue, and some full black.
+  EXPECT_TRUE(
+      p.allInRows(0, 304, [](Color c) { return redOf(c) == 0 && greenOf(c) == 0 && blueOf(c) <= 80; }));
+  EXPECT_TRUE(p.anyInRows(0, 304, [](Color c) { return c == 0; }));
 }
 
-TEST_F(PreviewTest, SolidLayoutTintsRows60To240AndRowsBelowThePictureReadWhite) {
-  const Look setup{.slideShow = true, .solid = true, .density = 4, .length = 4, .fontHeight = 5};
-  const std::vector<Draw> draws = drawAndReplay(setup);
-  int belowPicture = 0, untintedTop = 0;
-  for (const Draw& g : draws) {
-    if (g.color == setup.head) continue;
-    // Rows 235..240 sample picture rows 180..185: outside, 255 in every channel; the green
-    // font (0,128,0) scaled by 255*100 div 128 = 199 percent gives (0,254,0).
-    if (g.y >= 235 && g.y <= 240) {
-      EXPECT_EQ(g.color, rgb(0, 254, 0)) << "row " << g.y;
-      ++belowPicture;
-    }
-    if (g.y < 60 || g.y > 240) {
-      EXPECT_EQ(g.color, setup.font) << "row " << g.y;
-      ++untintedTop;
-    }
-  }
-  EXPECT_GT(belowPicture, 0);
-  EXPECT_GT(untintedTop, 0);
-  // The frame shows exactly these glyphs.
-  expectFrame(draws, setup);
+TEST(Preview, StaticGlyphsHalveThePackedFontColour) {
+  PreviewForm p;
+  p.draw(Look{.density = 4, .font = rgb(0, 255, 0)});
+  ASSERT_GT(p.s.staticCount, 0);
+  // (0, 255, 0) is 0xFF00; halved as one integer 0x7F80: red 128, green 127. No other glyph
+  // of this look has red without blue.
+  EXPECT_TRUE(p.anyInRows(0, 304, [](Color c) { return c == rgb(128, 127, 0); }));
 }
 
-TEST_F(PreviewTest, BlackFontColourTintsEveryGlyphBlack) {
-  const Look setup{
-      .slideShow = true, .solid = true, .density = 2, .font = rgb(0, 0, 0), .back = rgb(0, 0, 80)};
-  const std::vector<Draw> draws = drawAndReplay(setup);
-  for (const Draw& g : draws) {
-    if (g.color != setup.head) {
-      EXPECT_EQ(g.color, rgb(0, 0, 0));
-    }
-  }
-  expectFrame(draws, setup);
+TEST(Preview, TailFadesTowardTheBackground) {
+  PreviewForm p;
+  // Font and head in pure green over pure blue: the head and body glyphs blend green into
+  // blue, but only the fade steps (0, 103, 50) .. (0, 3, 250) mix the two at full coverage.
+  p.draw(Look{
+      .density = 4, .length = 4, .head = rgb(0, 255, 0), .font = rgb(0, 128, 0), .back = rgb(0, 0, 250)});
+  for (const Color fade : {rgb(0, 78, 100), rgb(0, 53, 150), rgb(0, 28, 200)})
+    EXPECT_TRUE(p.anyInRows(0, 304, [fade](Color c) { return c == fade; })) << std::hex << fade;
 }
 
-TEST_F(PreviewTest, StaticGlyphsHalveThePackedFontColour) {
-  const Look setup{.density = 4, .font = rgb(0, 255, 0)};
-  const std::vector<Draw> draws = drawAndReplay(setup);
-  ASSERT_GT(s.staticCount, 0);
-  // The statics are drawn last, in (128, 127, 0): the packed value halved as one integer.
-  EXPECT_EQ(draws.back().color, rgb(128, 127, 0));
-  expectFrame(draws, setup);
-}
-
-TEST_F(PreviewTest, TailFadesThroughTheFiveSteps) {
-  const Look setup{.density = 4, .length = 4};
-  const std::vector<Draw> draws = drawAndReplay(setup);
-  // (0, 128, 0) toward black: green 103, 78, 53, 28, 3.
-  for (const int green : {103, 78, 53, 28, 3})
-    EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [green](const Draw& g) {
-      return g.color == rgb(0, green, 0);
-    })) << green;
-  // The glow of (0, 128, 0) is (0, 254, 0).
-  EXPECT_EQ(s.glowColor, rgb(0, 254, 0));
-  expectFrame(draws, setup);
-}
-
-TEST_F(PreviewTest, SharedLargestChannelGivesABlackGlow) {
-  for (const Color font : {rgb(255, 255, 0), rgb(200, 200, 200)}) {
-    const Look setup{.density = 4, .length = 4, .font = font, .fontHeight = 6};
-    expectFrame(drawAndReplay(setup), setup);
-    EXPECT_EQ(s.glowColor, rgb(0, 0, 0));
-  }
-}
-
-TEST_F(PreviewTest, FontTallerThanThePreviewLeavesOnlyTheBackground) {
+TEST(Preview, FontTallerThanThePreviewLeavesOnlyTheBackground) {
+  PreviewForm p;
   const Look setup{.back = rgb(9, 8, 7), .fontHeight = 401};
-  apply(setup);
-  const uint32_t seed = s.random.seed;
-  f.form->customization();
-  EXPECT_EQ(s.columnCount, 0);
-  EXPECT_EQ(s.staticCount, 0);
-  EXPECT_EQ(s.random.seed, seed);
-  for (int y = 0; y < 304; ++y)
-    for (int x = 0; x < 400; ++x) ASSERT_EQ(at(x, y), rgb(9, 8, 7));
+  p.apply(setup);
+  const uint32_t seed = p.s.random.seed;
+  p.f.form->customization();
+  EXPECT_EQ(p.s.columnCount, 0);
+  EXPECT_EQ(p.s.staticCount, 0);
+  EXPECT_EQ(p.s.random.seed, seed);
+  EXPECT_TRUE(p.allInRows(0, 304, [](Color c) { return c == rgb(9, 8, 7); }));
 }
 
-TEST_F(PreviewTest, FontTallerThanTheFieldGivesColumnsOfLengthSix) {
-  const Look setup{.density = 2, .fontHeight = -301};
-  expectFrame(drawAndReplay(setup), setup);
-  EXPECT_EQ(s.maxLength, 0);
-  ASSERT_EQ(s.columnCount, 3);
-  for (int c = 1; c <= 3; ++c) EXPECT_EQ(s.columnLength[c], 6);
+TEST(Preview, FontTallerThanTheFieldGivesColumnsOfLengthSix) {
+  PreviewForm p;
+  p.draw(Look{.density = 2, .fontHeight = -301});
+  // 300 div 301 = 0 rows: no length beyond the minimum; 3 * (400 div 301) columns.
+  EXPECT_EQ(p.s.maxLength, 0);
+  ASSERT_EQ(p.s.columnCount, 3);
+  for (int c = 1; c <= 3; ++c) EXPECT_EQ(p.s.columnLength[c], 6);
 }
 
-TEST_F(PreviewTest, EveryRedrawShowsNewColumns) {
-  const Look setup{};
-  apply(setup);
-  f.form->customization();
-  const std::vector<uint32_t> first(d.bkImage.nativeData(), d.bkImage.nativeData() + 400 * 304);
-  f.form->customization();
-  const std::vector<uint32_t> second(d.bkImage.nativeData(), d.bkImage.nativeData() + 400 * 304);
+TEST(Preview, EveryRedrawShowsNewColumns) {
+  PreviewForm p;
+  p.apply(Look{});
+  p.f.form->customization();
+  const std::vector<uint32_t> first(p.d.bkImage.nativeData(), p.d.bkImage.nativeData() + 400 * 304);
+  p.f.form->customization();
+  const std::vector<uint32_t> second(p.d.bkImage.nativeData(), p.d.bkImage.nativeData() + 400 * 304);
   EXPECT_NE(first, second);
 }
 

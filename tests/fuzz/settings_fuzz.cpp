@@ -27,7 +27,7 @@ void require(bool ok, const char* what) {
   std::abort();
 }
 
-void requireClosed(const SettingsValues& v) {
+void requireClosed(const Settings& v) {
   require(!v.musicBox.empty() && v.musicBox.back() == kMusicMarker, "music list without its marker");
   require(!v.picturesBox.empty() && v.picturesBox.back() == kPicturesMarker,
           "picture list without its marker");
@@ -36,38 +36,17 @@ void requireClosed(const SettingsValues& v) {
 }
 
 // Reads the text; false when it holds a bad number.
-bool load(std::string_view text, SettingsValues& v) {
+bool load(std::string_view text, Settings& v) {
   return parseSettings(text, v, fuzzExists).badNumberLine == 0;
 }
 
-bool sameSettings(const SettingsValues& a, const SettingsValues& b) {
-  return a.slideShowMode == b.slideShowMode && a.solidMode == b.solidMode &&
-         a.musicEnabled == b.musicEnabled && a.autoFontSize == b.autoFontSize &&
-         a.canvasFont.name == b.canvasFont.name && a.canvasFont.height == b.canvasFont.height &&
-         a.canvasFont.style == b.canvasFont.style && a.fontDialogHeight == b.fontDialogHeight &&
-         a.headColor == b.headColor && a.fontColor == b.fontColor && a.backColor == b.backColor &&
-         a.intensity == b.intensity && a.lengthFactor == b.lengthFactor && a.speed == b.speed;
-}
-
-SettingsSnapshot snapshotOf(const SettingsValues& v) {
-  SettingsSnapshot s;
-  s.slideShow = v.slideShowMode;
-  s.solid = v.solidMode;
-  s.music = v.musicEnabled;
-  s.autoSize = v.autoFontSize;
-  s.fontName = v.canvasFont.name;
-  s.fontHeight = v.fontDialogHeight;
-  s.fontStyle = v.canvasFont.style;
-  s.first = v.headColor;
-  s.font = v.fontColor;
-  s.back = v.backColor;
-  s.intensityPos = v.intensity - 1;
-  s.lengthPos = v.lengthFactor - 1;
-  s.speedPos = v.speed - 1;
-  s.musicBox = v.musicBox;
-  s.picturesBox = v.picturesBox;
-  s.musicCount = v.musicCount;
-  s.pictureCount = v.pictureCount;
+// What SAVE would hand over for these settings: the dialog's controls as they load them
+// (the font dialog's height, the levels within 1..5), and the modes on only with a list.
+Settings saveOf(const Settings& v) {
+  Settings s = v;
+  s.font.height = v.fontDialogHeight;
+  s.slideShowMode = v.slideShowMode && v.pictureCount > 0;
+  s.musicEnabled = v.musicEnabled && v.musicCount > 0;
   return s;
 }
 
@@ -75,7 +54,7 @@ SettingsSnapshot snapshotOf(const SettingsValues& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  SettingsValues loaded;
+  Settings loaded;
   const bool complete = load(text, loaded);
   requireClosed(loaded);
 
@@ -86,17 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       text, {loaded.musicBox, musicIndex, (size & 1) != 0, loaded.picturesBox, pictureIndex});
   require(rewritten.has_value() == complete, "a damaged file rewritten, or a sound one not");
   if (!complete) return 0;
-  SettingsValues reread;
+  Settings reread;
   require(load(*rewritten, reread), "the rewrite of a file that loads does not load");
   requireClosed(reread);
-  require(sameSettings(reread, loaded), "the rewrite reads back to other settings");
+  require(sameSettingsLines(reread, loaded), "the rewrite reads back to other settings");
 
   require(loaded.intensity >= 1 && loaded.intensity <= 5 && loaded.lengthFactor >= 1 &&
               loaded.lengthFactor <= 5 && loaded.speed >= 1 && loaded.speed <= 5,
           "a level outside 1..5");
-  const std::string saved = formatSettings(snapshotOf(loaded));
-  SettingsValues again;
+  const std::string saved = formatSettings(saveOf(loaded));
+  Settings again;
   require(load(saved, again), "what SAVE wrote does not read");
-  require(formatSettings(snapshotOf(again)) == saved, "what SAVE wrote reads back differently");
+  require(formatSettings(saveOf(again)) == saved, "what SAVE wrote reads back differently");
   return 0;
 }

@@ -12,7 +12,7 @@ namespace {
 
 struct FakeTime {
   int64_t us = 1'000'000;
-  DeadlineTimers timers{[this] { return us; }, [this](int64_t d) { us += d; }, [] { return int64_t{0}; }};
+  DeadlineTimers timers{[this] { return us; }, [] { return int64_t{0}; }};
   // Wakes the way a loop does: at the next deadline plus `lateUs`, then runs what is due.
   int wakeLate(int64_t lateUs) {
     const int64_t next = timers.nextDeadlineUs();
@@ -109,16 +109,6 @@ TEST(DeadlineTimers, PollWaitRoundsUpTakesTheEarlierWakeAndIsBounded) {
   EXPECT_EQ(t.timers.waitMs(), 0);
   t.timers.setPaused(true);
   EXPECT_EQ(t.timers.waitMs(t.us + 3'600'000'000), 60000);  // a long wait is cut into minutes
-}
-
-TEST(DeadlineTimers, SleepBlocksAndDueTimersTickOnceAfterwards) {
-  FakeTime t;
-  int ticks = 0;
-  Timer frame(t.timers, 50, [&] { ++ticks; });
-  frame.setEnabled(true);
-  t.timers.sleep(1000);
-  EXPECT_EQ(t.timers.runDue(), 1);
-  EXPECT_EQ(ticks, 1);
 }
 
 }  // namespace

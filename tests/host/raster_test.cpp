@@ -70,18 +70,34 @@ TEST(Raster, RectangleOutlineInPenInsideInBrushClippedAtEveryEdge) {
   c.penColor = R;
   c.brushColor = G;
   c.rectangle(0, 0, 4, 4);  // covers 0..3
-  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{R, R, R, R}, {R, G, G, R}, {R, G, G, R}, {R, R, R, R}}));
+  EXPECT_EQ(pixels(bmp),
+            (std::vector<std::vector<Color>>{{R, R, R, R}, {R, G, G, R}, {R, G, G, R}, {R, R, R, R}}));
   // Partly outside on the left and top: only the right and bottom edges show.
   fill(bmp, K);
   c.brushColor = G;
   c.rectangle(-2, -2, 2, 2);
-  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{G, R, K, K}, {R, R, K, K}, {K, K, K, K}, {K, K, K, K}}));
+  EXPECT_EQ(pixels(bmp),
+            (std::vector<std::vector<Color>>{{G, R, K, K}, {R, R, K, K}, {K, K, K, K}, {K, K, K, K}}));
   // Partly outside on the right and bottom.
   fill(bmp, K);
   c.brushColor = G;
   c.rectangle(3, 3, 10, 10);
   EXPECT_EQ(pixels(bmp)[3][3], R);
   EXPECT_EQ(pixels(bmp)[2][3], K);
+}
+
+TEST(Raster, FillRectWithAColourLeavesTheBrushAndClips) {
+  Bitmap bmp(3, 3);
+  fill(bmp, K);
+  Canvas& c = bmp.canvas();
+  c.brushColor = G;
+  c.fillRect(Rect{-1, 1, 3, 5}, R);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{K, K, K}, {R, R, K}, {R, R, K}}));
+  EXPECT_EQ(c.brushColor, G);
+  c.fillRect(Rect{2, 0, 2147483647, 1}, B);  // its right end lies past the largest int
+  EXPECT_EQ(pixels(bmp)[0], (std::vector<Color>{K, K, B}));
+  c.fillRect(Rect{1, 1, 0, 2}, W);  // empty
+  EXPECT_EQ(pixels(bmp)[1], (std::vector<Color>{R, R, K}));
 }
 
 TEST(Raster, LineExcludesItsEndPointAndClips) {
@@ -123,7 +139,7 @@ TEST(Raster, DrawCopiesUnscaledAndClips) {
 
 class TextRaster : public ::testing::Test {
  protected:
-  static Font mono() { return Font{"Fixedsys", 16, kRegular, 0, 1}; }
+  static Font mono() { return Font{"Fixedsys", 16, kRegular, 0}; }
 };
 
 TEST_F(TextRaster, OpaqueCellFillsWithBrushThenGlyphInFontColour) {
@@ -153,6 +169,26 @@ TEST_F(TextRaster, OpaqueCellFillsWithBrushThenGlyphInFontColour) {
     }
   EXPECT_GT(brush, 0);
   EXPECT_GT(ink, 0);
+}
+
+// A glyph drawn with its colours as arguments is the cell textOut draws with them as font
+// colour and brush; the canvas's own colours stay.
+TEST_F(TextRaster, DrawGlyphIsTheOpaqueCellOfItsTwoColours) {
+  Bitmap byText(40, 30), byGlyph(40, 30);
+  fill(byText, R);
+  fill(byGlyph, R);
+  for (Bitmap* b : {&byText, &byGlyph}) b->canvas().font = mono();
+  Canvas& t = byText.canvas();
+  t.font.color = W;
+  t.brushColor = B;
+  t.textOut(-3, 20, "A");  // clipped on two edges
+  Canvas& g = byGlyph.canvas();
+  g.font.color = G;
+  g.brushColor = K;
+  g.drawGlyph(-3, 20, 'A', W, B);
+  EXPECT_EQ(pixels(byGlyph), pixels(byText));
+  EXPECT_EQ(g.font.color, G);
+  EXPECT_EQ(g.brushColor, K);
 }
 
 TEST_F(TextRaster, CodeZeroIsABlankCellAndEveryByteHasAGlyph) {
@@ -196,7 +232,8 @@ TEST_F(TextRaster, TextClipsAtEveryEdgeWithoutWrapping) {
         const int rx = xx - x + 20, ry = yy - y + 12;
         const bool inCell = xx >= x && xx < x + w && yy >= y && yy < y + h;
         const Color expected = inCell ? ref.canvas().pixel(rx, ry) : K;
-        ASSERT_EQ(bmp.canvas().pixel(xx, yy), expected) << "at " << x << "," << y << " pixel " << xx << "," << yy;
+        ASSERT_EQ(bmp.canvas().pixel(xx, yy), expected)
+            << "at " << x << "," << y << " pixel " << xx << "," << yy;
       }
   }
 }
@@ -222,7 +259,7 @@ TEST_F(TextRaster, LaterOpaqueCellsCoverEarlierOnes) {
 TEST_F(TextRaster, NegativeHeightIsTheCharacterHeightSoTheCellIsTaller) {
   Bitmap bmp(1, 1);
   Canvas& c = bmp.canvas();
-  c.font = Font{"Courier New", 20, kRegular, 0, 1};
+  c.font = Font{"Courier New", 20, kRegular, 0};
   const int cell = c.textHeight("x");
   c.font.height = -20;
   EXPECT_EQ(cell, 20);
@@ -246,13 +283,13 @@ TEST_F(TextRaster, ClassicFaceNamesResolveThroughTheProjectRules) {
 TEST_F(TextRaster, HeightsBeyondTheLargestCellAreRenderedAtIt) {
   constexpr int kMax = FontEngine::kMaxCellHeight;
   FontEngine& fonts = FontEngine::instance();
-  const GlyphSet& largest = fonts.glyphs(Font{"Fixedsys", kMax, kBold, W, 1});
+  const GlyphSet& largest = fonts.glyphs(Font{"Fixedsys", kMax, kBold, W});
   EXPECT_EQ(largest.cellHeight, kMax);
   for (const int height : {65535, 65523, 3000, kMax + 1, -kMax - 1, -3000, -65535}) {
     SCOPED_TRACE(height);
     Bitmap bmp(64, 64);
     Canvas& c = bmp.canvas();
-    c.font = Font{"Fixedsys", height, kBold, W, 1};
+    c.font = Font{"Fixedsys", height, kBold, W};
     c.brushColor = K;
     const GlyphSet& set = c.glyphSet();
     EXPECT_EQ(set.cellHeight, kMax);
@@ -280,7 +317,7 @@ TEST_F(TextRaster, BoldIsWiderInkThanRegular) {
   auto ink = [](uint8_t style) {
     Bitmap bmp(30, 30);
     Canvas& c = bmp.canvas();
-    c.font = Font{"Fixedsys", 20, style, W, 1};
+    c.font = Font{"Fixedsys", 20, style, W};
     c.brushColor = K;
     c.textOut(0, 0, "H");
     int n = 0;
@@ -301,7 +338,7 @@ namespace {
 TEST(TextRasterCache, RepeatedCellsMatchTheFirstBlendedOne) {
   Bitmap bmp(200, 40);
   Canvas& c = bmp.canvas();
-  c.font = Font{"Fixedsys", 16, kBold, rgb(0, 128, 0), 1};
+  c.font = Font{"Fixedsys", 16, kBold, rgb(0, 128, 0)};
   c.brushColor = rgb(30, 0, 60);
   const int w = c.textWidth("@"), h = c.textHeight("@");
   for (int i = 0; i < 4; ++i) c.textOut(i * w, 0, "@");

@@ -44,7 +44,7 @@ TEST(SleepWatch, PoweredDownPausesTheEffectsTimers) {
   FakePower power;
   SleepWatch watch(&power);
   int64_t us = 0;
-  DeadlineTimers timers([&] { return us; }, [&](int64_t d) { us += d; }, [] { return int64_t{0}; });
+  DeadlineTimers timers([&] { return us; }, [] { return int64_t{0}; });
   int frames = 0;
   Timer frame(timers, 50, [&] { ++frames; });
   frame.setEnabled(true);

@@ -99,8 +99,7 @@ TEST(CodeRainSetup, StaticGlyphsClampedToTheCapacity) {
   // glyphs. The file's levels may be limited to 1..5 on loading, so the density goes in directly.
   RainSettings r;
   r.size = 5;
-  RainRun run(r, {100, 30010}, 1, RainRaster::Path::Fast,
-              [](FieldState& s) { s.intensity = static_cast<uint8_t>(6 - 10); });
+  RainRun run(r, {100, 30010}, 1, RainRaster::Path::Fast, [](FieldState& s) { s.intensity = 10; });
   const FieldState& s = run.state();
   EXPECT_EQ(s.staticCount, 6000);
   EXPECT_EQ(s.columnCount, 10 * (100 / 5));
@@ -349,37 +348,50 @@ TEST(CodeRainFrame, StaticGlyphsFlickerAndJump) {
 }
 
 TEST(CodeRainFrame, ColumnRestartsOnlyWhenStrictlyBelowTheBottom) {
-  RainSettings r;
-  r.size = 20;
-  r.speed = 2;
-  RainRun run(r, {30, 400}, 4);
-  FieldState& s = run.state();
-  ASSERT_EQ(s.columnCount, 1);
-  const int fh = 20, L = s.columnLength[1], speed = 2;
-  // After the fall, headY - fh * (L + speed) equals the screen height: one more frame.
-  s.headY[1] = 400 + fh * L;
-  run.frames(1);
-  ASSERT_EQ(s.headY[1], 400 + fh * (L + speed));
+  // One column on a 30 x 400 screen at row pitch 20: 20 rows, 3 slots of 10 pixels, lengths
+  // random(20) + 6. The column's length is set to 12.
+  // The restart's numbers come in the order renewal, height (with the old length), slot,
+  // length, glow row. Worked out by hand from the seed set before the frame:
+  //   seed 0: random(16) = 0, so 13 glyphs are renewed; then random(32) = 1, random(3) = 0,
+  //           random(20) = 18, random(17) = 6;
+  //   seed 2: random(16) = 1, no renewal; random(32) = 22, random(3) = 1, random(20) = 6,
+  //           random(5) = 0.
+  struct Case {
+    uint32_t seed;
+    int32_t headY;
+    int x, length;
+    uint16_t glow;
+  };
+  const Case cases[] = {{0, -20, 0, 24, 8}, {2, -440, 10, 12, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    RainSettings r;
+    r.size = 20;
+    r.speed = 2;
+    RainRun run(r, {30, 400}, 4);
+    FieldState& s = run.state();
+    ASSERT_EQ(s.columnCount, 1);
+    ASSERT_EQ(s.glyphWidth, 10);
+    const int fh = 20, L = 12, speed = 2;
+    s.columnLength[1] = L;
+    // After the fall, headY - fh * (L + speed) equals the screen height: one more frame.
+    s.headY[1] = 400 + fh * L;
+    run.frames(1);
+    ASSERT_EQ(s.headY[1], 400 + fh * (L + speed));
 
-  // Then it exceeds it: the column starts again above the screen, its random numbers drawn in
-  // the order renewal, height (with the old length), slot, length, glow row.
-  Random replay = s.random;
-  if (replay.next(16) == 0)
-    for (int k = 0; k <= L; ++k) replay.next(256);
-  const int32_t headY = -replay.next(s.rowCount + L) * fh;
-  const int x = s.glyphWidth * replay.next(s.slotCount);
-  const int length = replay.next(s.maxLength) + 6;
-  const uint16_t glow = static_cast<uint16_t>(static_cast<uint32_t>(replay.next(length - 7)) + 2u);
-  const std::vector<uint8_t> upper(s.columnSymbols[1] + L + 1, s.columnSymbols[1] + 6001);
-  run.frames(1);
-  EXPECT_EQ(s.headY[1], headY);
-  EXPECT_EQ(s.columnX[1], x);
-  EXPECT_EQ(s.columnLength[1], length);
-  EXPECT_EQ(s.glowIndex[1], glow);  // its row lies far above the screen: no wander yet
-  // No renewal on restart: the indices above the old length keep what they held, moved up by
-  // one index by the advance.
-  if (length > L + 1) {
-    EXPECT_EQ(s.columnSymbols[1][L + 2], upper[0]);
+    // Then it exceeds it: the column starts again above the screen.
+    s.random.seed = c.seed;
+    const std::vector<uint8_t> upper(s.columnSymbols[1] + L + 1, s.columnSymbols[1] + 6001);
+    run.frames(1);
+    EXPECT_EQ(s.headY[1], c.headY);
+    EXPECT_EQ(s.columnX[1], c.x);
+    EXPECT_EQ(s.columnLength[1], c.length);
+    EXPECT_EQ(s.glowIndex[1], c.glow);  // its row lies far above the screen: no wander yet
+    // No renewal on restart: the indices above the old length keep what they held, moved up
+    // by one index by the advance.
+    if (c.length > L + 1) {
+      EXPECT_EQ(s.columnSymbols[1][L + 2], upper[0]);
+    }
   }
 }
 

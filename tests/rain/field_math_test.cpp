@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "rain/field_math.h"
+
+#include <gtest/gtest.h>
 
 namespace veltra {
 namespace {
@@ -11,11 +11,12 @@ TEST(FieldMath, FontHeightRule) {
     int32_t height, width, expected;
   };
   const Case cases[] = {
-      {true, 13, 1024, 12}, {true, 13, 399, 5}, {true, 13, 1920, 24}, {true, 13, 300, 5},
-      {false, 13, 1024, 13}, {false, 4, 1024, 5}, {false, 0, 1024, 5}, {false, -20, 1024, 5},
+      {true, 13, 1024, 12},  {true, 13, 399, 5},  {true, 13, 1920, 24}, {true, 13, 300, 5},
+      {false, 13, 1024, 13}, {false, 4, 1024, 5}, {false, 0, 1024, 5},  {false, -20, 1024, 5},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(fieldFontHeight(c.autoSize, c.height, c.width), c.expected) << c.autoSize << " " << c.height << " " << c.width;
+    EXPECT_EQ(fieldFontHeight(c.autoSize, c.height, c.width), c.expected)
+        << c.autoSize << " " << c.height << " " << c.width;
 }
 
 TEST(FieldMath, GeometryOnA1024x768Screen) {
@@ -65,6 +66,81 @@ TEST(FieldMath, StaticColourHalvesThePackedValue) {
   EXPECT_EQ(staticColorOf(rgb(0, 128, 0)), rgb(0, 64, 0));
   EXPECT_EQ(staticColorOf(rgb(0, 255, 0)), rgb(128, 127, 0));
   EXPECT_EQ(staticColorOf(rgb(0, 0, 255)), rgb(0, 128, 127));
+}
+
+TEST(FieldMath, TintScalesTheFirstNonZeroChannelOfTheFontToThePicture) {
+  struct Case {
+    Color font, picture, want;
+  };
+  const Case cases[] = {
+      {rgb(0, 128, 0), rgb(255, 255, 255), rgb(0, 254, 0)},      // 199 percent
+      {rgb(0, 128, 0), rgb(90, 64, 200), rgb(0, 64, 0)},         // green decides: 50 percent
+      {rgb(100, 200, 50), rgb(50, 255, 255), rgb(50, 100, 25)},  // red decides, not the largest
+      {rgb(10, 20, 30), rgb(255, 0, 0), rgb(255, 255, 255)},     // 2550 percent, each capped at 255
+      {rgb(0, 0, 90), rgb(0, 0, 45), rgb(0, 0, 45)},             // blue alone
+      {rgb(0, 0, 0), rgb(200, 200, 200), rgb(0, 0, 0)},          // nothing to scale
+      {rgb(3, 7, 9), rgb(1, 0, 0), rgb(0, 2, 2)},                // 33 percent, each product truncated
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(tintOf(c.font, c.picture), c.want) << std::hex << c.font << " " << c.picture;
+}
+
+TEST(FieldMath, GlowStartTakesTheUnsignedRangeAndSixteenBits) {
+  struct Case {
+    uint32_t seed;
+    int length;
+    uint16_t want;
+  };
+  // seed 0 advances to 1, 1 to 134775814, 2^32 - 1 to 4160191484.
+  const Case cases[] = {
+      {0, 10, 2},
+      {0xFFFFFFFFu, 10, 4},  // 3 * 4160191484 >> 32 = 2
+      {0, 6, 2},             // random(-1) with seed 1: (2^32 - 1) * 1 >> 32 = 0
+      {1, 6, 33799},         // 134775813 + 2, cut to 16 bits
+  };
+  for (const Case& c : cases) {
+    Random r{c.seed};
+    EXPECT_EQ(glowStart(r, c.length), c.want) << c.seed << " " << c.length;
+  }
+}
+
+TEST(FieldMath, GlowWandersAwayOnZeroToThreeAndBackOnFourToNine) {
+  struct Case {
+    uint32_t seed;  // gives this roll of random(10)
+    int roll;
+    uint16_t glow;
+    int lastRow;
+    uint16_t want;
+  };
+  const Case cases[] = {
+      {0, 0, 3, 7, 4},
+      {0xCAB3BEB8u, 3, 3, 7, 4},
+      {0x0806CF0Au, 4, 3, 7, 2},
+      {0xFFFFFFFFu, 9, 3, 7, 2},
+      {0, 0, 7, 7, 7},                    // at the last row it stays
+      {0xFFFFFFFFu, 9, 1, 7, 1},          // at the first row it stays
+      {0xFFFFFFFFu, 9, 40000, 7, 39999},  // a glow far outside still steps back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "roll " << c.roll << ", glow " << c.glow);
+    Random roll{c.seed};
+    ASSERT_EQ(roll.next(10), c.roll);
+    Random r{c.seed};
+    uint16_t glow = c.glow;
+    wanderGlow(r, glow, c.lastRow);
+    EXPECT_EQ(glow, c.want);
+    EXPECT_EQ(r.seed, roll.seed) << "one number per step";
+  }
+}
+
+TEST(FieldMath, FloorDivisionRoundsDown) {
+  EXPECT_EQ(floorDiv(7, 2), 3);
+  EXPECT_EQ(floorDiv(-7, 2), -4);
+  EXPECT_EQ(floorDiv(-6, 2), -3);
+  EXPECT_EQ(floorDiv(7, -2), -4);
+  EXPECT_EQ(floorDiv(-7, -2), 3);
+  EXPECT_EQ(floorDiv(0, 5), 0);
+  EXPECT_EQ(floorDiv(-1, 13), -1);
 }
 
 }  // namespace

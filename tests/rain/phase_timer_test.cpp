@@ -136,7 +136,7 @@ TEST(PhaseTimer, RestartAfterTheMessageReloadsAndRunsTheRainAgain) {
   const auto music = s.musicBox;
   const int32_t pictureCount = s.pictureCount, musicCount = s.musicCount;
   const uint16_t columns = s.columnCount;
-  ASSERT_EQ(intensity, 6 - 2);
+  ASSERT_EQ(intensity, 2);
   ASSERT_EQ(music.size(), 3u);
   ASSERT_EQ(pictures.size(), 2u);
   // What the show changed in memory meanwhile must not survive the reload.

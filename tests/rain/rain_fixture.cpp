@@ -1,7 +1,5 @@
 #include "rain_fixture.h"
 
-#include <cstring>
-
 namespace veltra::test {
 
 namespace {
@@ -36,13 +34,6 @@ RainRun::RainRun(const RainSettings& settings, Size screen, uint32_t seed, RainR
   state().random.seed = seed;
   if (beforeSetup) beforeSetup(state());
   fixture.clock.fastForwardBy(1);  // the phase timer's tick: the set-up
-}
-
-bool samePixels(const Bitmap& a, const Bitmap& b) {
-  if (a.width() != b.width() || a.height() != b.height()) return false;
-  for (int y = 0; y < a.height(); ++y)
-    if (std::memcmp(a.row(y), b.row(y), sizeof(uint32_t) * a.width()) != 0) return false;
-  return true;
 }
 
 }  // namespace veltra::test

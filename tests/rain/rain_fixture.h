@@ -41,7 +41,4 @@ class RainRun {
   FormFixture fixture;
 };
 
-// True when two bitmaps hold the same size and pixels.
-bool samePixels(const Bitmap& a, const Bitmap& b);
-
 }  // namespace veltra::test

@@ -176,8 +176,7 @@ TEST(SettingsFile, FirstStartInEitherModeWritesTheDefaultFile) {
     EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), defaultSettingsText()) << saver;
     EXPECT_EQ(namesIn(f.dir.path()), std::set<std::string>{"VeltraTarnith.dat"}) << saver;
     EXPECT_TRUE(f.form->settingsLoaded) << saver;
-    // The saver inverts the density in memory: 6 - 1.
-    EXPECT_EQ(f.form->state.intensity, saver ? 5 : 1) << saver;
+    EXPECT_EQ(f.form->state.intensity, 1) << saver;
   }
 }
 
@@ -187,7 +186,7 @@ TEST(SettingsFile, DefaultFileLoadsIntoTheWindow) {
   f.form->loadSettings();
   const FieldState& s = f.form->state;
   EXPECT_FALSE(s.slideShowMode || s.solidMode || s.musicEnabled || s.autoFontSize);
-  const Font& font = f.form->canvas().font;
+  const Font& font = f.form->state.fieldFont;
   EXPECT_EQ(font.name, "Fixedsys");
   EXPECT_EQ(font.height, 13);
   EXPECT_EQ(font.style, kBold);
@@ -228,8 +227,8 @@ TEST(SettingsFile, ReloadAfterClearingGivesTheSameListsAndStyle) {
   const Lines music = s.musicBox, pictures = s.picturesBox;
   const int32_t musicCount = s.musicCount, pictureCount = s.pictureCount;
   EXPECT_EQ(pictureCount, 5);
-  // The end-of-show message leaves the canvas font bold; the reload makes it regular again.
-  f.form->canvas().font.style = kBold;
+  // Whatever became of the field font meanwhile, the reload brings back the file's style.
+  f.form->state.fieldFont.style = kBold;
   f.form->state.picturesBox.clear();
   f.form->state.musicBox.clear();
   f.form->loadSettings();
@@ -237,7 +236,7 @@ TEST(SettingsFile, ReloadAfterClearingGivesTheSameListsAndStyle) {
   EXPECT_EQ(s.picturesBox, pictures);
   EXPECT_EQ(s.musicCount, musicCount);
   EXPECT_EQ(s.pictureCount, pictureCount);
-  EXPECT_EQ(f.form->canvas().font.style, kRegular);
+  EXPECT_EQ(f.form->state.fieldFont.style, kRegular);
 }
 
 // What a damaged file leaves: the box names the file and the line, what was read stays, the
@@ -251,8 +250,8 @@ TEST(SettingsFile, ABadNumberIsNamedWithItsLineAndTheExitLeavesTheFileAlone) {
             Lines{"Invalid numeric input\n" + f.dir.dir() + "VeltraTarnith.dat, line 4"});
   const FieldState& s = f.form->state;
   EXPECT_TRUE(s.slideShowMode && s.musicEnabled);  // read before the error: applied
-  EXPECT_EQ(f.form->canvas().font.name, "Arial");
-  EXPECT_EQ(f.form->canvas().font.height, 12);
+  EXPECT_EQ(f.form->state.fieldFont.name, "Arial");
+  EXPECT_EQ(f.form->state.fieldFont.height, 12);
   EXPECT_EQ(s.headColor, rgb(255, 255, 255));  // the defaults from there on
   EXPECT_EQ(s.fontColor, rgb(0, 128, 0));
   EXPECT_EQ(s.intensity, 1);
@@ -323,7 +322,7 @@ TEST(SettingsFile, OnlyARegularFileIsRead) {
       f.form->guarded([&] { f.form->loadSettings(); });
     }
     EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"}) << c.name;
-    EXPECT_EQ(f.form->canvas().font.name, "Fixedsys") << c.name;  // the defaults
+    EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys") << c.name;  // the defaults
     EXPECT_EQ(f.form->state.picturesBox, Lines{"endPictures"}) << c.name;
     EXPECT_TRUE(f.form->settingsLoaded) << c.name;
     EXPECT_FALSE(f.form->settingsFileRead) << c.name;
@@ -378,7 +377,7 @@ TEST(SettingsFile, SaveWritesTheDialogsValues) {
   f.form->loadSettings();
   f.form->fillDialogControls();  // SAVE reads the dialog's controls, loaded from the file
   FieldState& s = f.form->state;
-  s.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0, 1};
+  s.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0};
   s.musicBox.erase(s.musicBox.begin());
   s.musicCount -= 1;
   f.form->saveSettings();
@@ -488,7 +487,7 @@ TEST(SettingsFile, AFolderThatTakesNoFileStillStartsOnTheDefaults) {
     f.start(saver);
     EXPECT_EQ(f.window.informationBoxes, Lines{kNotFound}) << saver;
     EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"}) << saver;
-    EXPECT_EQ(f.form->canvas().font.name, "Fixedsys") << saver;
+    EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys") << saver;
     EXPECT_EQ(f.form->state.backColor, rgb(0, 0, 0)) << saver;
     EXPECT_EQ(f.form->state.fontColor, rgb(0, 128, 0)) << saver;
     EXPECT_TRUE(f.form->dopTimer.enabled()) << saver;

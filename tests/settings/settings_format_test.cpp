@@ -25,8 +25,8 @@ bool exists(const std::string& path) { return kExisting.count(path) > 0; }
 
 // Parses into fresh values; what the reading found goes to *report. Without a report to
 // fill, the text must read without an error.
-SettingsValues parse(std::string_view text, SettingsReport* report = nullptr) {
-  SettingsValues v;
+Settings parse(std::string_view text, SettingsReport* report = nullptr) {
+  Settings v;
   const SettingsReport found = parseSettings(text, v, exists);
   if (report)
     *report = found;
@@ -37,16 +37,16 @@ SettingsValues parse(std::string_view text, SettingsReport* report = nullptr) {
 
 // The settings part of values in one line, so that two readings compare with a readable
 // difference.
-std::string settingsOf(const SettingsValues& v) {
+std::string settingsOf(const Settings& v) {
   std::ostringstream out;
-  out << "modes " << v.slideShowMode << v.solidMode << v.musicEnabled << " font '" << v.canvasFont.name
-      << "' " << v.canvasFont.height << "/" << v.fontDialogHeight << (v.autoFontSize ? " auto" : "")
-      << " style " << int{v.canvasFont.style} << " colours " << v.headColor << " " << v.fontColor << " "
-      << v.backColor << " levels " << int{v.intensity} << int{v.lengthFactor} << int{v.speed};
+  out << "modes " << v.slideShowMode << v.solidMode << v.musicEnabled << " font '" << v.font.name << "' "
+      << v.font.height << "/" << v.fontDialogHeight << (v.autoFontSize ? " auto" : "") << " style "
+      << int{v.font.style} << " colours " << v.headColor << " " << v.fontColor << " " << v.backColor
+      << " levels " << int{v.intensity} << int{v.lengthFactor} << int{v.speed};
   return out.str();
 }
 
-void expectListsClosed(const SettingsValues& v) {
+void expectListsClosed(const Settings& v) {
   ASSERT_FALSE(v.musicBox.empty());
   ASSERT_FALSE(v.picturesBox.empty());
   EXPECT_EQ(v.musicBox.back(), kMusicMarker);
@@ -62,15 +62,15 @@ TEST(SettingsText, DefaultFileByteForByte) {
 }
 
 TEST(SettingsText, DefaultFileReadsAsTheDefaults) {
-  const SettingsValues v = parse(defaultSettingsText());
+  const Settings v = parse(defaultSettingsText());
   EXPECT_FALSE(v.slideShowMode);
   EXPECT_FALSE(v.solidMode);
   EXPECT_FALSE(v.musicEnabled);
   EXPECT_FALSE(v.autoFontSize);
-  EXPECT_EQ(v.canvasFont.name, "Fixedsys");
-  EXPECT_EQ(v.canvasFont.height, 13);
+  EXPECT_EQ(v.font.name, "Fixedsys");
+  EXPECT_EQ(v.font.height, 13);
   EXPECT_EQ(v.fontDialogHeight, 13);
-  EXPECT_EQ(v.canvasFont.style, kBold);
+  EXPECT_EQ(v.font.style, kBold);
   EXPECT_EQ(v.headColor, rgb(255, 255, 255));
   EXPECT_EQ(v.fontColor, rgb(0, 128, 0));
   EXPECT_EQ(v.backColor, rgb(0, 0, 0));
@@ -88,7 +88,7 @@ TEST(SettingsText, TrickyFiles) {
   struct Case {
     const char* name;
     std::string text;
-    std::function<void(const SettingsValues&)> check;
+    std::function<void(const Settings&)> check;
   };
   // Lines 2 to 9 of a file, and the seven settings lines of one.
   const std::string rest =
@@ -98,11 +98,11 @@ TEST(SettingsText, TrickyFiles) {
       {"numbers run over lines, then the rest of the last one is skipped",
        crlf({"1", "", "1", "1 this is skipped", "Courier New", "20", "3", "1 2 3 4 5 6 7 8 9", "4 5 6",
              "7 8 9", "5", "5", "5", "endMusic", "endPictures"}),
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_TRUE(v.slideShowMode && v.solidMode && v.musicEnabled);
-         EXPECT_EQ(v.canvasFont.name, "Courier New");
-         EXPECT_EQ(v.canvasFont.height, 20);
-         EXPECT_EQ(v.canvasFont.style, kBoldItalic);
+         EXPECT_EQ(v.font.name, "Courier New");
+         EXPECT_EQ(v.font.height, 20);
+         EXPECT_EQ(v.font.style, kBoldItalic);
          EXPECT_EQ(v.headColor, rgb(1, 2, 3));  // 4..9 on that line are skipped
          EXPECT_EQ(v.fontColor, rgb(4, 5, 6));
          EXPECT_EQ(v.backColor, rgb(7, 8, 9));
@@ -113,74 +113,74 @@ TEST(SettingsText, TrickyFiles) {
        "\t1\x01\x1f"
        "0\t\t1\v\r\n" +
            rest,
-       [](const SettingsValues& v) { EXPECT_TRUE(v.slideShowMode && !v.solidMode && v.musicEnabled); }},
+       [](const Settings& v) { EXPECT_TRUE(v.slideShowMode && !v.solidMode && v.musicEnabled); }},
       {"signs", crlf({"+1 -0 +1", "F", "+12 -0", "-1 +255 -256", "0 0 0", "0 0 0", "+2 +3 +4", "endMusic"}),
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_TRUE(v.slideShowMode && v.musicEnabled);
-         EXPECT_EQ(v.canvasFont.height, 12);
+         EXPECT_EQ(v.font.height, 12);
          EXPECT_EQ(v.headColor, rgb(255, 255, 0));  // -1 and -256 keep their low 8 bits
          EXPECT_EQ(v.speed, 4);
        }},
       {"colour components keep their low 8 bits", crlf({"0 0 0", "F", "13 1", "256 0 300", "511 -255 1000"}),
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_EQ(v.headColor, rgb(0, 0, 44));
          EXPECT_EQ(v.fontColor, rgb(255, 1, 232));
        }},
       {"flags use the low 16 bits and are only set by 1", crlf({"65537 2 -65535", "F"}),
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_TRUE(v.slideShowMode);
          EXPECT_FALSE(v.solidMode);
          EXPECT_TRUE(v.musicEnabled);  // -65535 is 1 in 16 bits
        }},
       {"65536 as a size is 0: automatic size, heights untouched", crlf({"0 0 0", "F", "65536 2"}),
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_TRUE(v.autoFontSize);
-         EXPECT_EQ(v.canvasFont.height, Font{}.height);
+         EXPECT_EQ(v.font.height, Font{}.height);
          EXPECT_EQ(v.fontDialogHeight, 0);
-         EXPECT_EQ(v.canvasFont.style, kItalic);
+         EXPECT_EQ(v.font.style, kItalic);
        }},
       {"a size is an unsigned 16-bit height", crlf({"0 0 0", "F", "-1 0"}),
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_FALSE(v.autoFontSize);
-         EXPECT_EQ(v.canvasFont.height, 65535);
+         EXPECT_EQ(v.font.height, 65535);
          EXPECT_EQ(v.fontDialogHeight, 65535);
        }},
       {"levels keep their low 8 bits and are clamped into 1..5",
        crlf({"0 0 0", "F", "1 1", "0 0 0", "0 0 0", "0 0 0", "0 9 261"}),
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_EQ(v.intensity, 1);
          EXPECT_EQ(v.lengthFactor, 5);
          EXPECT_EQ(v.speed, 5);  // 261 is 5 in 8 bits
        }},
       {"256 as a level reads as 0, clamped to 1",
        crlf({"0 0 0", "F", "1 1", "0 0 0", "0 0 0", "0 0 0", "256 3 3"}),
-       [](const SettingsValues& v) { EXPECT_EQ(v.intensity, 1); }},
+       [](const Settings& v) { EXPECT_EQ(v.intensity, 1); }},
       {"the extreme 32-bit numbers are numbers", crlf({"-2147483648 2147483647 0", "F"}),
-       [](const SettingsValues& v) { EXPECT_FALSE(v.slideShowMode || v.solidMode); }},
+       [](const Settings& v) { EXPECT_FALSE(v.slideShowMode || v.solidMode); }},
       {"missing trailing numbers read 0 and missing lines empty", "1 1",
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_TRUE(v.slideShowMode && v.solidMode);
          EXPECT_FALSE(v.musicEnabled);
-         EXPECT_EQ(v.canvasFont.name, "");
+         EXPECT_EQ(v.font.name, "");
          EXPECT_TRUE(v.autoFontSize);
          EXPECT_EQ(v.intensity, 1);  // 0, clamped
          EXPECT_EQ(v.musicBox, Lines{"endMusic"});
          EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
        }},
       {"an empty file", "",
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_EQ(v.headColor, 0u);
          EXPECT_EQ(v.musicBox, Lines{"endMusic"});
        }},
       {"no markers: the loader stops at the end and adds them", head + "/m/a.mp3\r\n/p/1.jpg",
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "/p/1.jpg", "endMusic"}));
          EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
        }},
       {"missing files and empty lines are dropped",
        head + crlf({"/m/a.mp3", "", "/m/gone.mp3", "/m/b.mp3", "endMusic", "/p/none", "/p/2.bmp", "",
                     "endPictures"}),
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "/m/b.mp3", "endMusic"}));
          EXPECT_EQ(v.picturesBox, (Lines{"/p/2.bmp", "endPictures"}));
          EXPECT_EQ(v.musicCount, 2);
@@ -188,17 +188,17 @@ TEST(SettingsText, TrickyFiles) {
        }},
       {"lines after endPictures are not read",
        "0 0 0\r\n" + rest + crlf({"/p/1.jpg", "endPictures", "endMusic"}),
-       [](const SettingsValues& v) { EXPECT_EQ(v.picturesBox, Lines{"endPictures"}); }},
+       [](const Settings& v) { EXPECT_EQ(v.picturesBox, Lines{"endPictures"}); }},
       {"markers are exact and case-sensitive",
        head + crlf({"EndMusic", "endMusic ", "endMusic", "endpictures", "endPictures"}),
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_EQ(v.musicBox, Lines{"endMusic"});
          EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
        }},
       {"LF line ends",
        "1 0 0\nLF Font\n11 2\n1 1 1\n2 2 2\n3 3 3\n3 3 3\n/m/a.mp3\nendMusic\n/p/1.jpg\nendPictures\n",
-       [](const SettingsValues& v) {
-         EXPECT_EQ(v.canvasFont.name, "LF Font");
+       [](const Settings& v) {
+         EXPECT_EQ(v.font.name, "LF Font");
          EXPECT_EQ(v.backColor, rgb(3, 3, 3));
          EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "endMusic"}));
          EXPECT_EQ(v.picturesBox, (Lines{"/p/1.jpg", "endPictures"}));
@@ -206,19 +206,19 @@ TEST(SettingsText, TrickyFiles) {
       {"no final line end",
        crlf({"0 0 0", "F", "13 1", "1 1 1", "2 2 2", "3 3 3", "2 2 2", "endMusic", "/p/3.jpg"}) +
            "endPictures",
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_EQ(v.picturesBox, (Lines{"/p/3.jpg", "endPictures"}));
          EXPECT_EQ(v.pictureCount, 1);
        }},
       {"the font name is the whole line, blanks kept", crlf({"0 0 0", "  Lucida Console \t ", "8 0"}),
-       [](const SettingsValues& v) {
-         EXPECT_EQ(v.canvasFont.name, "  Lucida Console \t ");
-         EXPECT_EQ(v.canvasFont.style, kRegular);
+       [](const Settings& v) {
+         EXPECT_EQ(v.font.name, "  Lucida Console \t ");
+         EXPECT_EQ(v.font.style, kRegular);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SettingsValues v = parse(c.text);
+    const Settings v = parse(c.text);
     c.check(v);
     expectListsClosed(v);
   }
@@ -233,15 +233,15 @@ TEST(SettingsText, StyleCodes) {
   const Case cases[] = {{0, kRegular}, {1, kBold},    {2, kItalic},  {3, kBoldItalic},
                         {4, kItalic},  {-1, kItalic}, {65537, kBold}};
   for (const Case& c : cases) {
-    SettingsValues v;
-    v.canvasFont.style = kItalic;
+    Settings v;
+    v.font.style = kItalic;
     parseSettings(crlf({"0 0 0", "F", "10 " + std::to_string(c.code)}), v, exists);
-    EXPECT_EQ(v.canvasFont.style, c.expected) << c.code;
+    EXPECT_EQ(v.font.style, c.expected) << c.code;
   }
 }
 
 TEST(SettingsText, LoadingOnlyEverSetsFlagsAndAppendsToLists) {
-  SettingsValues v;
+  Settings v;
   v.slideShowMode = v.solidMode = v.musicEnabled = v.autoFontSize = true;
   v.musicBox = {"/m/b.mp3", "endMusic"};
   v.musicCount = 1;
@@ -259,58 +259,58 @@ TEST(SettingsText, ABadNumberKeepsWhatWasReadAndTakesTheDefaultsForTheRest) {
     const char* name;
     std::string text;
     int line;
-    std::function<void(const SettingsValues&)> check;
+    std::function<void(const Settings&)> check;
   };
-  const Font defaultFont{"Fixedsys", 13, kBold, 0, 1};
+  const Font defaultFont{"Fixedsys", 13, kBold, 0};
   const std::string digits33(33, '1');
   const Case cases[] = {
       {"a letter in a size", crlf({"1 0 1", "Arial", "12x 0", "1 2 3"}), 3,
-       [&](const SettingsValues& v) {
+       [&](const Settings& v) {
          EXPECT_TRUE(v.slideShowMode && v.musicEnabled);
-         EXPECT_EQ(v.canvasFont.name, "Arial");
+         EXPECT_EQ(v.font.name, "Arial");
          EXPECT_FALSE(v.autoFontSize);
-         EXPECT_EQ(v.canvasFont.height, 13);
-         EXPECT_EQ(v.canvasFont.style, kBold);
+         EXPECT_EQ(v.font.height, 13);
+         EXPECT_EQ(v.font.style, kBold);
          EXPECT_EQ(v.headColor, rgb(255, 255, 255));  // line 4 is not read: the default
        }},
       {"33 digits", crlf({"1 1 1", "F", "20 0", "0 " + digits33 + " 0", "1 2 3", "4 5 6", "5 5 5"}), 4,
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_TRUE(v.solidMode);
-         EXPECT_EQ(v.canvasFont.height, 20);
-         EXPECT_EQ(v.canvasFont.style, kRegular);
+         EXPECT_EQ(v.font.height, 20);
+         EXPECT_EQ(v.font.style, kRegular);
          EXPECT_EQ(v.headColor, rgb(255, 255, 255));  // the group with the bad number is not applied
          EXPECT_EQ(v.fontColor, rgb(0, 128, 0));      // nor any after it
          EXPECT_EQ(v.backColor, rgb(0, 0, 0));
          EXPECT_EQ(v.intensity, 1);
        }},
       {"just above the 32-bit range", crlf({"0 0 0", "F", "13 2", "2147483648 0 0"}), 4,
-       [](const SettingsValues& v) { EXPECT_EQ(v.canvasFont.style, kItalic); }},
+       [](const Settings& v) { EXPECT_EQ(v.font.style, kItalic); }},
       {"just below the 32-bit range", crlf({"-2147483649 0 0"}), 1,
-       [&](const SettingsValues& v) {
+       [&](const Settings& v) {
          EXPECT_FALSE(v.slideShowMode);
-         EXPECT_EQ(v.canvasFont.name, defaultFont.name);
-         EXPECT_EQ(v.canvasFont.height, defaultFont.height);
+         EXPECT_EQ(v.font.name, defaultFont.name);
+         EXPECT_EQ(v.font.height, defaultFont.height);
          EXPECT_EQ(v.fontDialogHeight, defaultFont.height);
        }},
-      {"a sign alone", crlf({"- 1 1"}), 1, [](const SettingsValues& v) { EXPECT_FALSE(v.solidMode); }},
+      {"a sign alone", crlf({"- 1 1"}), 1, [](const Settings& v) { EXPECT_FALSE(v.solidMode); }},
       {"a number running into the font name", crlf({"1 1", "Fixedsys", "13 1"}), 2,
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_FALSE(v.slideShowMode);
-         EXPECT_EQ(v.canvasFont.name, "Fixedsys");
+         EXPECT_EQ(v.font.name, "Fixedsys");
        }},
       {"a hexadecimal level", crlf({"0 0 0", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "$5 4 4"}), 7,
-       [](const SettingsValues& v) {
+       [](const Settings& v) {
          EXPECT_EQ(v.backColor, rgb(1, 1, 1));
          EXPECT_EQ(v.intensity, 1);
          EXPECT_EQ(v.speed, 1);
        }},
       {"a number over lines names the line it is on", crlf({"1", "0", "one", "F"}), 3,
-       [](const SettingsValues& v) { EXPECT_FALSE(v.slideShowMode); }},
+       [](const Settings& v) { EXPECT_FALSE(v.slideShowMode); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsReport report;
-    const SettingsValues v = parse(c.text, &report);
+    const Settings v = parse(c.text, &report);
     EXPECT_EQ(report.badNumberLine, c.line);
     c.check(v);
     expectListsClosed(v);
@@ -338,7 +338,7 @@ TEST(SettingsText, TheListsOfADamagedFileAreReadFromLine8) {
     Lines lines = c.head;
     lines.insert(lines.end(), lists.begin(), lists.end());
     SettingsReport report;
-    const SettingsValues v = parse(crlf(lines), &report);
+    const Settings v = parse(crlf(lines), &report);
     EXPECT_EQ(report.badNumberLine, c.line) << c.name;
     EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "endMusic"})) << c.name;
     EXPECT_EQ(v.picturesBox, (Lines{"/p/1.jpg", "/p/2.bmp", "endPictures"})) << c.name;
@@ -352,7 +352,7 @@ TEST(SettingsText, AListHoldsAtMost65535Entries) {
   for (size_t i = 0; i < kMaxListEntries + 3; ++i) text += i % 2 ? "/m/a.mp3\r\n" : "/m/b.mp3\r\n";
   text += crlf({"endMusic", "/p/1.jpg", "endPictures"});
   SettingsReport report;
-  const SettingsValues v = parse(text, &report);
+  const Settings v = parse(text, &report);
   EXPECT_EQ(report.badNumberLine, 0);
   ASSERT_EQ(v.musicBox.size(), kMaxListEntries + 1);
   EXPECT_EQ(v.musicBox[kMaxListEntries - 1], "/m/b.mp3");  // the first 65535, in order
@@ -364,20 +364,19 @@ TEST(SettingsText, AListHoldsAtMost65535Entries) {
   EXPECT_EQ(report.picturesPassedOver, 0u);
 }
 
-SettingsSnapshot sampleSnapshot() {
-  SettingsSnapshot s;
-  s.slideShow = true;
-  s.solid = true;
-  s.music = true;
-  s.fontName = "Courier New ";
-  s.fontHeight = -16;
-  s.fontStyle = kItalic;
-  s.first = rgb(255, 254, 253);
-  s.font = rgb(0, 128, 0);
-  s.back = rgb(1, 2, 3);
-  s.intensityPos = 0;
-  s.lengthPos = 2;
-  s.speedPos = 4;
+// What SAVE hands over: the font dialog's font, the levels from the bars, the lists.
+Settings sampleSave() {
+  Settings s;
+  s.slideShowMode = true;
+  s.solidMode = true;
+  s.musicEnabled = true;
+  s.font = Font{"Courier New ", -16, kItalic, 0};
+  s.headColor = rgb(255, 254, 253);
+  s.fontColor = rgb(0, 128, 0);
+  s.backColor = rgb(1, 2, 3);
+  s.intensity = 1;
+  s.lengthFactor = 3;
+  s.speed = 5;
   s.musicBox = {"/m/a.mp3", "/m/b.mp3", "endMusic"};
   s.musicCount = 2;
   s.picturesBox = {"/p/1.jpg", "endPictures"};
@@ -385,8 +384,8 @@ SettingsSnapshot sampleSnapshot() {
   return s;
 }
 
-TEST(SettingsText, SaveWritesTheControls) {
-  EXPECT_EQ(formatSettings(sampleSnapshot()),
+TEST(SettingsText, SaveWritesTheValues) {
+  EXPECT_EQ(formatSettings(sampleSave()),
             crlf({"1 1 1", "Courier New ", "16 2", "255 254 253", "0 128 0", "1 2 3", "1 3 5", "/m/a.mp3",
                   "/m/b.mp3", "endMusic", "/p/1.jpg", "endPictures"}));
 }
@@ -394,41 +393,24 @@ TEST(SettingsText, SaveWritesTheControls) {
 TEST(SettingsText, SaveLines) {
   struct Case {
     const char* name;
-    std::function<void(SettingsSnapshot&)> change;
+    std::function<void(Settings&)> change;
     int line;  // 0-based
     std::string expected;
   };
   const Case cases[] = {
-      {"slide show with an empty picture list is stored off",
-       [](SettingsSnapshot& s) {
-         s.picturesBox = {"endPictures"};
-         s.pictureCount = 0;
-       },
-       0, "0 1 1"},
-      {"music with an empty music list is stored off",
-       [](SettingsSnapshot& s) {
-         s.musicBox = {"endMusic"};
-         s.musicCount = 0;
-       },
-       0, "1 1 0"},
-      {"everything off", [](SettingsSnapshot& s) { s.slideShow = s.solid = s.music = false; }, 0, "0 0 0"},
-      {"solid is stored as ticked", [](SettingsSnapshot& s) { s.slideShow = s.music = false; }, 0, "0 1 0"},
-      {"automatic size writes 0 and keeps the style", [](SettingsSnapshot& s) { s.autoSize = true; }, 2,
-       "0 2"},
-      {"a positive height", [](SettingsSnapshot& s) { s.fontHeight = 13; }, 2, "13 2"},
-      {"the most negative height", [](SettingsSnapshot& s) { s.fontHeight = INT32_MIN; }, 2, "2147483648 2"},
-      {"regular", [](SettingsSnapshot& s) { s.fontStyle = kRegular; }, 2, "16 0"},
-      {"bold", [](SettingsSnapshot& s) { s.fontStyle = kBold; }, 2, "16 1"},
-      {"bold italic", [](SettingsSnapshot& s) { s.fontStyle = kBoldItalic; }, 2, "16 3"},
-      {"track bars hold 0..4 only",
-       [](SettingsSnapshot& s) {
-         s.intensityPos = -3;
-         s.lengthPos = 9;
-       },
-       6, "1 5 5"},
+      {"everything off", [](Settings& s) { s.slideShowMode = s.solidMode = s.musicEnabled = false; }, 0,
+       "0 0 0"},
+      {"solid is stored as ticked", [](Settings& s) { s.slideShowMode = s.musicEnabled = false; }, 0,
+       "0 1 0"},
+      {"automatic size writes 0 and keeps the style", [](Settings& s) { s.autoFontSize = true; }, 2, "0 2"},
+      {"a positive height", [](Settings& s) { s.font.height = 13; }, 2, "13 2"},
+      {"the most negative height", [](Settings& s) { s.font.height = INT32_MIN; }, 2, "2147483648 2"},
+      {"regular", [](Settings& s) { s.font.style = kRegular; }, 2, "16 0"},
+      {"bold", [](Settings& s) { s.font.style = kBold; }, 2, "16 1"},
+      {"bold italic", [](Settings& s) { s.font.style = kBoldItalic; }, 2, "16 3"},
   };
   for (const Case& c : cases) {
-    SettingsSnapshot s = sampleSnapshot();
+    Settings s = sampleSave();
     c.change(s);
     const std::string text = formatSettings(s);
     std::vector<std::string> lines;
@@ -443,7 +425,7 @@ TEST(SettingsText, SaveLines) {
 }
 
 TEST(SettingsText, SaveWritesEachListUpToItsMarker) {
-  SettingsSnapshot s = sampleSnapshot();
+  Settings s = sampleSave();
   s.musicBox = {"/m/a.mp3", "endMusic", "/m/after.mp3"};
   s.picturesBox = {"/p/1.jpg"};  // no marker at all: it is written anyway
   const std::string text = formatSettings(s);
@@ -452,16 +434,16 @@ TEST(SettingsText, SaveWritesEachListUpToItsMarker) {
 }
 
 TEST(SettingsText, WhatSaveWritesReadsBackTheSame) {
-  const SettingsSnapshot s = sampleSnapshot();
-  const SettingsValues v = parse(formatSettings(s));
+  const Settings s = sampleSave();
+  const Settings v = parse(formatSettings(s));
   EXPECT_TRUE(v.slideShowMode && v.solidMode && v.musicEnabled);
   EXPECT_FALSE(v.autoFontSize);
-  EXPECT_EQ(v.canvasFont.name, s.fontName);
-  EXPECT_EQ(v.canvasFont.height, 16);  // the absolute value: read back as a cell height
-  EXPECT_EQ(v.canvasFont.style, s.fontStyle);
-  EXPECT_EQ(v.headColor, s.first);
-  EXPECT_EQ(v.fontColor, s.font);
-  EXPECT_EQ(v.backColor, s.back);
+  EXPECT_EQ(v.font.name, s.font.name);
+  EXPECT_EQ(v.font.height, 16);  // the absolute value: read back as a cell height
+  EXPECT_EQ(v.font.style, s.font.style);
+  EXPECT_EQ(v.headColor, s.headColor);
+  EXPECT_EQ(v.fontColor, s.fontColor);
+  EXPECT_EQ(v.backColor, s.backColor);
   EXPECT_EQ(v.intensity, 1);
   EXPECT_EQ(v.lengthFactor, 3);
   EXPECT_EQ(v.speed, 5);
@@ -575,11 +557,11 @@ TEST(SettingsRewrite, UntidyFilesReadTheSameAfterTheRewrite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SettingsValues before = parse(c.text);
+    const Settings before = parse(c.text);
     const std::optional<std::string> out = rewriteSettingsText(c.text, {music, 1, true, pictures, 0});
     ASSERT_TRUE(out);
     EXPECT_EQ(out->substr(0, crlf(c.settingsPart).size()), crlf(c.settingsPart));
-    const SettingsValues after = parse(*out);
+    const Settings after = parse(*out);
     EXPECT_EQ(settingsOf(after), settingsOf(before));
     EXPECT_EQ(after.musicBox, (Lines{"/m/b.mp3", "/m/a.mp3", "endMusic"}));
     EXPECT_EQ(after.picturesBox, pictures);

@@ -115,6 +115,36 @@ TEST(EndMessage, MarginAndFontFollowTheWindowHeight) {
   }
 }
 
+// The message's font is the window's for its text only: a show started again at a new window
+// size in the middle of the message, or after it from a file whose style is none of the
+// four, keeps drawing in the settings' face and style.
+TEST(EndMessage, TheMessageFontNeverReachesTheGlyphField) {
+  for (const bool resizeDuringMessage : {true, false}) {
+    SCOPED_TRACE(resizeDuringMessage ? "resized during the message" : "after the message");
+    ShowFixture f;
+    f.writeShowSettings({f.bmp("p.bmp", 40, 30, positionColor)});
+    std::string text = f.dir.read("VeltraTarnith.dat");
+    text.replace(text.find("13 1"), 4, "13 7");  // style 7: the canvas's own style stays
+    f.dir.write("VeltraTarnith.dat", text);
+    f.start(true);
+    ASSERT_EQ(f.s().fieldFont.style, kRegular);
+    f.runUntil([&] { return f.s().messagePos > 3; });
+    ASSERT_TRUE(f.form->canvas().font.bold());
+    if (resizeDuringMessage) {
+      f.window.screen = {900, 700};
+      f.form->screenResized();
+    } else {
+      f.runUntil([&] { return f.s().restartPending; });
+      f.runUntil([&] { return !f.s().restartPending; }, 4001);
+    }
+    f.runToReveal();
+    const Font& drawn = f.s().backBuffer->canvas().font;
+    EXPECT_EQ(drawn.name, "Fixedsys");
+    EXPECT_EQ(drawn.style, kRegular);
+    EXPECT_EQ(drawn.height, 13);
+  }
+}
+
 TEST(EndMessage, ShowStartsAgainFromTheReloadedSettings) {
   ShowFixture f;
   const Color c1 = rgb(250, 10, 10), c2 = rgb(10, 250, 10);

@@ -28,7 +28,7 @@ int tickAndCountRestarts(ShowFixture& f) {
   return restarts;
 }
 
-// The stages change on the restart that takes the count past L = columnCount x intensity:
+// The stages change on the restart that takes the count past L = columnCount x (6 - density):
 // solid every L + 1 restarts; normal L + 2 for the first stage (the count stands at 1 after
 // each change), L + 1 for the others.
 TEST(Reveal, StagesChangeAfterTheSpecifiedNumberOfRestarts) {
@@ -39,8 +39,8 @@ TEST(Reveal, StagesChangeAfterTheSpecifiedNumberOfRestarts) {
     f.startShow({f.bmp("p.bmp", 160, 120, halves)}, {.solid = solid, .density = 3});
     f.runToReveal();
     FieldState& s = f.s();
-    const int64_t L = int64_t{s.columnCount} * s.intensity;
-    ASSERT_EQ(L, s.columnCount * 3);
+    ASSERT_EQ(s.intensity, 3);
+    const int64_t L = int64_t{s.columnCount} * (6 - 3);
     int64_t total = 0, nextChange = solid ? L + 1 : L + 2;
     int stage = 1;
     while (stage <= 4) {
@@ -191,9 +191,9 @@ TEST(Reveal, ColourRules) {
     EXPECT_EQ(f.form->pictureColor(t.x, t.y), t.want) << std::hex << t.font << " at " << t.x << "," << t.y;
   }
 
-  // The fade over a stage of L = columnCount x intensity restarts.
+  // The fade over a stage of L = columnCount x (6 - density) restarts.
   struct Fade {
-    int columns, intensity, count, x, y;
+    int columns, weight, count, x, y;  // weight: 6 - density
     Color want;
   };
   s.fontColor = rgb(0, 128, 0);
@@ -209,10 +209,10 @@ TEST(Reveal, ColourRules) {
   };
   for (const auto& fd : fades) {
     s.columnCount = static_cast<uint16_t>(fd.columns);
-    s.intensity = static_cast<uint8_t>(fd.intensity);
+    s.intensity = static_cast<uint8_t>(6 - fd.weight);
     s.restartCount = fd.count;
     EXPECT_EQ(f.form->revealColor(fd.x, fd.y), fd.want)
-        << fd.columns << " x " << fd.intensity << " at count " << fd.count;
+        << fd.columns << " x " << fd.weight << " at count " << fd.count;
   }
 }
 

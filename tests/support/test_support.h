@@ -72,6 +72,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// True when two bitmaps hold the same size and pixels.
+bool samePixels(const Bitmap& a, const Bitmap& b);
+
 // A form on the virtual clock with a recording window, its programDir a fresh TempDir.
 struct FormFixture {
   VirtualClock clock;

@@ -68,7 +68,7 @@ TEST(Win32SettingsStore, NetworkPathsAreNoFilesOfTheLists) {
   // Refused from their form alone: nothing is asked of a network.
   for (const char* path : {"\\\\server\\share\\a.bmp", "//server/share/a.mp3", "\\\\.\\pipe\\x"})
     EXPECT_FALSE(regularFileExists(path)) << path;
-  SettingsValues v;
+  Settings v;
   parseSettings(
       "0 0 1\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 1\r\n"
       "\\\\server\\share\\t.mp3\r\nendMusic\r\nendPictures\r\n",

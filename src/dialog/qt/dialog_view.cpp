@@ -17,6 +17,7 @@
 #include "app/form.h"
 #include "dialog/builtin_pictures.h"
 #include "dialog/qt/dialog_widgets.h"
+#include "host/font.h"
 #include "dialog/qt/qt_dialog_services.h"
 
 namespace veltra {
@@ -52,11 +53,11 @@ class RowHeightDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+// The same families the saver draws with: the program's font rules decide.
 void DialogView::installFontSubstitutions() {
-  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
-  QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-  QFont::insertSubstitution(QStringLiteral("Fixedsys"), QStringLiteral("DejaVu Sans Mono"));
-  QFont::insertSubstitution(QStringLiteral("Terminal"), QStringLiteral("DejaVu Sans Mono"));
+  for (const char* face : kClassicFaces)
+    QFont::insertSubstitution(QString::fromUtf8(face),
+                              QString::fromStdString(FontEngine::instance().resolveFamily(face)));
 }
 
 DialogView::DialogView(TForm1& form, QWidget* parent, DialogServices* services)

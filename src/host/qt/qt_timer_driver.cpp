@@ -1,6 +1,5 @@
 #include "host/qt/qt_timer_driver.h"
 
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 
@@ -24,10 +23,6 @@ void QtTimerDriver::timerDestroyed(Timer& timer) { timers_.erase(&timer); }
 int64_t QtTimerDriver::nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-void QtTimerDriver::sleep(int ms) {
-  if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
 }  // namespace veltra

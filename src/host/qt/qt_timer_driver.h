@@ -14,7 +14,6 @@ class QtTimerDriver : public TimerDriver {
   void timerChanged(Timer& timer) override;
   void timerDestroyed(Timer& timer) override;
   int64_t nowMs() override;
-  void sleep(int ms) override;
 
  private:
   std::map<Timer*, std::unique_ptr<QTimer>> timers_;
