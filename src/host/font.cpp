@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
-#include <mutex>
-#include <tuple>
 
 #include "host/cp437.h"
 #include "host/error.h"
@@ -24,19 +21,11 @@ constexpr int kDefaultCharHeight = 13;
 // The widest cell a glyph may claim (the widest bitmap there can be).
 constexpr FT_Pos kMaxAdvance = 32767;
 
-// The height a font is looked up and rendered with: beyond kMaxCellHeight, as cell or as
-// character height, every height gives the same glyphs, so they share one glyph set.
-int renderedHeight(int height) {
-  return std::clamp(height, -FontEngine::kMaxCellHeight, FontEngine::kMaxCellHeight);
-}
-
 }  // namespace
 
 struct FontEngine::Impl {
-  std::mutex mutex;
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
-  std::map<std::tuple<std::string, int, int>, std::unique_ptr<GlyphSet>> cache;
 
   Impl() {
     if (FT_Init_FreeType(&library) != 0) throw Error("FreeType cannot be initialised");
@@ -184,14 +173,9 @@ struct FontEngine::Impl {
   }
 };
 
-FontEngine& FontEngine::instance() {
-  static FontEngine engine;
-  return engine;
-}
-
 void FontEngine::setRulesFile(const std::string& path) {
   FontEngine& engine = instance();
-  std::lock_guard lock(engine.impl_->mutex);
+  std::lock_guard lock(engine.mutex_);
   // Complain on: a missing or broken rules file is an error, not a silent fallback.
   if (!FcConfigParseAndLoad(engine.impl_->config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue))
     throw Error("Font rules cannot be loaded: " + path);
@@ -200,18 +184,10 @@ void FontEngine::setRulesFile(const std::string& path) {
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
-const GlyphSet& FontEngine::glyphs(const Font& font) {
-  std::lock_guard lock(impl_->mutex);
-  Font rendered = font;
-  rendered.height = renderedHeight(font.height);
-  auto key = std::make_tuple(rendered.name, rendered.height, static_cast<int>(rendered.style & kBoldItalic));
-  auto it = impl_->cache.find(key);
-  if (it == impl_->cache.end()) it = impl_->cache.emplace(key, impl_->render(rendered)).first;
-  return *it->second;
-}
+std::unique_ptr<GlyphSet> FontEngine::render(const Font& font) { return impl_->render(font); }
 
 std::string FontEngine::resolveFamily(const std::string& name) {
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard lock(mutex_);
   return impl_->match(name, kRegular).family;
 }
 

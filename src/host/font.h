@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/color.h"
@@ -81,8 +84,14 @@ class FontEngine {
 
  private:
   FontEngine();
-  struct Impl;
+  // The platform's own rendering of a font whose height is already within kMaxCellHeight;
+  // called with mutex_ held.
+  std::unique_ptr<GlyphSet> render(const Font& font);
+
+  struct Impl;  // the platform's font machinery
   std::unique_ptr<Impl> impl_;
+  std::mutex mutex_;
+  std::map<std::tuple<std::string, int, int>, std::unique_ptr<GlyphSet>> cache_;
 };
 
 }  // namespace veltra

@@ -4,9 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <map>
-#include <mutex>
-#include <tuple>
 
 #include "host/cp437.h"
 #include "host/error.h"
@@ -19,10 +16,6 @@ namespace {
 
 // The widest cell a glyph may claim.
 constexpr int kMaxAdvance = 4096;
-
-int renderedHeight(int height) {
-  return std::clamp(height, -FontEngine::kMaxCellHeight, FontEngine::kMaxCellHeight);
-}
 
 // The raster's own faces: the terminal faces are OEM (code page 437) fonts.
 BYTE charsetFor(const Font& font) {
@@ -133,8 +126,6 @@ void takeCoverage(Glyph& g, const Scratch& s, int cellHeight) {
 }  // namespace
 
 struct FontEngine::Impl {
-  std::mutex mutex;
-  std::map<std::tuple<std::string, int, int>, std::unique_ptr<GlyphSet>> cache;
 
   std::unique_ptr<GlyphSet> render(const Font& font) {
     auto set = std::make_unique<GlyphSet>();
@@ -181,29 +172,16 @@ struct FontEngine::Impl {
   }
 };
 
-FontEngine& FontEngine::instance() {
-  static FontEngine engine;
-  return engine;
-}
-
 // GDI finds the faces itself: there are no font rules to load.
 void FontEngine::setRulesFile(const std::string&) {}
 
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
-const GlyphSet& FontEngine::glyphs(const Font& font) {
-  std::lock_guard lock(impl_->mutex);
-  Font rendered = font;
-  rendered.height = renderedHeight(font.height);
-  auto key = std::make_tuple(rendered.name, rendered.height, static_cast<int>(rendered.style & kBoldItalic));
-  auto it = impl_->cache.find(key);
-  if (it == impl_->cache.end()) it = impl_->cache.emplace(key, impl_->render(rendered)).first;
-  return *it->second;
-}
+std::unique_ptr<GlyphSet> FontEngine::render(const Font& font) { return impl_->render(font); }
 
 std::string FontEngine::resolveFamily(const std::string& name) {
-  std::lock_guard lock(impl_->mutex);
+  std::lock_guard lock(mutex_);
   Font font;
   font.name = name;
   font.height = -13;
