@@ -30,7 +30,7 @@ void BM_InputWatchPassingMessage(benchmark::State& st) {
   SilentWindow window;
   NullMediaPlayer player;
   TForm1 form(Host{window, clock, player}, "/nonexistent/");
-  form.state.startCursor = {960, 540};
+  form.inputWatch.startCursor = {960, 540};
   // The last one is a repaint.
   const Message messages[] = {
       {msg::kTimer, 0}, {msg::kMouseMove, msg::pointParam(963, 537)}, {msg::kLButtonUp, 0}, {0x000F, 0}};

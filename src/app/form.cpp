@@ -114,7 +114,7 @@ void TForm1::findWidestGlyph() {
 
 void TForm1::FormShow() {
   if (state.configMode) return;
-  state.startCursor = host_.window.cursorPos();
+  inputWatch.startCursor = host_.window.cursorPos();
   // The host installs the message hook (deactivateScrSaver) once the window is shown.
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/input_watch.h"
 #include "app/message.h"
+#include "app/music_playlist.h"
 #include "dialog/dialog_controls.h"
 #include "host/bitmap.h"
 #include "host/error.h"
@@ -136,6 +138,10 @@ class TForm1 {
 
   // --- What the handlers work on.
   FieldState state;
+  // The running saver's start position and the messages that end it.
+  InputWatch inputWatch;
+  // Where the music list stands and the search for its next playable track.
+  MusicPlaylist music;
   // Finds and loads the slide show's next picture off the UI thread.
   PictureSearch pictureSearch;
   // Draws the code rain's cells (a cache of what the back buffer shows, not program state).

@@ -1,4 +1,6 @@
 // The input watch of the running saver and the "SYSTEM FAILED" exit.
+#include "app/input_watch.h"
+
 #include <cstdint>
 
 #include "app/form.h"
@@ -21,10 +23,12 @@ bool movedTooFar(uint32_t lParam, Point start) {
   return dx > kMoveTolerance || dx < -kMoveTolerance || dy > kMoveTolerance || dy < -kMoveTolerance;
 }
 
-bool endsSaver(const Message& m, Point start) {
-  switch (m.id) {
+}  // namespace
+
+bool InputWatch::endsSaver(const Message& message) const {
+  switch (message.id) {
     case msg::kMouseMove:
-      return movedTooFar(m.lParam, start);
+      return movedTooFar(message.lParam, startCursor);
     case msg::kKeyDown:
     case msg::kKeyUp:
     case msg::kSysKeyDown:
@@ -40,6 +44,8 @@ bool endsSaver(const Message& m, Point start) {
       return false;
   }
 }
+
+namespace {
 
 // Paints the box straight onto the window, holds it a second, then closes the window.
 void exitSequence(TForm1& form) {
@@ -74,7 +80,7 @@ void exitSequence(TForm1& form) {
 
 void TForm1::deactivateScrSaver(const Message& message) {
   if (state.musicEnabled) checkMusicEnd();
-  if (endsSaver(message, state.startCursor)) exitSequence(*this);
+  if (inputWatch.endsSaver(message)) exitSequence(*this);
 }
 
 }  // namespace veltra

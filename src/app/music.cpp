@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "app/form.h"
+#include "app/music_playlist.h"
+#include "host/error.h"
 #include "settings/path_list.h"
 
 namespace veltra {
@@ -32,44 +34,39 @@ bool startTrack(MediaPlayer& player, const std::string& path) {
   return true;
 }
 
+}  // namespace
+
 // The search for a playable track: opens the entry after musicIndex, around the list, until
 // one opens or the pass has no tries left. When nothing is left the music stops and
 // musicIndex rests on the marker.
-void openNextTrack(FieldState& s, MediaPlayer& player) {
-  const size_t count = trackCount(s.musicBox);
-  size_t index = s.musicIndex;
-  while (s.musicTriesLeft > 0) {
-    --s.musicTriesLeft;
+void MusicPlaylist::openNextTrack(const std::vector<std::string>& musicBox, MediaPlayer& player) {
+  const size_t count = trackCount(musicBox);
+  size_t index = musicIndex;
+  while (triesLeft_ > 0) {
+    --triesLeft_;
     index = index + 1 >= count ? 0 : index + 1;
-    if (startTrack(player, s.musicBox[index])) {
-      s.musicIndex = static_cast<uint16_t>(index);
+    if (startTrack(player, musicBox[index])) {
+      musicIndex = static_cast<uint16_t>(index);
       return;
     }
   }
-  s.musicIndex = static_cast<uint16_t>(count);
-  s.musicStopped = true;
+  musicIndex = static_cast<uint16_t>(count);
+  stopped_ = true;
 }
 
-}  // namespace
-
-// Starts the list at its first entry. The marker is never taken for a track, even should a
-// file of that name exist.
-void TForm1::startMusic() {
-  FieldState& s = state;
-  const size_t count = trackCount(s.musicBox);
-  s.musicStopped = false;
-  s.musicTriesLeft = count;
-  s.musicIndex = static_cast<uint16_t>(count == 0 ? 0 : count - 1);  // the entry before the first
-  openNextTrack(s, host_.player);
+// The marker is never taken for a track, even should a file of that name exist.
+void MusicPlaylist::start(const std::vector<std::string>& musicBox, MediaPlayer& player) {
+  const size_t count = trackCount(musicBox);
+  stopped_ = false;
+  triesLeft_ = count;
+  musicIndex = static_cast<uint16_t>(count == 0 ? 0 : count - 1);  // the entry before the first
+  openNextTrack(musicBox, player);
 }
 
-// Runs for every message the saver takes from its queue: a few queries to the player, and
-// more only when the track has played to its end or could not be played.
-void TForm1::checkMusicEnd() {
-  FieldState& s = state;
-  MediaPlayer& player = host_.player;
-  if (s.musicStopped || !s.musicEnabled) return;
-  if (player.openFailed()) return openNextTrack(s, player);
+// A few queries to the player per message, and more only when the track has ended.
+void MusicPlaylist::checkEnd(const std::vector<std::string>& musicBox, MediaPlayer& player) {
+  if (stopped_) return;
+  if (player.openFailed()) return openNextTrack(musicBox, player);
   // With no track open nothing can end, and asking for the length would fail every time.
   if (!player.isOpen()) return;
   if (player.position() != player.length()) return;
@@ -77,8 +74,15 @@ void TForm1::checkMusicEnd() {
 
   // The next entry that plays, after the last one the first; a single track comes round
   // to itself. One pass at most: when nothing is left to play, the music stops.
-  s.musicTriesLeft = trackCount(s.musicBox);
-  openNextTrack(s, player);
+  triesLeft_ = trackCount(musicBox);
+  openNextTrack(musicBox, player);
+}
+
+// Starts the list at its first entry.
+void TForm1::startMusic() { music.start(state.musicBox, host_.player); }
+
+void TForm1::checkMusicEnd() {
+  if (state.musicEnabled) music.checkEnd(state.musicBox, host_.player);
 }
 
 }  // namespace veltra

@@ -110,11 +110,8 @@ struct FieldState : StoredSettings {
   int32_t restartCount = 0;
   uint16_t scrollOffset = 0;
 
-  // --- Where the lists stand.
+  // --- Where the picture list stands.
   uint16_t pictureIndex = 0;
-  uint16_t musicIndex = 0;
-  bool musicStopped = false;  // a pass over the music list found nothing left to play
-  size_t musicTriesLeft = 0;  // entries the current search for a playable track may still try
 
   // --- End-of-show message.
   uint8_t messagePos = 0;
@@ -124,7 +121,6 @@ struct FieldState : StoredSettings {
 
   // --- Start-up and exit.
   std::string programDir;  // with its trailing separator
-  Point startCursor;
 
   Random random;
 };

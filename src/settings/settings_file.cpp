@@ -293,7 +293,7 @@ void TForm1::rewriteSettings() {
   if (state.configMode || !settingsFileRead) return;
   const std::string path = settingsPath();
   const std::string onDisk = readSettingsFile(path);
-  const RewriteLists lists{state.musicBox, state.musicIndex, state.musicEnabled, state.picturesBox,
+  const RewriteLists lists{state.musicBox, music.musicIndex, state.musicEnabled, state.picturesBox,
                            state.pictureIndex};
   // Damaged on disk since it was read (by another program): left as it is, too.
   if (const std::optional<std::string> text = rewriteSettingsText(onDisk, lists))

@@ -30,7 +30,7 @@ TEST(FormStart, SaverBranchPreparesTheFullScreenWindowAndTheState) {
   EXPECT_EQ(s.intensity, 2);  // the density as set
   EXPECT_EQ(s.lengthFactor, 3);
   EXPECT_EQ(s.speed, 4);
-  EXPECT_EQ(s.startCursor, f.window.cursor);
+  EXPECT_EQ(f.form->inputWatch.startCursor, f.window.cursor);
   // A fixed-pitch font: no code is wider than code 0.
   EXPECT_EQ(s.widestGlyph, 0);
   EXPECT_TRUE(f.form->dopTimer.enabled());

@@ -140,13 +140,13 @@ TEST(InputWatch, SmallMovesNeverAddUpWhileTheyStayNearTheStart) {
 
 TEST(InputWatch, PointerHalvesAreReadAsUnsigned16BitNumbers) {
   WatchFixture f;
-  f.form->state.startCursor = {2, 0};
+  f.form->inputWatch.startCursor = {2, 0};
   // A pointer at x = -1 arrives as 65535 in the low half: far from 2.
   f.moveTo(-1, 0);
   EXPECT_EQ(f.exits(), 1);
 
   WatchFixture g;
-  g.form->state.startCursor = {65533, 65535};
+  g.form->inputWatch.startCursor = {65533, 65535};
   g.moveTo(-1, -1);  // 65535, 65535: within 5 of the start
   EXPECT_EQ(g.exits(), 0);
 }

@@ -194,7 +194,7 @@ TEST_F(MusicTest, StartBeginsWithTheFirstEntryThatPlays) {
   EXPECT_EQ(player.attempts, Lines{track(0)});
   runFor(3 * kFrameMs);
   EXPECT_EQ(openedTracks(), std::vector<int>{2});
-  EXPECT_EQ(fx.form->state.musicIndex, 2);
+  EXPECT_EQ(fx.form->music.musicIndex, 2);
 }
 
 // However many files cannot be played, a message opens at most one of them, and the track
@@ -213,7 +213,7 @@ TEST_F(MusicTest, EachMessageOpensAtMostOneFile) {
     attempts = player.attempts.size();
   }
   EXPECT_EQ(openedTracks(), (std::vector<int>{kBad, kBad}));
-  EXPECT_EQ(fx.form->state.musicIndex, kBad);
+  EXPECT_EQ(fx.form->music.musicIndex, kBad);
   EXPECT_EQ(player.attempts.size(), 2u * (kBad + 1));
 }
 
@@ -265,7 +265,7 @@ TEST_F(MusicTest, NothingPlayableAtStartLeavesTheMusicOffWithoutErrors) {
   EXPECT_EQ(player.opened, Lines{});
   EXPECT_EQ(player.attempts, (Lines{track(0), track(1)}));
   EXPECT_EQ(fx.window.errorBoxes, Lines{});
-  EXPECT_EQ(fx.form->state.musicIndex, 2) << "rests on the marker";
+  EXPECT_EQ(fx.form->music.musicIndex, 2) << "rests on the marker";
   fx.form->Close();
   EXPECT_EQ(musicSection(), (Lines{track(0), track(1), "endMusic"}));
 }
@@ -299,7 +299,7 @@ TEST_F(MusicTest, NextRunResumesWithTheTrackPlayingAtExit) {
   TForm1 run2(Host{fx.window, fx.clock, next}, fx.dir.dir());
   run2.guarded([&] { run2.FormCreate(true); });
   EXPECT_EQ(next.opened, Lines{track(2)});
-  EXPECT_EQ(run2.state.musicIndex, 0);
+  EXPECT_EQ(run2.music.musicIndex, 0);
 }
 
 TEST_F(MusicTest, MusicOffOpensNothing) {

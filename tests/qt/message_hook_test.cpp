@@ -30,7 +30,7 @@ struct HookFixture : test::FormFixture {
   HookFixture() {
     saverWindow.attach(form->windowSurface(), messages);
     start(true);
-    form->state.startCursor = {100, 100};
+    form->inputWatch.startCursor = {100, 100};
     saverWindow.saverMode = true;
     saverWindow.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     saverWindow.setGeometry(0, 0, 400, 300);
@@ -185,19 +185,19 @@ TEST(MessageHook, NothingPassesWhileAModalBoxIsOpen) {
 
 TEST(MessageHook, WithoutAScreenPositionTheFirstPointerEventIsTheStart) {
   HookFixture f;
-  f.hook.takeStartFromFirstPointerEvent([&f](Point p) { f.form->state.startCursor = p; });
+  f.hook.takeStartFromFirstPointerEvent([&f](Point p) { f.form->inputWatch.startCursor = p; });
   QEnterEvent enter({10, 10}, {10, 10}, {400, 300});
   QCoreApplication::sendEvent(f.handle(), &enter);
-  EXPECT_EQ(f.form->state.startCursor, (Point{400, 300}));
+  EXPECT_EQ(f.form->inputWatch.startCursor, (Point{400, 300}));
   QTest::mouseMove(f.handle(), {105, 105});  // window at 0,0: screen (105, 105), far from 400,300
   EXPECT_EQ(f.exits(), 1);
 
   HookFixture g;
-  g.hook.takeStartFromFirstPointerEvent([&g](Point p) { g.form->state.startCursor = p; });
+  g.hook.takeStartFromFirstPointerEvent([&g](Point p) { g.form->inputWatch.startCursor = p; });
   QTest::mouseMove(g.handle(), {300, 200});
   QTest::mouseMove(g.handle(), {305, 195});
   EXPECT_EQ(g.exits(), 0);
-  EXPECT_EQ(g.form->state.startCursor, (Point{300, 200}));
+  EXPECT_EQ(g.form->inputWatch.startCursor, (Point{300, 200}));
   QTest::mouseMove(g.handle(), {294, 200});
   EXPECT_EQ(g.exits(), 1);
 }

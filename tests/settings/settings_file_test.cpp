@@ -409,7 +409,7 @@ TEST(SettingsFile, SaverExitRewritesTheListsRotated) {
   const Lines head = {"0 0 1", "Lucida Console  ", "0 1", "255 255 255", "0 128 0", "0 0 0", "2 2 2"};
   f.dir.write("VeltraTarnith.dat", f.fileWith(head));
   f.form->loadSettings();
-  f.form->state.musicIndex = 2;
+  f.form->music.musicIndex = 2;
   f.form->state.pictureIndex = 3;
   f.form->FormClose();
   const Lines m = f.music, p = f.pictures;

@@ -74,7 +74,7 @@ extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, cha
   form.guarded([&] { form.FormShow(); });
   MessageHook hook(messages, window.mainWindow());
   if (QGuiApplication::platformName().startsWith("wayland"))
-    hook.takeStartFromFirstPointerEvent([&form](Point at) { form.state.startCursor = at; });
+    hook.takeStartFromFirstPointerEvent([&form](Point at) { form.inputWatch.startCursor = at; });
   // Under a daemon, input, locking and the cursor are the daemon's.
   if (saver && !embedded) {
     messages.setMode(FormMessages::Mode::InputWatch);

@@ -129,7 +129,7 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
   if (!watchInput) lead = std::make_unique<SaverLead>(form, timers);
 
   // The compositor tells the pointer's position only once it meets a surface of ours.
-  display->onFirstPointer = [&form](Point at) { form.state.startCursor = at; };
+  display->onFirstPointer = [&form](Point at) { form.inputWatch.startCursor = at; };
   form.guarded([&] { form.FormCreate(true); });
   form.guarded([&] { form.FormShow(); });
   messages.setMode(watchInput ? FormMessages::Mode::InputWatch : FormMessages::Mode::MusicOnly);
