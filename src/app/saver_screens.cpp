@@ -14,21 +14,16 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
   FieldState& s = state;
   const FieldState& p = primary.state;
   follower = true;
-  // The primary's settings as it runs with them.
-  s.autoFontSize = p.autoFontSize;
-  s.headColor = p.headColor;
-  s.fontColor = p.fontColor;
-  s.backColor = p.backColor;
-  s.intensity = p.intensity;
-  s.lengthFactor = p.lengthFactor;
-  s.speed = p.speed;
-  const Font& font = p.fieldFont;
-  s.fieldFont.name = font.name;
-  s.fieldFont.height = font.height;
-  s.fieldFont.style = font.style;
-  // The slide show and the music belong to the main screen.
+  // The primary's settings as it runs with them, but the slide show and the music (and so
+  // their lists) belong to the main screen.
+  static_cast<StoredSettings&>(s) = p;
   s.slideShowMode = false;
   s.musicEnabled = false;
+  s.musicBox.clear();
+  s.picturesBox.clear();
+  s.musicCount = 0;
+  s.pictureCount = 0;
+  s.fieldFont = p.fieldFont;
 
   const auto now = static_cast<uint64_t>(host_.timers.nowMs());
   s.random.seed = static_cast<uint32_t>(now ^ (now >> 32)) + screenNumber * kSeedSpread;
