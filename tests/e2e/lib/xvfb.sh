@@ -9,6 +9,7 @@
 #   wait_exit SECONDS             # until it ends; fails on timeout; sets $PROGRAM_RC
 #   pixel X Y                     # "r g b" of the screen pixel at X,Y
 #   check COND MESSAGE            # fails the script with MESSAGE unless COND holds
+#   wait_for_rect X Y W H R G B SECONDS WHAT  # until the rectangle shows that colour (within 12)
 set -euo pipefail
 
 E2E_PIDS=()
@@ -166,4 +167,27 @@ top_level_windows_of() {
 colour_pixels() {
   import -window root -crop "$1" -depth 8 png:- 2>/dev/null | convert - -format %c histogram:info:- |
     awk -v c="$2,$3,$4" '{ gsub(/ /, "") } index($0, "(" c ")") { split($0, n, ":"); s += n[1] } END { print s + 0 }'
+}
+
+near() {  # near "r g b" R G B: every channel within 12
+  local r g b
+  read -r r g b <<<"$1"
+  (( ${r:-999} - $2 < 13 && $2 - ${r:-999} < 13 && ${g:-999} - $3 < 13 && $3 - ${g:-999} < 13 &&
+     ${b:-999} - $4 < 13 && $4 - ${b:-999} < 13 ))
+}
+
+# Waits until every pixel of the rectangle W x H at X,Y is near R G B; fails after SECONDS.
+wait_for_rect() {
+  local x=$1 y=$2 w=$3 h=$4 r=$5 g=$6 b=$7 seconds=$8 what=$9 deadline=$((SECONDS + $8)) colours
+  while :; do
+    screenshot "$E2E_TMP/shot.png"
+    colours=$(convert "$E2E_TMP/shot.png" -crop "${w}x${h}+${x}+${y}" -depth 8 -format %c histogram:info:- |
+      sed -E 's/^ *[0-9]+: \(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/')
+    local all=1 line
+    while read -r line; do near "$line" "$r" "$g" "$b" || all=0; done <<<"$colours"
+    ((all)) && return 0
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program ended while waiting for $what"
+    ((SECONDS < deadline)) || fail "$what did not show within ${seconds}s: $(echo $colours | head -c 300)"
+    sleep 0.2
+  done
 }
