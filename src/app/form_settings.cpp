@@ -65,7 +65,7 @@ SettingsReport TForm1::useSettings(std::string_view bytes) {
   return report;
 }
 
-void TForm1::saveSettings() { writeSettingsFile(settingsPath(), formatSettings(dialogSnapshot())); }
+void TForm1::saveSettings() { dialogSide.saveSettings(dialog.dialogSnapshot()); }
 
 void TForm1::rewriteSettings() {
   // Lists not read whole in this run would be written short, and a damaged file would take

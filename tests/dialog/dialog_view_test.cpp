@@ -31,7 +31,7 @@ struct ViewFixture {
 
   ViewFixture() {
     window.setFixedSize(632, 446);
-    view = std::make_unique<DialogView>(*f.form, &window, &f.services);
+    view = std::make_unique<DialogView>(f.d, &window, &f.services);
   }
   template <typename T = QWidget>
   T* widget(const char* name) {
@@ -246,23 +246,23 @@ TEST(DialogView, SliderStepsRedrawAndTheSpeedBarDoesNot) {
   ViewFixture v;
   v.openAndShow();
   auto* bar = v.widget<QSlider>("dopIntensivityBar");
-  uint32_t seed = v.f.s.random.seed;
+  uint32_t seed = v.f.d.preview.random.seed;
   QTest::keyClick(bar, Qt::Key_Right);
   EXPECT_EQ(v.f.d.dopIntensivityBar.position(), 1);
-  EXPECT_NE(v.f.s.random.seed, seed);
+  EXPECT_NE(v.f.d.preview.random.seed, seed);
   // A drag reports every step it passes.
-  seed = v.f.s.random.seed;
+  seed = v.f.d.preview.random.seed;
   bar->setSliderDown(true);
   bar->setSliderPosition(3);
   bar->setSliderPosition(4);
   bar->setSliderDown(false);
   EXPECT_EQ(v.f.d.dopIntensivityBar.position(), 4);
-  EXPECT_NE(v.f.s.random.seed, seed);
+  EXPECT_NE(v.f.d.preview.random.seed, seed);
 
-  seed = v.f.s.random.seed;
+  seed = v.f.d.preview.random.seed;
   QTest::keyClick(v.widget("dopSpeedBar"), Qt::Key_Right);
   EXPECT_EQ(v.f.d.dopSpeedBar.position(), 1);
-  EXPECT_EQ(v.f.s.random.seed, seed);
+  EXPECT_EQ(v.f.d.preview.random.seed, seed);
 }
 
 TEST(DialogView, AboutPictureHighlightsUnderThePointer) {

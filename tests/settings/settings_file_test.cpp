@@ -376,8 +376,8 @@ TEST(SettingsFile, SaveWritesTheDialogsValues) {
   f.dir.write("VeltraTarnith.dat", f.fileWith(kHead));
   f.form->loadSettings();
   f.form->fillDialogControls();  // SAVE reads the dialog's controls, loaded from the file
-  FieldState& s = f.form->state;
-  s.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0};
+  Settings& s = f.form->dialogSettings;
+  f.form->dialog.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0};
   s.musicBox.erase(s.musicBox.begin());
   s.musicCount -= 1;
   f.form->saveSettings();
@@ -553,7 +553,7 @@ TEST(SettingsFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   FormFixture f;
   f.form->writeDefaultSettings();
   f.form->loadSettings();
-  FieldState& s = f.form->state;
+  Settings& s = f.form->dialogSettings;  // what SAVE writes
   // About 100 KB of list: more than either limit below lets through.
   s.picturesBox.assign(2000, f.dir.dir() + std::string(40, 'p') + ".jpg");
   s.picturesBox.push_back("endPictures");
@@ -577,9 +577,9 @@ TEST(SettingsFile, AFullDiskLeavesTheOldFileWhole) {
   TForm1 form(Host{f.window, f.clock, f.player}, disk.string() + "/");
   form.writeDefaultSettings();
   form.loadSettings();
-  form.state.musicBox.assign(1000, std::string(60, 'm'));
-  form.state.musicBox.push_back("endMusic");
-  form.state.musicCount = 1000;
+  form.dialogSettings.musicBox.assign(1000, std::string(60, 'm'));
+  form.dialogSettings.musicBox.push_back("endMusic");
+  form.dialogSettings.musicCount = 1000;
   form.guarded([&] { form.saveSettings(); });
   EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"});
   EXPECT_EQ(readFile(disk / "VeltraTarnith.dat"), defaultSettingsText());

@@ -1,10 +1,12 @@
 // The settings dialog: filling the controls at start-up and every handler of its controls.
+#include "dialog/dialog_model.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <initializer_list>
 #include <string>
 
-#include "app/form.h"
 #include "dialog/builtin_pictures.h"
 #include "settings/settings_file.h"
 
@@ -93,15 +95,33 @@ void clearList(PlayList list) {
 
 }  // namespace
 
+DialogModel::DialogModel(Settings& settings, DialogHost& host) : settings_(settings), host_(host) {
+  veltraScreenRadio.onClick([this] { veltraScreenRadioClick(); });
+  veltraShowRadio.onClick([this] { veltraShowRadioClick(); });
+  solid.onClick([this] { solidClick(); });
+  muzon.onClick([this] { muzonClick(); });
+  dopIntensivityBar.onChange([this] { dopIntensivityBarChange(); });
+  dopXtensivityBar.onChange([this] { dopXtensivityBarChange(); });
+  autoFontBox.onClick([this] { autoFontBoxClick(); });
+}
+
+void DialogModel::guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    host_.errorBox(e.what());
+  }
+}
+
 // --- Start-up.
 
-void TForm1::fillDialogControls() {
-  FieldState& s = state;
-  DialogControls& d = dialog;
+void DialogModel::fillDialogControls() {
+  Settings& s = settings_;
+  DialogControls& d = *this;
+  // The preview drawn while the controls are filled uses the font dialog's height as loaded.
+  fontDialogFont.height = s.fontDialogHeight;
   // The hidden picture the preview samples; nothing replaces it in the dialog.
-  drawSamplePhoto(s.image1.picture);
-  s.image1.width = s.image1.picture.width();
-  s.image1.height = s.image1.picture.height();
+  drawSamplePhoto(samplePhoto);
 
   showNames(s.picturesBox, kPicturesMarker, d.visPicturesBox);
   showNames(s.musicBox, kMusicMarker, d.visMusicBox);
@@ -123,8 +143,8 @@ void TForm1::fillDialogControls() {
   d.dopXtensivityBar.setPosition(s.lengthFactor - 1);
   d.dopSpeedBar.setPosition(s.speed - 1);
 
-  s.fontDialogFont = s.fieldFont;
-  s.fontDialogFont.height = std::abs(s.fieldFont.height);
+  fontDialogFont = s.font;
+  fontDialogFont.height = std::abs(s.font.height);
 
   d.firstSymbColorShape.fill = s.headColor;
   d.fontColorShape.fill = s.fontColor;
@@ -144,31 +164,31 @@ void TForm1::fillDialogControls() {
 
 // --- Mode, solid, sliders.
 
-void TForm1::veltraScreenRadioClick() {
-  DialogControls& d = dialog;
+void DialogModel::veltraScreenRadioClick() {
+  DialogControls& d = *this;
   d.veltraShowRadio.setChecked(false);
   d.solid.setChecked(false);
   setEnabled(false, {&d.visPicturesBox, &d.solid, &d.filesButton, &d.fileDeleteButton, &d.fileClearButton});
   customization();
 }
 
-void TForm1::veltraShowRadioClick() {
-  DialogControls& d = dialog;
+void DialogModel::veltraShowRadioClick() {
+  DialogControls& d = *this;
   d.veltraShowRadio.setChecked(true);
   // The solid setting as loaded: switching back restores it, whatever the box showed.
-  if (state.solidMode) d.solid.setChecked(true);
+  if (settings_.solidMode) d.solid.setChecked(true);
   setEnabled(true, {&d.visPicturesBox, &d.solid, &d.filesButton, &d.fileDeleteButton, &d.fileClearButton});
   customization();
 }
 
-void TForm1::solidClick() { customization(); }
-void TForm1::dopIntensivityBarChange() { customization(); }
-void TForm1::dopXtensivityBarChange() { customization(); }
+void DialogModel::solidClick() { customization(); }
+void DialogModel::dopIntensivityBarChange() { customization(); }
+void DialogModel::dopXtensivityBarChange() { customization(); }
 
 // Inverts the music controls on every change of the box, so they stay enabled exactly
 // while it is ticked.
-void TForm1::muzonClick() {
-  DialogControls& d = dialog;
+void DialogModel::muzonClick() {
+  DialogControls& d = *this;
   for (Control* c : std::initializer_list<Control*>{&d.visMusicBox, &d.muzonFileButton, &d.muzonDeleteButton,
                                                     &d.muzonClearButton})
     c->enabled = !c->enabled;
@@ -176,132 +196,118 @@ void TForm1::muzonClick() {
 
 // --- Font.
 
-void TForm1::fontButtonClick() {
-  Font chosen = state.fontDialogFont;
-  if (!dialog.services->executeFontDialog(chosen)) return;
-  state.fontDialogFont = chosen;
-  state.fieldFont = chosen;
-  if (!state.autoFontSize) state.fieldFont.height = std::abs(state.fieldFont.height);
+void DialogModel::fontButtonClick() {
+  Font chosen = fontDialogFont;
+  if (!services->executeFontDialog(chosen)) return;
+  fontDialogFont = chosen;
+  settings_.font = chosen;
+  if (!settings_.autoFontSize) settings_.font.height = std::abs(settings_.font.height);
   customization();
 }
 
 // The redraw comes with the phase timer's next tick.
-void TForm1::autoFontBoxClick() {
-  state.autoFontSize = !state.autoFontSize;
-  dopTimer.setEnabled(true);
+void DialogModel::autoFontBoxClick() {
+  settings_.autoFontSize = !settings_.autoFontSize;
+  host_.redrawPreviewSoon();
 }
 
 // --- Colours: one colour dialog shared by the three swatches.
 
-namespace {
-void pickColor(TForm1& form, Shape& swatch) {
-  Color color = form.state.fontColor;
-  if (!form.dialog.services->executeColorDialog(color)) return;
-  form.state.fontColor = color;
+void DialogModel::pickColor(Shape& swatch) {
+  Color color = settings_.fontColor;
+  if (!services->executeColorDialog(color)) return;
+  settings_.fontColor = color;
   swatch.fill = color;
-  form.customization();
+  customization();
 }
-}  // namespace
 
-void TForm1::firstSymbColorShapeMouseUp() { pickColor(*this, dialog.firstSymbColorShape); }
-void TForm1::fontColorShapeMouseUp() { pickColor(*this, dialog.fontColorShape); }
-void TForm1::backColorShapeMouseUp() { pickColor(*this, dialog.backColorShape); }
+void DialogModel::firstSymbColorShapeMouseUp() { pickColor(firstSymbColorShape); }
+void DialogModel::fontColorShapeMouseUp() { pickColor(fontColorShape); }
+void DialogModel::backColorShapeMouseUp() { pickColor(backColorShape); }
 
 // --- The two lists.
 
 namespace {
-void addFromDialog(TForm1& form, FileDialogKind kind, FileDialogState& dialog, PlayList list) {
-  form.dialog.services->executeOpenDialog(kind, dialog);
+PlayList picturesOf(Settings& s, DialogControls& d) {
+  return {s.picturesBox, d.visPicturesBox, s.pictureCount, kPicturesMarker};
+}
+PlayList musicOf(Settings& s, DialogControls& d) {
+  return {s.musicBox, d.visMusicBox, s.musicCount, kMusicMarker};
+}
+}  // namespace
+
+void DialogModel::addFromDialog(FileDialogKind kind, FileDialogState& dialog, bool pictures) {
+  services->executeOpenDialog(kind, dialog);
   if (!dialog.fileName.empty()) {
-    const size_t left = appendFiles(list, dialog.files);
+    const size_t left =
+        appendFiles(pictures ? picturesOf(settings_, *this) : musicOf(settings_, *this), dialog.files);
     if (left > 0)
-      form.host().window.informationBox("A list holds at most " + std::to_string(kMaxListEntries) +
-                                        " files: " + std::to_string(left) +
-                                        " of the chosen files were not added.");
+      host_.informationBox("A list holds at most " + std::to_string(kMaxListEntries) +
+                           " files: " + std::to_string(left) + " of the chosen files were not added.");
   }
   // A dialog cancelled next time then adds nothing.
   dialog.fileName.clear();
 }
-}  // namespace
 
-void TForm1::filesButtonClick() {
-  addFromDialog(*this, FileDialogKind::Pictures, dialog.OpenPictureDialog1,
-                {state.picturesBox, dialog.visPicturesBox, state.pictureCount, kPicturesMarker});
-}
+void DialogModel::filesButtonClick() { addFromDialog(FileDialogKind::Pictures, OpenPictureDialog1, true); }
+void DialogModel::muzonFileButtonClick() { addFromDialog(FileDialogKind::Music, OpenDialog1, false); }
+void DialogModel::fileDeleteButtonClick() { deleteSelected(picturesOf(settings_, *this)); }
+void DialogModel::muzonDeleteButtonClick() { deleteSelected(musicOf(settings_, *this)); }
+void DialogModel::fileClearButtonClick() { clearList(picturesOf(settings_, *this)); }
+void DialogModel::muzonClearButtonClick() { clearList(musicOf(settings_, *this)); }
 
-void TForm1::muzonFileButtonClick() {
-  addFromDialog(*this, FileDialogKind::Music, dialog.OpenDialog1,
-                {state.musicBox, dialog.visMusicBox, state.musicCount, kMusicMarker});
-}
-
-void TForm1::fileDeleteButtonClick() {
-  deleteSelected({state.picturesBox, dialog.visPicturesBox, state.pictureCount, kPicturesMarker});
-}
-
-void TForm1::muzonDeleteButtonClick() {
-  deleteSelected({state.musicBox, dialog.visMusicBox, state.musicCount, kMusicMarker});
-}
-
-void TForm1::fileClearButtonClick() {
-  clearList({state.picturesBox, dialog.visPicturesBox, state.pictureCount, kPicturesMarker});
-}
-
-void TForm1::muzonClearButtonClick() {
-  clearList({state.musicBox, dialog.visMusicBox, state.musicCount, kMusicMarker});
-}
-
-void TForm1::visPicturesBoxKeyPress(char key) {
+void DialogModel::visPicturesBoxKeyPress(char key) {
   if (key == '\b') fileDeleteButtonClick();
 }
 
-void TForm1::visMusicBoxKeyPress(char key) {
+void DialogModel::visMusicBoxKeyPress(char key) {
   if (key == '\b') muzonDeleteButtonClick();
 }
 
 // --- SAVE and DEFAULT.
 
-void TForm1::applyButtonClick() { saveSettings(); }
+void DialogModel::applyButtonClick() { host_.saveSettings(dialogSnapshot()); }
 
 // The controls as the default settings file sets them; the lists and the solid box stay.
-void TForm1::defaultButtonClick() {
-  DialogControls& d = dialog;
+void DialogModel::defaultButtonClick() {
+  DialogControls& d = *this;
   const Settings defaults = defaultSettings();
   (defaults.slideShowMode ? d.veltraShowRadio : d.veltraScreenRadio).setChecked(true);
   d.muzon.setChecked(defaults.musicEnabled);
   d.dopIntensivityBar.setPosition(defaults.intensity - 1);
   d.dopXtensivityBar.setPosition(defaults.lengthFactor - 1);
   d.dopSpeedBar.setPosition(defaults.speed - 1);
-  state.fontDialogFont.name = defaults.font.name;
-  state.fontDialogFont.height = defaults.font.height;
-  state.fontDialogFont.style = defaults.font.style;
-  state.fieldFont = state.fontDialogFont;
+  fontDialogFont.name = defaults.font.name;
+  fontDialogFont.height = defaults.font.height;
+  fontDialogFont.style = defaults.font.style;
+  settings_.font = fontDialogFont;
   d.firstSymbColorShape.fill = defaults.headColor;
   d.fontColorShape.fill = defaults.fontColor;
   d.backColorShape.fill = defaults.backColor;
   d.autoFontBox.setChecked(defaults.autoFontSize);
-  state.autoFontSize = defaults.autoFontSize;
+  settings_.autoFontSize = defaults.autoFontSize;
   customization();
 }
 
 // --- The about picture.
 
-void TForm1::aboutImage1MouseMove() {
-  dialog.aboutImage1.visible = false;
-  dialog.aboutImage2.visible = true;
+void DialogModel::aboutImage1MouseMove() {
+  aboutImage1.visible = false;
+  aboutImage2.visible = true;
 }
 
-void TForm1::FormMouseMove() {
-  if (!dialog.aboutImage2.visible) return;
-  dialog.aboutImage1.visible = true;
-  dialog.aboutImage2.visible = false;
+void DialogModel::FormMouseMove() {
+  if (!aboutImage2.visible) return;
+  aboutImage1.visible = true;
+  aboutImage2.visible = false;
 }
 
-void TForm1::defaultButtonMouseMove() { FormMouseMove(); }
+void DialogModel::defaultButtonMouseMove() { FormMouseMove(); }
 
-void TForm1::aboutImage2Click() {
-  dialog.aboutImage1.visible = true;
-  dialog.aboutImage2.visible = false;
-  dialog.services->showAboutBox();
+void DialogModel::aboutImage2Click() {
+  aboutImage1.visible = true;
+  aboutImage2.visible = false;
+  services->showAboutBox();
 }
 
 }  // namespace veltra
