@@ -61,7 +61,8 @@ void DialogModel::customization() {
     return random.next(kPreviewWidth / tw) * tw;
   };
   s.columnCount = static_cast<uint16_t>((density + 1) * (kPreviewWidth / h));
-  s.columns.assign(s.columnCount, PreviewColumn{});
+  // Every field of a column is set again below; the symbols keep their storage.
+  s.columns.resize(s.columnCount);
   auto fillSymbols = [&](PreviewColumn& column) {
     column.symbols.resize(size_t{column.length} + 1);
     for (uint8_t& symbol : column.symbols) symbol = static_cast<uint8_t>(random.next(256));
@@ -94,7 +95,7 @@ void DialogModel::customization() {
   } else {
     s.maxLength = static_cast<uint16_t>((length + 1) * (kFieldHeight / h));
     s.staticCount = static_cast<uint16_t>(kFieldHeight / (h * (10 / (density + 1))));
-    s.statics.assign(s.staticCount, PreviewStatic{});
+    s.statics.resize(s.staticCount);
     for (PreviewStatic& glyph : s.statics) {
       glyph.symbol = static_cast<uint8_t>(random.next(256));
       glyph.x = static_cast<uint16_t>(slotX());
