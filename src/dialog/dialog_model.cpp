@@ -14,14 +14,6 @@ namespace veltra {
 
 namespace {
 
-// One play list: the hidden full paths closed by the marker, the visible names, the count.
-struct PlayList {
-  std::vector<std::string>& box;
-  ListBox& vis;
-  int32_t& count;
-  std::string_view marker;
-};
-
 // The file-name part of a path: the text after the last separator.
 std::string fileNamePart(const std::string& path) {
 #ifdef _WIN32
@@ -40,57 +32,28 @@ void setEnabled(bool value, std::initializer_list<Control*> controls) {
   for (Control* c : controls) c->enabled = value;
 }
 
-// The names of the hidden list's entries before its marker, appended to the visible list.
-void showNames(const std::vector<std::string>& box, std::string_view marker, ListBox& vis) {
-  for (const std::string& entry : box) {
-    if (entry == marker) break;
-    vis.items.push_back(fileNamePart(entry));
-  }
+// The visible list shows the names of the hidden list's entries before its marker.
+void showNames(const PathList& list, ListBox& vis) {
+  vis.items.clear();
+  const size_t end = list.markerIndex();
+  for (size_t i = 0; i < end; ++i) vis.items.push_back(fileNamePart(list[i]));
   vis.changed();
 }
 
-// The visible list and the count rebuilt from the hidden list, up to the first marker.
-void rebuildVisible(PlayList list) {
-  list.vis.items.clear();
-  list.count = 0;
-  for (const std::string& entry : list.box) {
-    if (entry == list.marker) break;
-    list.vis.items.push_back(fileNamePart(entry));
-    ++list.count;
-  }
-  list.vis.changed();
-}
-
-// The files the dialog returned go before the marker, up to the list's capacity; returns
-// how many did not fit.
-size_t appendFiles(PlayList list, const std::vector<std::string>& files) {
-  if (list.count >= 0 && static_cast<size_t>(list.count) < list.box.size())
-    list.box.erase(list.box.begin() + list.count);
-  const size_t room = static_cast<size_t>(
-      std::max<int32_t>(0, static_cast<int32_t>(kMaxListEntries) - std::max(list.count, 0)));
-  const size_t taken = std::min(files.size(), room);
-  list.box.insert(list.box.end(), files.begin(), files.begin() + static_cast<std::ptrdiff_t>(taken));
-  list.box.emplace_back(list.marker);
-  rebuildVisible(list);
-  return files.size() - taken;
-}
-
-void deleteSelected(PlayList list) {
-  const int i = list.vis.itemIndex;
-  if (i < 0 || static_cast<size_t>(i) >= list.vis.items.size() || static_cast<size_t>(i) >= list.box.size())
-    return;
-  list.box.erase(list.box.begin() + i);
-  list.vis.items.erase(list.vis.items.begin() + i);
-  list.vis.changed();
+void deleteSelected(PathList& list, ListBox& vis) {
+  const int i = vis.itemIndex;
+  if (i < 0 || static_cast<size_t>(i) >= vis.items.size() || static_cast<size_t>(i) >= list.size()) return;
+  list.erase(static_cast<size_t>(i));
+  vis.items.erase(vis.items.begin() + i);
+  vis.changed();
   --list.count;
 }
 
-void clearList(PlayList list) {
-  list.box.clear();
-  list.box.emplace_back(list.marker);
-  list.vis.items.clear();
-  list.vis.changed();
-  list.count = 0;
+void clearList(PathList& list, ListBox& vis) {
+  list.clear();
+  list.appendMarker();
+  vis.items.clear();
+  vis.changed();
 }
 
 }  // namespace
@@ -123,8 +86,8 @@ void DialogModel::fillDialogControls() {
   // The hidden picture the preview samples; nothing replaces it in the dialog.
   drawSamplePhoto(samplePhoto);
 
-  showNames(s.picturesBox, kPicturesMarker, d.visPicturesBox);
-  showNames(s.musicBox, kMusicMarker, d.visMusicBox);
+  showNames(s.picturesBox, d.visPicturesBox);
+  showNames(s.musicBox, d.visMusicBox);
 
   if (s.slideShowMode) {
     d.veltraShowRadio.setChecked(true);
@@ -227,20 +190,12 @@ void DialogModel::backColorShapeMouseUp() { pickColor(backColorShape); }
 
 // --- The two lists.
 
-namespace {
-PlayList picturesOf(Settings& s, DialogControls& d) {
-  return {s.picturesBox, d.visPicturesBox, s.pictureCount, kPicturesMarker};
-}
-PlayList musicOf(Settings& s, DialogControls& d) {
-  return {s.musicBox, d.visMusicBox, s.musicCount, kMusicMarker};
-}
-}  // namespace
-
-void DialogModel::addFromDialog(FileDialogKind kind, FileDialogState& dialog, bool pictures) {
+// The files the dialog returned go before the marker, up to the list's capacity.
+void DialogModel::addFromDialog(FileDialogKind kind, FileDialogState& dialog, PathList& list, ListBox& vis) {
   services->executeOpenDialog(kind, dialog);
   if (!dialog.fileName.empty()) {
-    const size_t left =
-        appendFiles(pictures ? picturesOf(settings_, *this) : musicOf(settings_, *this), dialog.files);
+    const size_t left = list.addBeforeMarker(dialog.files);
+    showNames(list, vis);
     if (left > 0)
       host_.informationBox("A list holds at most " + std::to_string(kMaxListEntries) +
                            " files: " + std::to_string(left) + " of the chosen files were not added.");
@@ -249,12 +204,16 @@ void DialogModel::addFromDialog(FileDialogKind kind, FileDialogState& dialog, bo
   dialog.fileName.clear();
 }
 
-void DialogModel::filesButtonClick() { addFromDialog(FileDialogKind::Pictures, OpenPictureDialog1, true); }
-void DialogModel::muzonFileButtonClick() { addFromDialog(FileDialogKind::Music, OpenDialog1, false); }
-void DialogModel::fileDeleteButtonClick() { deleteSelected(picturesOf(settings_, *this)); }
-void DialogModel::muzonDeleteButtonClick() { deleteSelected(musicOf(settings_, *this)); }
-void DialogModel::fileClearButtonClick() { clearList(picturesOf(settings_, *this)); }
-void DialogModel::muzonClearButtonClick() { clearList(musicOf(settings_, *this)); }
+void DialogModel::filesButtonClick() {
+  addFromDialog(FileDialogKind::Pictures, OpenPictureDialog1, settings_.picturesBox, visPicturesBox);
+}
+void DialogModel::muzonFileButtonClick() {
+  addFromDialog(FileDialogKind::Music, OpenDialog1, settings_.musicBox, visMusicBox);
+}
+void DialogModel::fileDeleteButtonClick() { deleteSelected(settings_.picturesBox, visPicturesBox); }
+void DialogModel::muzonDeleteButtonClick() { deleteSelected(settings_.musicBox, visMusicBox); }
+void DialogModel::fileClearButtonClick() { clearList(settings_.picturesBox, visPicturesBox); }
+void DialogModel::muzonClearButtonClick() { clearList(settings_.musicBox, visMusicBox); }
 
 void DialogModel::visPicturesBoxKeyPress(char key) {
   if (key == '\b') fileDeleteButtonClick();

@@ -110,7 +110,7 @@ class DialogModel : public DialogControls {
 
  private:
   void pickColor(Shape& swatch);
-  void addFromDialog(FileDialogKind kind, FileDialogState& dialog, bool pictures);
+  void addFromDialog(FileDialogKind kind, FileDialogState& dialog, PathList& list, ListBox& vis);
 
   Settings& settings_;
   DialogHost& host_;

@@ -8,9 +8,9 @@ Settings DialogModel::dialogSnapshot() const {
   const Settings& s = settings_;
   const DialogControls& d = *this;
   Settings snap;
-  snap.slideShowMode = d.veltraShowRadio.checked() && s.pictureCount > 0;
+  snap.slideShowMode = d.veltraShowRadio.checked() && s.picturesBox.count > 0;
   snap.solidMode = d.solid.checked();
-  snap.musicEnabled = d.muzon.checked() && s.musicCount > 0;
+  snap.musicEnabled = d.muzon.checked() && s.musicBox.count > 0;
   snap.autoFontSize = d.autoFontBox.checked();
   snap.font = fontDialogFont;
   snap.headColor = d.firstSymbColorShape.fill;
@@ -22,8 +22,6 @@ Settings DialogModel::dialogSnapshot() const {
   snap.speed = static_cast<uint8_t>(d.dopSpeedBar.position() + 1);
   snap.musicBox = s.musicBox;
   snap.picturesBox = s.picturesBox;
-  snap.musicCount = s.musicCount;
-  snap.pictureCount = s.pictureCount;
   return snap;
 }
 

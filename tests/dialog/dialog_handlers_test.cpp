@@ -129,9 +129,8 @@ TEST(DialogMusic, TickUntickTickLeavesTheMusicControlsEnabled) {
 struct ListCase {
   const char* name;
   FileDialogKind kind;
-  std::vector<std::string> StoredSettings::*box;
+  PathList StoredSettings::*box;
   ListBox DialogControls::*vis;
-  int32_t StoredSettings::*count;
   void (DialogModel::*add)();
   void (DialogModel::*remove)();
   void (DialogModel::*clear)();
@@ -155,9 +154,9 @@ class DialogList : public ::testing::TestWithParam<ListCase> {
     f.d.veltraShowRadio.click();
     f.d.muzon.click();
   }
-  std::vector<std::string>& box() { return f.s.*GetParam().box; }
+  PathList& box() { return f.s.*GetParam().box; }
   ListBox& vis() { return f.d.*GetParam().vis; }
-  int32_t count() { return f.s.*GetParam().count; }
+  int32_t count() { return box().count; }
   void run(void (DialogModel::*handler)()) { (f.d.*handler)(); }
 
   DialogFixture f;
@@ -244,11 +243,11 @@ TEST_P(DialogList, TakesFilesOnlyUpToTheListLimit) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, DialogList,
     ::testing::Values(ListCase{"pictures", FileDialogKind::Pictures, &Settings::picturesBox,
-                               &DialogControls::visPicturesBox, &Settings::pictureCount,
+                               &DialogControls::visPicturesBox,
                                &DialogModel::filesButtonClick, &DialogModel::fileDeleteButtonClick,
                                &DialogModel::fileClearButtonClick, &DialogModel::visPicturesBoxKeyPress, "endPictures"},
                       ListCase{"music", FileDialogKind::Music, &Settings::musicBox,
-                               &DialogControls::visMusicBox, &Settings::musicCount,
+                               &DialogControls::visMusicBox,
                                &DialogModel::muzonFileButtonClick, &DialogModel::muzonDeleteButtonClick,
                                &DialogModel::muzonClearButtonClick, &DialogModel::visMusicBoxKeyPress, "endMusic"}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });

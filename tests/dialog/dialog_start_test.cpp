@@ -64,8 +64,8 @@ TEST_P(DialogStart, ControlsShowTheLoadedSettings) {
   ASSERT_EQ(d.visPicturesBox.items.size(), pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i)
     EXPECT_EQ(d.visPicturesBox.items[i], "picture" + std::to_string(i) + ".jpg");
-  EXPECT_EQ(f.s.pictureCount, c.pictureFiles);
-  EXPECT_EQ(f.s.musicCount, c.musicFiles);
+  EXPECT_EQ(f.s.picturesBox.count, c.pictureFiles);
+  EXPECT_EQ(f.s.musicBox.count, c.musicFiles);
 
   // Everything the dialog needs is shown; the highlighted about picture is not.
   for (const Control* shown : std::initializer_list<const Control*>{
@@ -121,7 +121,7 @@ TEST(DialogStartList, LongListsAreShownWhole) {
   for (int i = 0; i < 300; ++i) pictures.push_back(path);
   f.openDefault({}, pictures);
   EXPECT_EQ(f.d.visPicturesBox.items.size(), 300u);
-  EXPECT_EQ(f.s.pictureCount, 300);
+  EXPECT_EQ(f.s.picturesBox.count, 300);
 }
 
 TEST(DialogStartPreview, TwoFreshDialogsDrawTheSameFirstPreview) {

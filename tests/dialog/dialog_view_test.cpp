@@ -227,7 +227,7 @@ TEST(DialogView, BackspaceAndDeleteRemoveTheSelectedEntry) {
   auto* list = v.widget<QListWidget>("visPicturesBox");
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Backspace);  // nothing selected: nothing deleted
-  EXPECT_EQ(v.f.s.pictureCount, 4);
+  EXPECT_EQ(v.f.s.picturesBox.count, 4);
 
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
   EXPECT_EQ(v.f.d.visPicturesBox.itemIndex, 2);

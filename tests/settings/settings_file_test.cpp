@@ -199,8 +199,8 @@ TEST(SettingsFile, DefaultFileLoadsIntoTheWindow) {
   EXPECT_EQ(s.speed, 1);
   EXPECT_EQ(s.musicBox, Lines{"endMusic"});
   EXPECT_EQ(s.picturesBox, Lines{"endPictures"});
-  EXPECT_EQ(s.musicCount, 0);
-  EXPECT_EQ(s.pictureCount, 0);
+  EXPECT_EQ(s.musicBox.count, 0);
+  EXPECT_EQ(s.picturesBox.count, 0);
 }
 
 TEST(SettingsFile, LoadKeepsOnlyEntriesWhoseFileExists) {
@@ -215,8 +215,8 @@ TEST(SettingsFile, LoadKeepsOnlyEntriesWhoseFileExists) {
   const FieldState& s = f.form->state;
   EXPECT_EQ(s.musicBox, (Lines{f.music[0], f.music[1], "endMusic"}));
   EXPECT_EQ(s.picturesBox, (Lines{rawName, f.pictures[0], "endPictures"}));
-  EXPECT_EQ(s.musicCount, 2);
-  EXPECT_EQ(s.pictureCount, 2);
+  EXPECT_EQ(s.musicBox.count, 2);
+  EXPECT_EQ(s.picturesBox.count, 2);
 }
 
 TEST(SettingsFile, ReloadAfterClearingGivesTheSameListsAndStyle) {
@@ -224,8 +224,8 @@ TEST(SettingsFile, ReloadAfterClearingGivesTheSameListsAndStyle) {
   f.dir.write("VeltraTarnith.dat", f.fileWith({"1 0 1", "F", "12 0", "0 0 0", "0 0 0", "0 0 0", "1 1 1"}));
   f.form->loadSettings();
   const FieldState& s = f.form->state;
-  const Lines music = s.musicBox, pictures = s.picturesBox;
-  const int32_t musicCount = s.musicCount, pictureCount = s.pictureCount;
+  const Lines music = s.musicBox.entries(), pictures = s.picturesBox.entries();
+  const int32_t musicCount = s.musicBox.count, pictureCount = s.picturesBox.count;
   EXPECT_EQ(pictureCount, 5);
   // Whatever became of the field font meanwhile, the reload brings back the file's style.
   f.form->state.fieldFont.style = kBold;
@@ -234,8 +234,8 @@ TEST(SettingsFile, ReloadAfterClearingGivesTheSameListsAndStyle) {
   f.form->loadSettings();
   EXPECT_EQ(s.musicBox, music);
   EXPECT_EQ(s.picturesBox, pictures);
-  EXPECT_EQ(s.musicCount, musicCount);
-  EXPECT_EQ(s.pictureCount, pictureCount);
+  EXPECT_EQ(s.musicBox.count, musicCount);
+  EXPECT_EQ(s.picturesBox.count, pictureCount);
   EXPECT_EQ(f.form->state.fieldFont.style, kRegular);
 }
 
@@ -260,7 +260,7 @@ TEST(SettingsFile, ABadNumberIsNamedWithItsLineAndTheExitLeavesTheFileAlone) {
   pictures.push_back("endPictures");
   EXPECT_EQ(s.musicBox, music);
   EXPECT_EQ(s.picturesBox, pictures);
-  EXPECT_EQ(s.pictureCount, 5);
+  EXPECT_EQ(s.picturesBox.count, 5);
   EXPECT_TRUE(f.form->settingsLoaded);
   EXPECT_FALSE(f.form->settingsFileRead);
   f.form->state.pictureIndex = 2;
@@ -280,7 +280,7 @@ TEST(SettingsFile, AFailedReloadAlsoLeavesTheFileAlone) {
   f.guarded(&TForm1::loadSettings);
   EXPECT_EQ(f.window.errorBoxes,
             Lines{"Invalid numeric input\n" + f.dir.dir() + "VeltraTarnith.dat, line 7"});
-  EXPECT_EQ(f.form->state.pictureCount, 5);
+  EXPECT_EQ(f.form->state.picturesBox.count, 5);
   EXPECT_EQ(f.form->state.picturesBox.back(), "endPictures");
   f.form->state.pictureIndex = 1;
   f.form->Close();
@@ -361,7 +361,7 @@ TEST(SettingsFile, AListOver65535EntriesIsCutWithANoteAndRewrittenWhole) {
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("picture list holds 65535 entries; 5 more were not read"), std::string::npos) << log;
   EXPECT_TRUE(f.window.errorBoxes.empty());
-  EXPECT_EQ(f.form->state.pictureCount, 65535);
+  EXPECT_EQ(f.form->state.picturesBox.count, 65535);
   f.form->state.pictureIndex = 65534;
   f.form->Close();
   const std::string after = f.dir.read("VeltraTarnith.dat");
@@ -378,8 +378,8 @@ TEST(SettingsFile, SaveWritesTheDialogsValues) {
   f.form->fillDialogControls();  // SAVE reads the dialog's controls, loaded from the file
   Settings& s = f.form->dialogSettings;
   f.form->dialog.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0};
-  s.musicBox.erase(s.musicBox.begin());
-  s.musicCount -= 1;
+  s.musicBox.erase(0);
+  s.musicBox.count -= 1;
   f.form->saveSettings();
   Lines expected = {"1 0 1", "Liberation Mono", "18 3", "10 20 30", "0 255 0", "40 50 60", "3 4 5"};
   expected.insert(expected.end(), f.music.begin() + 1, f.music.end());
@@ -555,9 +555,9 @@ TEST(SettingsFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   f.form->loadSettings();
   Settings& s = f.form->dialogSettings;  // what SAVE writes
   // About 100 KB of list: more than either limit below lets through.
-  s.picturesBox.assign(2000, f.dir.dir() + std::string(40, 'p') + ".jpg");
-  s.picturesBox.push_back("endPictures");
-  s.pictureCount = 2000;
+  s.picturesBox.assign(Lines(2000, f.dir.dir() + std::string(40, 'p') + ".jpg"));
+  s.picturesBox.append("endPictures");
+  s.picturesBox.count = 2000;
   {
     FileSizeLimit limit(8192);
     f.form->guarded([&] { f.form->saveSettings(); });
@@ -577,9 +577,9 @@ TEST(SettingsFile, AFullDiskLeavesTheOldFileWhole) {
   TForm1 form(Host{f.window, f.clock, f.player}, disk.string() + "/");
   form.writeDefaultSettings();
   form.loadSettings();
-  form.dialogSettings.musicBox.assign(1000, std::string(60, 'm'));
-  form.dialogSettings.musicBox.push_back("endMusic");
-  form.dialogSettings.musicCount = 1000;
+  form.dialogSettings.musicBox.assign(Lines(1000, std::string(60, 'm')));
+  form.dialogSettings.musicBox.append("endMusic");
+  form.dialogSettings.musicBox.count = 1000;
   form.guarded([&] { form.saveSettings(); });
   EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"});
   EXPECT_EQ(readFile(disk / "VeltraTarnith.dat"), defaultSettingsText());
