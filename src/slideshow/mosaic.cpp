@@ -40,7 +40,7 @@ void TForm1::digitTimerTimer() {
     host().window.invalidate();
     digitTimer.setEnabled(false);
     ++s.pictureIndex;
-    if (pictureEntry(s, s.pictureIndex) == kPicturesMarker) {
+    if (s.picturesBox.entryOrMarker(s.pictureIndex) == kPicturesMarker) {
       s.pictureIndex = 0;
       endTimer.setEnabled(true);
     } else {
