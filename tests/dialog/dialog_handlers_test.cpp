@@ -243,13 +243,13 @@ TEST_P(DialogList, TakesFilesOnlyUpToTheListLimit) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, DialogList,
     ::testing::Values(ListCase{"pictures", FileDialogKind::Pictures, &Settings::picturesBox,
-                               &DialogControls::visPicturesBox,
-                               &DialogModel::filesButtonClick, &DialogModel::fileDeleteButtonClick,
-                               &DialogModel::fileClearButtonClick, &DialogModel::visPicturesBoxKeyPress, "endPictures"},
+                               &DialogControls::visPicturesBox, &DialogModel::filesButtonClick,
+                               &DialogModel::fileDeleteButtonClick, &DialogModel::fileClearButtonClick,
+                               &DialogModel::visPicturesBoxKeyPress, "endPictures"},
                       ListCase{"music", FileDialogKind::Music, &Settings::musicBox,
-                               &DialogControls::visMusicBox,
-                               &DialogModel::muzonFileButtonClick, &DialogModel::muzonDeleteButtonClick,
-                               &DialogModel::muzonClearButtonClick, &DialogModel::visMusicBoxKeyPress, "endMusic"}),
+                               &DialogControls::visMusicBox, &DialogModel::muzonFileButtonClick,
+                               &DialogModel::muzonDeleteButtonClick, &DialogModel::muzonClearButtonClick,
+                               &DialogModel::visMusicBoxKeyPress, "endMusic"}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 // --- Font and colours.

@@ -32,7 +32,8 @@ void requireClosed(const Settings& v) {
   require(!v.picturesBox.empty() && v.picturesBox.back() == kPicturesMarker,
           "picture list without its marker");
   require(v.musicBox.count == static_cast<int32_t>(v.musicBox.size()) - 1, "music count off the marker");
-  require(v.picturesBox.count == static_cast<int32_t>(v.picturesBox.size()) - 1, "picture count off the marker");
+  require(v.picturesBox.count == static_cast<int32_t>(v.picturesBox.size()) - 1,
+          "picture count off the marker");
 }
 
 // Reads the text; false when it holds a bad number.
