@@ -26,6 +26,27 @@ void fill(Bitmap& bmp, Color c) {
   bmp.canvas().fillRect(0, 0, bmp.width(), bmp.height());
 }
 
+TEST(Raster, PixelsAreOpaqueRedGreenBlueFromTheTopByte) {
+  struct Case {
+    Color color;
+    uint32_t native;
+  } cases[] = {{R, 0xFFFF0000u},
+               {G, 0xFF00FF00u},
+               {B, 0xFF0000FFu},
+               {K, 0xFF000000u},
+               {rgb(0x12, 0x34, 0x56), 0xFF123456u},
+               {W, 0xFFFFFFFFu}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(bitsOf(toNative(c.color)), c.native) << std::hex << c.color;
+    EXPECT_EQ(fromNative(pixelOf(c.native)), c.color) << std::hex << c.native;
+    Bitmap bmp(1, 1);
+    fill(bmp, c.color);
+    EXPECT_EQ(bitsOf(bmp.row(0)[0]), c.native) << std::hex << c.color;
+  }
+  // What a pixel read outside a raster yields draws black, not white.
+  EXPECT_EQ(bitsOf(toNative(kNoPixel)), 0xFF000000u);
+}
+
 TEST(Raster, NewPixelsAreBlackAndResizeKeepsTheTopLeft) {
   Bitmap bmp(2, 2);
   EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{K, K}, {K, K}}));
