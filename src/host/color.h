@@ -17,8 +17,9 @@ constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int blueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
 
 // A raster pixel in the layout the display takes as it is (0xFFRRGGBB), so a frame reaches
-// the screen without a conversion pass.
-using Pixel = uint32_t;
+// the screen without a conversion pass. A type of its own, so a Color cannot be stored as a
+// pixel, nor a pixel read as a Color, without going through toNative / fromNative.
+enum class Pixel : uint32_t {};
 
 // The pixel's bits in the display's layout, for the blend arithmetic and the presenters.
 constexpr uint32_t bitsOf(Pixel p) { return static_cast<uint32_t>(p); }

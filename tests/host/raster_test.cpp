@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/bitmap.h"
@@ -25,6 +26,11 @@ void fill(Bitmap& bmp, Color c) {
   bmp.canvas().brushColor = c;
   bmp.canvas().fillRect(0, 0, bmp.width(), bmp.height());
 }
+
+// A colour and a raster pixel differ in layout, so neither may stand for the other unnoticed.
+static_assert(!std::is_convertible_v<Color, Pixel> && !std::is_convertible_v<Pixel, Color>);
+static_assert(!std::is_convertible_v<Color*, Pixel*> && !std::is_convertible_v<const Pixel*, const Color*>);
+static_assert(sizeof(Pixel) == 4 && alignof(Pixel) == alignof(uint32_t));
 
 TEST(Raster, PixelsAreOpaqueRedGreenBlueFromTheTopByte) {
   struct Case {
