@@ -6,7 +6,7 @@ namespace veltra {
 // A colour as the settings file and the logic see it: R + 256*G + 65536*B.
 using Color = uint32_t;
 
-// What Pixel() yields outside a raster. Used as a pen, brush or font colour it draws black.
+// What Canvas::pixel yields outside a raster. Used as a pen, brush or font colour it draws black.
 inline constexpr Color kNoPixel = 0xFFFFFFFFu;
 
 constexpr Color rgb(int r, int g, int b) {
