@@ -185,7 +185,7 @@ struct ShowBench {
     for (int y = 0; y < kScreen.height; ++y)
       for (int x = 0; x < kScreen.width; ++x)
         picture.row(y)[x] =
-            0xFF000000u | channelAt(x, y, 0) << 16 | channelAt(x, y, 1) << 8 | channelAt(x, y, 2);
+            pixelOf(0xFF000000u | channelAt(x, y, 0) << 16 | channelAt(x, y, 1) << 8 | channelAt(x, y, 2));
     placePicture(s.image1, picture, kScreen);
     s.backBuffer = std::make_unique<Bitmap>(kScreen.width, kScreen.height);
     s.revealPhase = true;
@@ -254,7 +254,7 @@ void BM_ScrollTick1920x1080(benchmark::State& state) {
   FieldState& s = bench.form.state;
   PictureBuffer picture;
   picture.resize(1920, 700);
-  for (int y = 0; y < 700; ++y) std::fill_n(picture.row(y), 1920, 0xFF336699u);
+  for (int y = 0; y < 700; ++y) std::fill_n(picture.row(y), 1920, pixelOf(0xFF336699u));
   placePicture(s.image1, picture, kScreen);
   s.image1.top = (kScreen.height - 700) / 2;
   s.backBuffer = std::make_unique<Bitmap>(1920, 700);

@@ -5,27 +5,66 @@ add_link_options(-static)
 # Windows headers: no min/max macros, the Unicode-neutral A functions stay the default.
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 
-# The portable core, less what is POSIX or FreeType/libjpeg/libpng-only; src/host/win32 holds
-# the Windows counterparts (settings store, GDI glyphs, WIC pictures). settings_file.cpp
-# leaves its POSIX part out by itself.
-file(GLOB WIN_CORE_SOURCES CONFIGURE_DEPENDS
-  src/host/*.cpp src/rain/*.cpp src/settings/*.cpp src/slideshow/*.cpp src/app/*.cpp src/dialog/*.cpp
-  src/host/win32/*.cpp)
-list(FILTER WIN_CORE_SOURCES EXCLUDE REGEX
-  "/(font|descriptors|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
-add_library(veltra_core STATIC ${WIN_CORE_SOURCES})
-target_include_directories(veltra_core PUBLIC src)
-target_link_libraries(veltra_core PUBLIC user32 gdi32 winmm ole32 oleaut32 uuid windowscodecs)
+include(cmake/layers.cmake)
+
+# The portable core, one library per folder as on Linux, less what is POSIX or
+# FreeType/libjpeg/libpng-only; src/host/win32 holds the Windows counterparts, each in the
+# library whose functions it implements: the GDI glyphs and the window in host (whose
+# folders here include host/win32), the WIC pictures in slideshow, the settings store in
+# settings. settings_file.cpp leaves its POSIX part out by itself.
+set(WIN_EXCLUDE "/(font|descriptors|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
+function(veltra_win_sources out)
+  file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
+  list(FILTER sources EXCLUDE REGEX "${WIN_EXCLUDE}")
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+veltra_win_sources(HOST_SOURCES src/host/*.cpp src/host/win32/*.cpp)
+list(FILTER HOST_SOURCES EXCLUDE REGEX "/(wic_decode|win32_settings_store)\\.cpp$")
+add_library(veltra_host STATIC ${HOST_SOURCES})
+target_link_libraries(veltra_host PUBLIC user32 gdi32 winmm ole32 oleaut32 uuid windowscodecs)
+veltra_layer(veltra_host FOLDERS host host/win32)
+
+veltra_win_sources(SETTINGS_SOURCES src/settings/*.cpp src/host/win32/win32_settings_store.cpp)
+add_library(veltra_settings STATIC ${SETTINGS_SOURCES})
+veltra_layer(veltra_settings FOLDERS settings DEPENDS veltra_host)
+
+veltra_win_sources(RAIN_SOURCES src/rain/*.cpp)
+add_library(veltra_rain STATIC ${RAIN_SOURCES})
+veltra_layer(veltra_rain FOLDERS rain DEPENDS veltra_host veltra_settings
+  veltra_app)  # TEMPORARY-APP
+
+veltra_win_sources(SLIDESHOW_SOURCES src/slideshow/*.cpp src/host/win32/wic_decode.cpp)
+add_library(veltra_slideshow STATIC ${SLIDESHOW_SOURCES})
+veltra_layer(veltra_slideshow FOLDERS slideshow DEPENDS veltra_host veltra_settings veltra_rain
+  veltra_app)  # TEMPORARY-APP
+
+veltra_win_sources(DIALOG_SOURCES src/dialog/*.cpp)
+add_library(veltra_dialog STATIC ${DIALOG_SOURCES})
+veltra_layer(veltra_dialog FOLDERS dialog DEPENDS veltra_host veltra_settings veltra_rain)
+
+veltra_win_sources(APP_SOURCES src/app/*.cpp)
+add_library(veltra_app STATIC ${APP_SOURCES})
+veltra_layer(veltra_app FOLDERS app
+  DEPENDS veltra_host veltra_settings veltra_rain veltra_slideshow veltra_dialog)
+
+# Everything with all of src/ on the include path, for the tests.
+add_library(veltra_core INTERFACE)
+target_include_directories(veltra_core INTERFACE src)
+target_link_libraries(veltra_core INTERFACE
+  veltra_host veltra_settings veltra_rain veltra_slideshow veltra_dialog veltra_app)
 
 # The program: the saver's window, the dialog, the music through MCI.
 file(GLOB WIN_APP_SOURCES CONFIGURE_DEPENDS src/app/win32/*.cpp src/dialog/win32/*.cpp)
 if(WIN_APP_SOURCES)
   add_executable(VeltraTarnith WIN32 ${WIN_APP_SOURCES} data/windows/veltra-tarnith.rc)
-  target_link_libraries(VeltraTarnith PRIVATE veltra_core user32 gdi32 winmm comctl32 comdlg32 ole32 uuid)
+  veltra_layer(VeltraTarnith FOLDERS app/win32 dialog/win32 DEPENDS veltra_app)
+  target_link_libraries(VeltraTarnith PRIVATE user32 gdi32 winmm comctl32 comdlg32 ole32 uuid)
   set_target_properties(VeltraTarnith PROPERTIES SUFFIX ".scr" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   # Stripped: the symbols would triple its size.
   target_link_options(VeltraTarnith PRIVATE -s)
 endif()
+veltra_make_views()
 
 # The portable tests, built with GoogleTest from Debian's source package, run under wine
 # (scripts/test-windows.sh).

@@ -19,7 +19,7 @@ namespace veltra {
 namespace {
 
 // Fills n pixels; written as a plain loop so the compiler vectorises it.
-inline void fillRow(uint32_t* p, int n, uint32_t v) {
+inline void fillRow(Pixel* p, int n, Pixel v) {
   for (int i = 0; i < n; ++i) p[i] = v;
 }
 
@@ -30,7 +30,7 @@ uint64_t Bitmap::nextId() {
   return ++counter;
 }
 
-void Bitmap::FreePixels::operator()(uint32_t* pixels) const {
+void Bitmap::FreePixels::operator()(Pixel* pixels) const {
   if (store)
     store->release(pixels);
   else
@@ -43,7 +43,7 @@ void Bitmap::FreePixels::operator()(uint32_t* pixels) const {
 Bitmap::Pixels Bitmap::allocatePixels(size_t count, PixelStore* store) {
   if (store) return Pixels(store->allocate(count), FreePixels{store});
   constexpr size_t kHugePage = size_t{2} << 20;
-  const size_t bytes = count * sizeof(uint32_t);
+  const size_t bytes = count * sizeof(Pixel);
   void* p = nullptr;
 #ifdef _WIN32
   // The Windows C runtime has no aligned_alloc that free() releases, and no huge-page advice.
@@ -61,7 +61,7 @@ Bitmap::Pixels Bitmap::allocatePixels(size_t count, PixelStore* store) {
   }
 #endif
   if (!p) throw std::bad_alloc();
-  return Pixels(static_cast<uint32_t*>(p));
+  return Pixels(static_cast<Pixel*>(p));
 }
 
 Bitmap::Bitmap(int width, int height) : id_(nextId()), canvas_(*this) { setSize(width, height); }
@@ -86,13 +86,13 @@ void Bitmap::reallocate(int width, int height) {
   Pixels pixels;
   if (int64_t{width} * height > 0) {
     pixels = allocatePixels(static_cast<size_t>(width) * height, store_);
-    const uint32_t black = toNative(0);
+    const Pixel black = toNative(0);
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int y = 0; y < height; ++y) {
-      uint32_t* dst = pixels.get() + static_cast<size_t>(y) * width;
+      Pixel* dst = pixels.get() + static_cast<size_t>(y) * width;
       int x0 = 0;
       if (y < keepH && keepW > 0) {  // an empty bitmap has no rows to copy from
-        std::memcpy(dst, row(y), sizeof(uint32_t) * keepW);
+        std::memcpy(dst, row(y), sizeof(Pixel) * keepW);
         x0 = keepW;
       }
       fillRow(dst + x0, width - x0, black);
@@ -118,7 +118,7 @@ void Canvas::fillRect(int x1, int y1, int x2, int y2) {
   x2 = std::min(x2, target_.width());
   y2 = std::min(y2, target_.height());
   if (x1 >= x2 || y1 >= y2) return;
-  const uint32_t v = toNative(brushColor);
+  const Pixel v = toNative(brushColor);
   for (int y = y1; y < y2; ++y) fillRow(target_.row(y) + x1, x2 - x1, v);
 }
 
@@ -153,7 +153,7 @@ void Canvas::moveTo(int x, int y) {
 
 void Canvas::lineTo(int x, int y) {
   // Bresenham from the pen position; the end point is not drawn.
-  const uint32_t v = toNative(penColor);
+  const Pixel v = toNative(penColor);
   int x0 = penX_, y0 = penY_;
   const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
   const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
@@ -201,14 +201,14 @@ void Canvas::draw(int x, int y, const Bitmap& source) {
   const int sy1 = std::min(source.height(), target_.height() - y);
   if (sx0 >= sx1 || sy0 >= sy1) return;
   for (int sy = sy0; sy < sy1; ++sy)
-    std::memcpy(target_.row(sy + y) + sx0 + x, source.row(sy) + sx0, sizeof(uint32_t) * (sx1 - sx0));
+    std::memcpy(target_.row(sy + y) + sx0 + x, source.row(sy) + sx0, sizeof(Pixel) * (sx1 - sx0));
 }
 
 // Larger cells are blended straight into the target: caching them would cost more memory
 // than the copies save.
 constexpr int kMaxCachedCellPixels = 4096;
 
-const uint32_t* Canvas::cachedCell(const GlyphSet& set, unsigned char code, uint32_t fg, uint32_t bg) {
+const Pixel* Canvas::cachedCell(const GlyphSet& set, unsigned char code, Pixel fg, Pixel bg) {
   ++useClock_;
   CellCache* entry = nullptr;
   CellCache* oldest = &cellCaches_[0];
@@ -230,13 +230,13 @@ const uint32_t* Canvas::cachedCell(const GlyphSet& set, unsigned char code, uint
     return nullptr;  // a pair seen once is drawn directly; only repeated pairs are cached
   }
   entry->lastUse = useClock_;
-  std::vector<uint32_t>& cell = entry->cells[code];
+  std::vector<Pixel>& cell = entry->cells[code];
   if (entry->valid[code] != entry->generation) {
     const Glyph& g = set.glyphs[code];
     cell.assign(static_cast<size_t>(g.advance) * set.cellHeight, bg);
     for (int r = 0; r < g.rows; ++r) {
       const uint8_t* cov = g.coverage.data() + static_cast<size_t>(r) * g.width;
-      uint32_t* dst = cell.data() + static_cast<size_t>(g.top + r) * g.advance + g.left;
+      Pixel* dst = cell.data() + static_cast<size_t>(g.top + r) * g.advance + g.left;
       for (int x = 0; x < g.width; ++x) dst[x] = glyphPixel(bg, fg, cov[x]);
     }
     entry->valid[code] = entry->generation;
@@ -244,24 +244,24 @@ const uint32_t* Canvas::cachedCell(const GlyphSet& set, unsigned char code, uint
   return cell.data();
 }
 
-int Canvas::drawCell(const GlyphSet& set, int x, int y, unsigned char code, uint32_t fg, uint32_t bg) {
+int Canvas::drawCell(const GlyphSet& set, int x, int y, unsigned char code, Pixel fg, Pixel bg) {
   const int h = set.cellHeight;
   const int y0 = std::max(y, 0), y1 = std::min(y + h, target_.height());
   const Glyph& g = set.glyphs[code];
   const int w = g.advance;
   const int x0 = std::max(x, 0), x1 = std::min(x + w, target_.width());
   if (x0 >= x1 || y0 >= y1) return w;
-  const uint32_t* cell = w * h <= kMaxCachedCellPixels ? cachedCell(set, code, fg, bg) : nullptr;
+  const Pixel* cell = w * h <= kMaxCachedCellPixels ? cachedCell(set, code, fg, bg) : nullptr;
   if (cell) {
     for (int yy = y0; yy < y1; ++yy)
       std::memcpy(target_.row(yy) + x0, cell + static_cast<size_t>(yy - y) * w + (x0 - x),
-                  sizeof(uint32_t) * (x1 - x0));
+                  sizeof(Pixel) * (x1 - x0));
     return w;
   }
   // The cell's background, then the glyph's box over it, clipped like the cell.
   const int bx0 = std::max(x0 - x - g.left, 0), bx1 = std::min(x1 - x - g.left, g.width);
   for (int yy = y0; yy < y1; ++yy) {
-    uint32_t* dst = target_.row(yy);
+    Pixel* dst = target_.row(yy);
     fillRow(dst + x0, x1 - x0, bg);
     const uint8_t* cov = g.boxRow(yy - y);
     if (!cov) continue;
@@ -274,7 +274,7 @@ int Canvas::drawCell(const GlyphSet& set, int x, int y, unsigned char code, uint
 
 void Canvas::textOut(int x, int y, std::string_view text) {
   const GlyphSet& set = glyphSet();
-  const uint32_t bg = toNative(brushColor), fg = toNative(font.color);
+  const Pixel bg = toNative(brushColor), fg = toNative(font.color);
   for (unsigned char code : text) x += drawCell(set, x, y, code, fg, bg);
 }
 

@@ -15,16 +15,17 @@ class Bitmap;
 
 // Blends fg over bg by coverage a (0..255): red and blue in one product, green in another,
 // weights out of 256 so no division is needed.
-inline uint32_t blendPixel(uint32_t bg, uint32_t fg, uint32_t a) {
+inline Pixel blendPixel(Pixel bg, Pixel fg, uint32_t a) {
+  const uint32_t f = bitsOf(fg), b = bitsOf(bg);
   const uint32_t w = a + (a >> 7), iw = 256 - w;
-  const uint32_t rb = ((fg & 0xFF00FFu) * w + (bg & 0xFF00FFu) * iw) >> 8;
-  const uint32_t g = ((fg & 0x00FF00u) * w + (bg & 0x00FF00u) * iw) >> 8;
-  return 0xFF000000u | (rb & 0xFF00FFu) | (g & 0x00FF00u);
+  const uint32_t rb = ((f & 0xFF00FFu) * w + (b & 0xFF00FFu) * iw) >> 8;
+  const uint32_t g = ((f & 0x00FF00u) * w + (b & 0x00FF00u) * iw) >> 8;
+  return pixelOf(0xFF000000u | (rb & 0xFF00FFu) | (g & 0x00FF00u));
 }
 
 // The pixel of a glyph cell where the glyph covers a (0..255) of it: the font colour fg over
 // the brush colour bg, both native. Whoever draws glyph cells draws them with this.
-inline uint32_t glyphPixel(uint32_t bg, uint32_t fg, uint32_t a) {
+inline Pixel glyphPixel(Pixel bg, Pixel fg, uint32_t a) {
   return a == 0 ? bg : a == 255 ? fg : blendPixel(bg, fg, a);
 }
 
@@ -75,15 +76,15 @@ class Canvas {
   // a cached cell is copied row by row instead of being blended again.
   struct CellCache {
     const GlyphSet* set = nullptr;
-    uint32_t fg = 0, bg = 0;
+    Pixel fg{}, bg{};
     uint32_t generation = 0;
     uint64_t lastUse = 0;
     std::array<uint32_t, 256> valid{};  // == generation when cells[code] is current
-    std::array<std::vector<uint32_t>, 256> cells;
+    std::array<std::vector<Pixel>, 256> cells;
   };
-  const uint32_t* cachedCell(const GlyphSet& set, unsigned char code, uint32_t fg, uint32_t bg);
-  // Draws one opaque cell (native colours); returns its advance.
-  int drawCell(const GlyphSet& set, int x, int y, unsigned char code, uint32_t fg, uint32_t bg);
+  const Pixel* cachedCell(const GlyphSet& set, unsigned char code, Pixel fg, Pixel bg);
+  // Draws one opaque cell; returns its advance.
+  int drawCell(const GlyphSet& set, int x, int y, unsigned char code, Pixel fg, Pixel bg);
   std::array<CellCache, 8> cellCaches_;
   uint64_t useClock_ = 0;
 };
@@ -94,11 +95,11 @@ class PixelStore {
  public:
   virtual ~PixelStore() = default;
   // Room for `count` pixels; throws when there is none.
-  virtual uint32_t* allocate(size_t count) = 0;
-  virtual void release(uint32_t* pixels) = 0;
+  virtual Pixel* allocate(size_t count) = 0;
+  virtual void release(Pixel* pixels) = 0;
 };
 
-// An off-screen raster of 32-bit pixels (kept as 0xFFRRGGBB, see toNative) with its canvas.
+// An off-screen raster of Pixels with its canvas.
 class Bitmap {
  public:
   // Largest side and area a bitmap may have; larger requests throw Error.
@@ -121,12 +122,12 @@ class Bitmap {
   void setPixelStore(PixelStore* store);
 
   // Write access counts as a change (see revision); read through the const overload.
-  uint32_t* row(int y) {
+  Pixel* row(int y) {
     ++changes_;
     return pixels_.get() + static_cast<int64_t>(y) * width_;
   }
-  const uint32_t* row(int y) const { return pixels_.get() + static_cast<int64_t>(y) * width_; }
-  const uint32_t* nativeData() const { return pixels_.get(); }
+  const Pixel* row(int y) const { return pixels_.get() + static_cast<int64_t>(y) * width_; }
+  const Pixel* nativeData() const { return pixels_.get(); }
   Canvas& canvas() { return canvas_; }
 
   // Names the bitmap's content for drawing caches: differs between bitmaps and changes with
@@ -141,9 +142,9 @@ class Bitmap {
   static uint64_t nextId();
   struct FreePixels {
     PixelStore* store;  // null: the heap (value-initialised by an empty unique_ptr)
-    void operator()(uint32_t* pixels) const;
+    void operator()(Pixel* pixels) const;
   };
-  using Pixels = std::unique_ptr<uint32_t[], FreePixels>;
+  using Pixels = std::unique_ptr<Pixel[], FreePixels>;
   static Pixels allocatePixels(size_t count, PixelStore* store);
   void reallocate(int width, int height);
 

@@ -55,9 +55,9 @@ void RainRaster::build(const Layout& layout) {
     const int y = (r + firstRow_) * fh;
     if (y + kTopMargin >= 0) rowOffset_[y + kTopMargin] = r * slots_ * stride_;
   }
-  const uint32_t bg = toNative(layout.background);
+  const Pixel bg = toNative(layout.background);
   for (int c = 0; c < kMaxColours; ++c) {
-    const uint32_t fg = toNative(layout.colours[c]);
+    const Pixel fg = toNative(layout.colours[c]);
     for (int a = 0; a < 256; ++a) pixels_[c][a] = glyphPixel(bg, fg, a);
   }
   const size_t entries = static_cast<size_t>(slots_) * rows_ * stride_;
@@ -95,7 +95,7 @@ void RainRaster::drawPlain(int x, int y, uint8_t code, int colour) {
 }
 
 void RainRaster::fillBox(const Pixels& to, int x0, int y0, int x1, int y1) {
-  const uint32_t bg = pixels_[0][0];
+  const Pixel bg = pixels_[0][0];
   for (int y = y0; y < y1; ++y) std::fill(to.at(x0, y), to.at(x1, y), bg);
 }
 
@@ -115,11 +115,11 @@ void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* 
   if (glyphBottom < y1) fillBox(to, x0, std::max(glyphBottom, top), x1, y1);
   for (int k = 1; k <= depth; ++k) {
     const Glyph& g = layout_.glyphs->glyphs[cell[k] & 0xFF];
-    const uint32_t* lut = pixels_[cell[k] >> 8].data();
+    const Pixel* lut = pixels_[cell[k] >> 8].data();
     // The glyph's cell: background where its box does not reach, coverage within it.
     const int n = std::min(g.advance, x1 - x0);
     const int boxLeft = std::min(g.left, n), boxRight = std::min(g.left + g.width, n);
-    uint32_t* dst = to.at(x0, top);
+    Pixel* dst = to.at(x0, top);
     for (int y = top; y < glyphBottom; ++y, dst += to.stride) {
       const uint8_t* cov = g.boxRow(y - y0);
       if (!cov) {
@@ -218,8 +218,8 @@ void RainRaster::repaintRow(int r, const Pixels& to, const Pixels& mirror) {
     if (!mirror.data) return;
     const int x = first * gw, width = std::min(end * gw, layout_.width) - x;
     for (int y = top; y < bottom; ++y) {
-      const uint32_t* src = to.at(x, y);
-      uint32_t* dst = mirror.at(x, y);
+      const Pixel* src = to.at(x, y);
+      Pixel* dst = mirror.at(x, y);
       for (int i = 0; i < width; ++i) dst[i] = src[i];  // a few pixels: no call per row
     }
   };

@@ -94,9 +94,9 @@ class RainRaster {
   void leaveGrid();
   // The buffer's pixels, taken once per pass (every write access counts as a change).
   struct Pixels {
-    uint32_t* data;
+    Pixel* data;
     size_t stride;
-    uint32_t* at(int x, int y) const { return data + size_t(y) * stride + x; }
+    Pixel* at(int x, int y) const { return data + size_t(y) * stride + x; }
   };
   static Pixels pixelsOf(Bitmap& bitmap) { return {bitmap.row(0), size_t(bitmap.width())}; }
   void paintCell(const Pixels& to, int slot, int row, const uint16_t* cell);
@@ -119,7 +119,7 @@ class RainRaster {
   std::vector<int32_t> slotOffset_;  // by x: the slot's offset in the grid, or -1 off the grid
   std::vector<int32_t> rowOffset_;   // by y + kTopMargin: the row's offset, or -1
   std::array<uint16_t, 256> advance_{};
-  std::array<std::array<uint32_t, 256>, kMaxColours> pixels_{};  // by colour and coverage
+  std::array<std::array<Pixel, 256>, kMaxColours> pixels_{};  // by colour and coverage
   std::vector<uint16_t> cur_, prev_;
   // prev_ is what the buffer shows while the buffer's revision is bufferSeen_.
   bool prevValid_ = false;

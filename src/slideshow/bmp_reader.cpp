@@ -42,7 +42,9 @@ class Bytes {
   std::span<const uint8_t> data_;
 };
 
-constexpr uint32_t native(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
+constexpr Pixel native(uint32_t r, uint32_t g, uint32_t b) {
+  return pixelOf(0xFF000000u | r << 16 | g << 8 | b);
+}
 
 // One colour channel of a bit-field pixel, scaled to 0..255.
 struct Channel {
@@ -160,8 +162,8 @@ Header readHeader(const Bytes& b, int64_t maxPixels) {
 }
 
 // The colour table, always 256 entries: indices past the file's table read as black.
-std::array<uint32_t, 256> readPalette(const Bytes& b, const Header& h) {
-  std::array<uint32_t, 256> palette;
+std::array<Pixel, 256> readPalette(const Bytes& b, const Header& h) {
+  std::array<Pixel, 256> palette;
   palette.fill(native(0, 0, 0));
   const uint32_t full = 1u << h.bitCount;
   const uint32_t count = (h.colorsUsed == 0 || h.headerSize == 12) ? full : std::min(h.colorsUsed, full);
@@ -170,8 +172,8 @@ std::array<uint32_t, 256> readPalette(const Bytes& b, const Header& h) {
   return palette;
 }
 
-void decodeIndexedRow(const uint8_t* src, uint32_t* dst, int width, int bits,
-                      const std::array<uint32_t, 256>& palette) {
+void decodeIndexedRow(const uint8_t* src, Pixel* dst, int width, int bits,
+                      const std::array<Pixel, 256>& palette) {
   const int perByte = 8 / bits;
   const uint32_t mask = (1u << bits) - 1;
   for (int x = 0; x < width; ++x) {
@@ -180,7 +182,7 @@ void decodeIndexedRow(const uint8_t* src, uint32_t* dst, int width, int bits,
   }
 }
 
-void decodeFieldRow(const uint8_t* src, uint32_t* dst, int width, int bits, const Channel (&ch)[3]) {
+void decodeFieldRow(const uint8_t* src, Pixel* dst, int width, int bits, const Channel (&ch)[3]) {
   for (int x = 0; x < width; ++x) {
     uint32_t p;
     if (bits == 16) {
@@ -199,12 +201,12 @@ void decodeUncompressed(const Bytes& b, const Header& h, PictureBuffer& out) {
   const uint64_t lastRow = (uint64_t(h.width) * h.bitCount + 7) / 8;
   // The last row may lack its padding; everything else must be there.
   const uint8_t* data = b.at(h.dataOffset, stride * (h.height - 1) + lastRow);
-  std::array<uint32_t, 256> palette{};
+  std::array<Pixel, 256> palette{};
   if (h.bitCount <= 8) palette = readPalette(b, h);
   const Channel ch[3] = {Channel::of(h.masks[0]), Channel::of(h.masks[1]), Channel::of(h.masks[2])};
   for (int r = 0; r < height; ++r) {
     const uint8_t* src = data + stride * r;
-    uint32_t* dst = out.row(h.topDown ? r : height - 1 - r);
+    Pixel* dst = out.row(h.topDown ? r : height - 1 - r);
     if (h.bitCount <= 8) {
       decodeIndexedRow(src, dst, width, h.bitCount, palette);
     } else if (h.bitCount == 24) {

@@ -130,13 +130,13 @@ int64_t coefficientBytes(const jpeg_decompress_struct& c) {
 }
 
 // CMYK (or YCCK decoded to CMYK) bytes to the raster's pixels.
-void cmykToNative(const uint8_t* cmyk, uint32_t* out, int count, bool inverted) {
+void cmykToNative(const uint8_t* cmyk, Pixel* out, int count, bool inverted) {
   for (int x = 0; x < count; ++x) {
     const uint8_t* p = cmyk + 4 * x;  // C, M, Y, K bytes as decoded
     uint32_t ch[4];
     for (int i = 0; i < 4; ++i) ch[i] = inverted ? p[i] : 255u - p[i];  // 255 = no ink
     auto mix = [&](uint32_t c) { return (c * ch[3] + 127) / 255; };
-    out[x] = 0xFF000000u | mix(ch[0]) << 16 | mix(ch[1]) << 8 | mix(ch[2]);
+    out[x] = pixelOf(0xFF000000u | mix(ch[0]) << 16 | mix(ch[1]) << 8 | mix(ch[2]));
   }
 }
 
@@ -180,7 +180,7 @@ void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPi
   for (int y = firstRow; y < keep.y + keep.height; ++y) {
     if (!readRow(*s, row.data())) fail(*s);
     if (y < keep.y) continue;
-    uint32_t* dst = out.row(y - keep.y);
+    Pixel* dst = out.row(y - keep.y);
     const uint8_t* src = row.data() + static_cast<size_t>(skipColumns) * 4;
     if (cmyk)
       cmykToNative(src, dst, keep.width, inverted);

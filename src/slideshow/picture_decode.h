@@ -38,7 +38,7 @@ PictureRect keptPart(int pictureWidth, int pictureHeight, Size screen);
 // Frees a PictureBuffer's pixels the way they were taken.
 struct PixelRelease {
   size_t bytes = 0;
-  void operator()(uint32_t* p) const;
+  void operator()(Pixel* p) const;
 };
 
 class PictureBuffer {
@@ -51,8 +51,8 @@ class PictureBuffer {
   void resize(int width, int height);
   int width() const { return width_; }
   int height() const { return height_; }
-  uint32_t* row(int y) { return pixels_.get() + static_cast<int64_t>(y) * width_; }
-  const uint32_t* row(int y) const { return pixels_.get() + static_cast<int64_t>(y) * width_; }
+  Pixel* row(int y) { return pixels_.get() + static_cast<int64_t>(y) * width_; }
+  const Pixel* row(int y) const { return pixels_.get() + static_cast<int64_t>(y) * width_; }
   // The colour of a pixel (R + 256 G + 65536 B), kNoPixel outside.
   Color pixel(int x, int y) const;
   void swap(PictureBuffer& other) noexcept {
@@ -63,7 +63,7 @@ class PictureBuffer {
 
  private:
   int width_ = 0, height_ = 0;
-  std::unique_ptr<uint32_t, PixelRelease> pixels_;
+  std::unique_ptr<Pixel, PixelRelease> pixels_;
 };
 
 // Decoders over bytes in memory. Each replaces `out` with the picture at its own size, or

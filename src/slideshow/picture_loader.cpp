@@ -40,7 +40,7 @@ constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 #endif
 }  // namespace
 
-void PixelRelease::operator()(uint32_t* p) const {
+void PixelRelease::operator()(Pixel* p) const {
   if (bytes >= kMappedFrom)
     unmapPixels(p, bytes);
   else
@@ -50,7 +50,7 @@ void PixelRelease::operator()(uint32_t* p) const {
 void PictureBuffer::resize(int width, int height) {
   pixels_.reset();
   width_ = height_ = 0;
-  const size_t bytes = size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4;
+  const size_t bytes = size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * sizeof(Pixel);
   if (bytes == 0) return;
   void* p = nullptr;
   if (bytes >= kMappedFrom) {
@@ -61,7 +61,7 @@ void PictureBuffer::resize(int width, int height) {
   if (!p)
     throw Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
                 std::to_string(height));
-  pixels_ = std::unique_ptr<uint32_t, PixelRelease>(static_cast<uint32_t*>(p), PixelRelease{bytes});
+  pixels_ = std::unique_ptr<Pixel, PixelRelease>(static_cast<Pixel*>(p), PixelRelease{bytes});
   width_ = width;
   height_ = height;
 }
@@ -99,7 +99,7 @@ void keepOnly(PictureBuffer& picture, const PictureRect& r) {
   PictureBuffer part;
   part.resize(r.width, r.height);
   for (int y = 0; y < r.height; ++y)
-    std::memcpy(part.row(y), picture.row(r.y + y) + r.x, sizeof(uint32_t) * static_cast<size_t>(r.width));
+    std::memcpy(part.row(y), picture.row(r.y + y) + r.x, sizeof(Pixel) * static_cast<size_t>(r.width));
   picture.swap(part);
 }
 

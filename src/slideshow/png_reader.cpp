@@ -94,12 +94,12 @@ using Session = std::unique_ptr<PngSession, SessionCloser>;
 [[noreturn]] void fail(const PngSession& s) { throw Error("Bad PNG file: " + std::string(s.text)); }
 
 // B, G, R, A bytes to the raster's opaque pixels: what is transparent is shown over black.
-void toNative(const uint8_t* bgra, uint32_t* out, int count) {
+void bgraToNative(const uint8_t* bgra, Pixel* out, int count) {
   for (int x = 0; x < count; ++x) {
     const uint8_t* p = bgra + 4 * x;
     const uint32_t a = p[3];
     auto over = [a](uint32_t c) { return (c * a + 127) / 255; };
-    out[x] = 0xFF000000u | over(p[2]) << 16 | over(p[1]) << 8 | over(p[0]);
+    out[x] = pixelOf(0xFF000000u | over(p[2]) << 16 | over(p[1]) << 8 | over(p[0]));
   }
 }
 
@@ -148,13 +148,13 @@ void decodePng(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPix
           interlaced && wanted ? kept.data() + rowBytes * static_cast<size_t>(y - keep.y) : scratch.data();
       if (!readRow(*s, row)) fail(*s);
       if (!interlaced && wanted)
-        toNative(row + 4 * static_cast<size_t>(keep.x), out.row(y - keep.y), keep.width);
+        bgraToNative(row + 4 * static_cast<size_t>(keep.x), out.row(y - keep.y), keep.width);
     }
   }
   if (interlaced)
     for (int y = 0; y < keep.height; ++y)
-      toNative(kept.data() + rowBytes * static_cast<size_t>(y) + 4 * static_cast<size_t>(keep.x), out.row(y),
-               keep.width);
+      bgraToNative(kept.data() + rowBytes * static_cast<size_t>(y) + 4 * static_cast<size_t>(keep.x),
+                   out.row(y), keep.width);
 }
 
 }  // namespace veltra

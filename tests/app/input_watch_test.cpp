@@ -28,7 +28,7 @@ constexpr Color kFont = rgb(200, 100, 50);
 // A copy of the window's pixels at one moment.
 struct Snapshot {
   int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
+  std::vector<Pixel> pixels;
   Color at(int x, int y) const { return fromNative(pixels[static_cast<size_t>(y) * width + x]); }
   bool operator==(const Snapshot&) const = default;
 };

@@ -20,7 +20,7 @@ int countColour(TForm1& form, Color colour, int fromX = 0, int toX = 1 << 30) {
   Bitmap probe(1, 1);
   probe.canvas().brushColor = colour;
   probe.canvas().fillRect(0, 0, 1, 1);
-  const uint32_t native = probe.row(0)[0];
+  const Pixel native = probe.row(0)[0];
   int count = 0;
   for (int y = 0; y < surface.height(); ++y)
     for (int x = fromX; x < std::min(toX, surface.width()); ++x) count += surface.row(y)[x] == native;

@@ -57,9 +57,8 @@ TEST(DamagedFile, TheDialogOpensWithItsControlsOnWhatWasReadAndTheDefaults) {
   EXPECT_EQ(f.d.visPicturesBox.items, Lines{"picture.jpg"});
   // The first preview is drawn.
   f.clock.fastForwardBy(5);
-  const uint32_t* pixels = f.d.bkImage.nativeData();
-  EXPECT_TRUE(
-      std::any_of(pixels, pixels + 400 * 304, [&](uint32_t p) { return p != toNative(rgb(7, 8, 9)); }));
+  const Pixel* pixels = f.d.bkImage.nativeData();
+  EXPECT_TRUE(std::any_of(pixels, pixels + 400 * 304, [&](Pixel p) { return p != toNative(rgb(7, 8, 9)); }));
 }
 
 TEST(DamagedFile, DefaultThenSaveMendsTheFileAndKeepsTheLists) {

@@ -130,15 +130,15 @@ TEST(DialogStartPreview, TwoFreshDialogsDrawTheSameFirstPreview) {
     f.openDefault();
     f.clock.fastForwardBy(5);  // the phase timer's first tick
     *background = f.d.backColorShape.fill;
-    std::vector<uint32_t> pixels(f.d.bkImage.nativeData(), f.d.bkImage.nativeData() + 400 * 304);
+    std::vector<Pixel> pixels(f.d.bkImage.nativeData(), f.d.bkImage.nativeData() + 400 * 304);
     return pixels;
   };
   Color back = 0;
-  const std::vector<uint32_t> a = firstPreview(&back);
-  const std::vector<uint32_t> b = firstPreview(&back);
+  const std::vector<Pixel> a = firstPreview(&back);
+  const std::vector<Pixel> b = firstPreview(&back);
   EXPECT_EQ(a, b);
   // Not an empty frame: glyphs were drawn.
-  EXPECT_TRUE(std::any_of(a.begin(), a.end(), [back](uint32_t p) { return p != toNative(back); }));
+  EXPECT_TRUE(std::any_of(a.begin(), a.end(), [back](Pixel p) { return p != toNative(back); }));
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST(DialogView, OpenedDialogShowsTheControlsAndThePreview) {
   const QImage shown = v.widget("bkImage")->grab().toImage();
   int same = 0;
   for (int y = 0; y < 304; y += 7)
-    for (int x = 0; x < 400; x += 7) same += shown.pixel(x, y) == v.f.d.bkImage.row(y)[x];
+    for (int x = 0; x < 400; x += 7) same += shown.pixel(x, y) == bitsOf(v.f.d.bkImage.row(y)[x]);
   EXPECT_EQ(same, ((304 + 6) / 7) * ((400 + 6) / 7));
 }
 

@@ -215,9 +215,9 @@ TEST(Preview, EveryRedrawShowsNewColumns) {
   PreviewForm p;
   p.apply(Look{});
   p.d.customization();
-  const std::vector<uint32_t> first(p.d.bkImage.nativeData(), p.d.bkImage.nativeData() + 400 * 304);
+  const std::vector<Pixel> first(p.d.bkImage.nativeData(), p.d.bkImage.nativeData() + 400 * 304);
   p.d.customization();
-  const std::vector<uint32_t> second(p.d.bkImage.nativeData(), p.d.bkImage.nativeData() + 400 * 304);
+  const std::vector<Pixel> second(p.d.bkImage.nativeData(), p.d.bkImage.nativeData() + 400 * 304);
   EXPECT_NE(first, second);
 }
 

@@ -44,7 +44,7 @@ int checkDecoder(const char* name, Decode decode, const uint8_t* data, size_t si
               "larger than the screen");
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x)
-        require(picture.row(y)[x] >> 24 == 0xFF, "a pixel not opaque");
+        require(bitsOf(picture.row(y)[x]) >> 24 == 0xFF, "a pixel not opaque");
   }
   return 0;
 }

@@ -29,8 +29,8 @@ constexpr uint64_t kFnvStart = 0xCBF29CE484222325ull;
 uint64_t hashBitmap(const Bitmap& b) {
   uint64_t h = fnv(fnv(kFnvStart, static_cast<uint32_t>(b.width())), static_cast<uint32_t>(b.height()));
   for (int y = 0; y < b.height(); ++y) {
-    const uint32_t* row = b.row(y);
-    for (int x = 0; x < b.width(); ++x) h = fnv(h, row[x]);
+    const Pixel* row = b.row(y);
+    for (int x = 0; x < b.width(); ++x) h = fnv(h, bitsOf(row[x]));
   }
   return h;
 }

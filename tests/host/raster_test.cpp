@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/bitmap.h"
@@ -24,6 +25,32 @@ std::vector<std::vector<Color>> pixels(Bitmap& bmp) {
 void fill(Bitmap& bmp, Color c) {
   bmp.canvas().brushColor = c;
   bmp.canvas().fillRect(0, 0, bmp.width(), bmp.height());
+}
+
+// A colour and a raster pixel differ in layout, so neither may stand for the other unnoticed.
+static_assert(!std::is_convertible_v<Color, Pixel> && !std::is_convertible_v<Pixel, Color>);
+static_assert(!std::is_convertible_v<Color*, Pixel*> && !std::is_convertible_v<const Pixel*, const Color*>);
+static_assert(sizeof(Pixel) == 4 && alignof(Pixel) == alignof(uint32_t));
+
+TEST(Raster, PixelsAreOpaqueRedGreenBlueFromTheTopByte) {
+  struct Case {
+    Color color;
+    uint32_t native;
+  } cases[] = {{R, 0xFFFF0000u},
+               {G, 0xFF00FF00u},
+               {B, 0xFF0000FFu},
+               {K, 0xFF000000u},
+               {rgb(0x12, 0x34, 0x56), 0xFF123456u},
+               {W, 0xFFFFFFFFu}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(bitsOf(toNative(c.color)), c.native) << std::hex << c.color;
+    EXPECT_EQ(fromNative(pixelOf(c.native)), c.color) << std::hex << c.native;
+    Bitmap bmp(1, 1);
+    fill(bmp, c.color);
+    EXPECT_EQ(bitsOf(bmp.row(0)[0]), c.native) << std::hex << c.color;
+  }
+  // What a pixel read outside a raster yields draws black, not white.
+  EXPECT_EQ(bitsOf(toNative(kNoPixel)), 0xFF000000u);
 }
 
 TEST(Raster, NewPixelsAreBlackAndResizeKeepsTheTopLeft) {

@@ -40,7 +40,7 @@ TEST(JpegLoader, DecodesEveryKindToTheRightColours) {
           << "quadrant " << q << ": got " << std::hex << b.pixel(x, y);
     }
     // Opaque pixels in the raster's own layout, as the window takes them.
-    EXPECT_EQ(b.row(0)[0] >> 24, 0xFFu);
+    EXPECT_EQ(bitsOf(b.row(0)[0]) >> 24, 0xFFu);
   }
 }
 
@@ -171,9 +171,9 @@ TEST(JpegLoader, KeptPartEqualsThatPartOfTheWholePicture) {
     for (int y = 0; y < keep.height; ++y)
       for (int x = 0; x < keep.width; ++x) {
         const uint32_t want = whole[static_cast<size_t>(keep.y + y) * w + keep.x + x];
-        if (part.row(y)[x] != want && wrong++ == 0)
-          ADD_FAILURE() << "first difference at " << x << "," << y << ": " << std::hex << part.row(y)[x]
-                        << " vs " << want;
+        if (bitsOf(part.row(y)[x]) != want && wrong++ == 0)
+          ADD_FAILURE() << "first difference at " << x << "," << y << ": " << std::hex
+                        << bitsOf(part.row(y)[x]) << " vs " << want;
       }
     EXPECT_EQ(wrong, 0);
   }

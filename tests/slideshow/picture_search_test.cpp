@@ -33,7 +33,7 @@ class FakeLoads {
       }
       if (!entry.starts_with("good") && !entry.starts_with("slow")) return false;
       out.resize(1, 1);
-      out.row(0)[0] = 0xFF000000u | static_cast<uint32_t>(entry.back() - '0');
+      out.row(0)[0] = pixelOf(0xFF000000u | static_cast<uint32_t>(entry.back() - '0'));
       return true;
     };
   }
@@ -81,7 +81,7 @@ TEST(PictureSearch, HungLoadIsWaitedForBoundedlyThenPassedOverAndNotStartedAgain
   // At the give-up time the hung entry counts as damaged, and the walk goes on in order.
   EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
   EXPECT_EQ(s.pictureIndex, 2);
-  EXPECT_EQ(out.row(0)[0] & 0xFF, 1u);
+  EXPECT_EQ(bitsOf(out.row(0)[0]) & 0xFF, 1u);
   EXPECT_FALSE(search.active());
 
   // The next round passes it over at once while its load still hangs.
@@ -113,7 +113,7 @@ TEST(PictureSearch, SlowLoadIsTakenUpLaterAndKeepsTheOrder) {
   loads.release();
   EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
   EXPECT_EQ(s.pictureIndex, 0);  // the slow entry, not the one after it
-  EXPECT_EQ(out.row(0)[0] & 0xFF, 3u);
+  EXPECT_EQ(bitsOf(out.row(0)[0]) & 0xFF, 3u);
   EXPECT_EQ(loads.calls("slow3"), 1);
   EXPECT_EQ(loads.calls("good1"), 0);
 }

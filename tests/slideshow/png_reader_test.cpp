@@ -61,10 +61,10 @@ TEST(PngReader, DecodesEveryLayoutExactly) {
       int wrong = 0;
       for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 13; ++x) {
-          if (b.row(y)[x] >> 24 != 0xFF || b.pixel(x, y) != c.want(x, y)) {
+          if (bitsOf(b.row(y)[x]) >> 24 != 0xFF || b.pixel(x, y) != c.want(x, y)) {
             if (wrong++ == 0)
-              ADD_FAILURE() << "first wrong pixel " << x << "," << y << ": " << std::hex << b.row(y)[x]
-                            << ", want " << c.want(x, y);
+              ADD_FAILURE() << "first wrong pixel " << x << "," << y << ": " << std::hex
+                            << bitsOf(b.row(y)[x]) << ", want " << c.want(x, y);
           }
         }
       EXPECT_EQ(wrong, 0);

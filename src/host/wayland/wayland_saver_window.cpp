@@ -126,7 +126,7 @@ bool WaylandSaverWindow::makeBuffer(Buffer& b) {
   wl_shm_pool_destroy(pool);
   close(fd);
   wl_buffer_add_listener(b.buffer, &kBufferListener, this);
-  b.pixels = static_cast<uint32_t*>(at);
+  b.pixels = static_cast<Pixel*>(at);
   b.bytes = bytes;
   b.size = size_;
   b.staleAll = true;
@@ -180,7 +180,8 @@ void WaylandSaverWindow::copyInto(Buffer& b, const std::vector<Rect>& rects) {
     const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.height, height);
     if (x0 >= x1) continue;
     for (int y = y0; y < y1; ++y)
-      std::memcpy(b.pixels + size_t(y) * b.size.width + x0, bitmap_->row(y) + x0, size_t(x1 - x0) * 4);
+      std::memcpy(b.pixels + size_t(y) * b.size.width + x0, bitmap_->row(y) + x0,
+                  size_t(x1 - x0) * sizeof(Pixel));
   }
 }
 

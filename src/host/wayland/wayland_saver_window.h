@@ -67,7 +67,7 @@ class WaylandSaverWindow : public WindowServices {
  private:
   struct Buffer {
     wl_buffer* buffer = nullptr;
-    uint32_t* pixels = nullptr;
+    Pixel* pixels = nullptr;
     size_t bytes = 0;
     Size size;
     bool busy = false;        // the compositor still reads it

@@ -92,14 +92,14 @@ void decodeWithWic(std::span<const uint8_t> data, PictureBuffer& out, int64_t ma
                                   : PictureRect{0, 0, static_cast<int>(width), static_cast<int>(height)};
   out.resize(kept.width, kept.height);
   const WICRect rect{kept.x, kept.y, kept.width, kept.height};
-  const UINT stride = static_cast<UINT>(kept.width) * 4;
+  const UINT stride = static_cast<UINT>(kept.width) * sizeof(Pixel);
   const HRESULT hr = converter->CopyPixels(&rect, stride, stride * static_cast<UINT>(kept.height),
                                            reinterpret_cast<BYTE*>(out.row(0)));
   if (FAILED(hr)) out.resize(0, 0);
   check(hr, kind, "pixels");
   for (int y = 0; y < kept.height; ++y) {
-    uint32_t* row = out.row(y);
-    for (int x = 0; x < kept.width; ++x) row[x] |= 0xFF000000u;
+    Pixel* row = out.row(y);
+    for (int x = 0; x < kept.width; ++x) row[x] = pixelOf(bitsOf(row[x]) | 0xFF000000u);
   }
 }
 

@@ -245,7 +245,7 @@ void Win32SaverWindow::terminate() {
 
 // A DIB section of rows 1024 pixels wide: its rows follow each other with no gap, so it is
 // one block of at least `count` pixels whatever the surface's own width.
-uint32_t* Win32SaverWindow::allocate(size_t count) {
+Pixel* Win32SaverWindow::allocate(size_t count) {
   constexpr size_t kRow = 1024;
   const size_t rows = (count + kRow - 1) / kRow;
   if (rows == 0 || rows > static_cast<size_t>(LONG_MAX)) throw std::bad_alloc();
@@ -256,12 +256,12 @@ uint32_t* Win32SaverWindow::allocate(size_t count) {
     if (section) DeleteObject(section);
     throw std::bad_alloc();
   }
-  auto* pixels = static_cast<uint32_t*>(bits);
+  auto* pixels = static_cast<Pixel*>(bits);
   sections_[pixels] = section;
   return pixels;
 }
 
-void Win32SaverWindow::release(uint32_t* pixels) {
+void Win32SaverWindow::release(Pixel* pixels) {
   const auto it = sections_.find(pixels);
   if (it == sections_.end()) return;
   GdiFlush();

@@ -60,8 +60,8 @@ class Win32SaverWindow : public WindowServices, public PixelStore {
   void terminate() override;
 
   // PixelStore: the surface's pixels in a DIB section.
-  uint32_t* allocate(size_t count) override;
-  void release(uint32_t* pixels) override;
+  Pixel* allocate(size_t count) override;
+  void release(Pixel* pixels) override;
 
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,7 +73,7 @@ class Win32SaverWindow : public WindowServices, public PixelStore {
   HWND hwnd_ = nullptr;
   Bitmap* surface_ = nullptr;
   MessageSink* input_ = nullptr;
-  std::map<const uint32_t*, HBITMAP> sections_;
+  std::map<const Pixel*, HBITMAP> sections_;
   std::vector<Rect> dirty_;
   bool dirtyAll_ = false;
   bool watchActivation_ = false;

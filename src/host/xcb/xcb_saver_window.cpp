@@ -130,7 +130,7 @@ void XcbSaverWindow::hideCursor() {
 }
 
 void XcbSaverWindow::makeSaverWindow(Color background) {
-  const uint32_t pixel = toNative(background) & 0xFFFFFF;
+  const uint32_t pixel = bitsOf(toNative(background)) & 0xFFFFFF;
   xcb_change_window_attributes(c_, window_, XCB_CW_BACK_PIXEL, &pixel);
 }
 
@@ -160,7 +160,7 @@ void XcbSaverWindow::flush() {
 
 void XcbSaverWindow::put(const std::vector<Rect>& rects) {
   if (rects.empty() || surface_->width() == 0 || surface_->height() == 0) return;
-  const uint32_t* pixels = surface_->nativeData();
+  const Pixel* pixels = surface_->nativeData();
   const auto segment = segments_.find(pixels);
   if (segment == segments_.end()) {
     for (const Rect& r : rects) putWithoutSharing(r);
@@ -183,10 +183,10 @@ void XcbSaverWindow::put(const std::vector<Rect>& rects) {
 
 // The rectangle's rows copied into requests, as many rows each as a request can carry.
 void XcbSaverWindow::putWithoutSharing(const Rect& r) {
-  const size_t rowBytes = size_t(r.width) * 4;
+  const size_t rowBytes = size_t(r.width) * sizeof(Pixel);
   const size_t room = display_.maxRequestBytes() > 64 ? display_.maxRequestBytes() - 64 : rowBytes;
   const int rowsEach = std::max<int>(1, static_cast<int>(room / rowBytes));
-  std::vector<uint32_t> rows;
+  std::vector<Pixel> rows;
   for (int y = r.y; y < r.y + r.height; y += rowsEach) {
     const int n = std::min(rowsEach, r.y + r.height - y);
     rows.resize(size_t(r.width) * n);
@@ -246,16 +246,16 @@ void XcbSaverWindow::terminate() {
   std::_Exit(0);
 }
 
-uint32_t* XcbSaverWindow::allocate(size_t count) {
-  const size_t bytes = count * sizeof(uint32_t);
-  if (uint32_t* pixels = allocateMapped(bytes)) return pixels;
+Pixel* XcbSaverWindow::allocate(size_t count) {
+  const size_t bytes = count * sizeof(Pixel);
+  if (Pixel* pixels = allocateMapped(bytes)) return pixels;
   return allocateSegment(bytes);
 }
 
 // A memory file, its pages made at once (one pass in the kernel instead of a fault for every
 // page the first fill touches), handed to the server as a descriptor. Null where the server
 // cannot take one.
-uint32_t* XcbSaverWindow::allocateMapped(size_t bytes) {
+Pixel* XcbSaverWindow::allocateMapped(size_t bytes) {
   const int fd = memfd_create("veltra-surface", MFD_CLOEXEC);
   if (fd < 0) return nullptr;
   void* at = ftruncate(fd, static_cast<off_t>(bytes)) == 0
@@ -273,12 +273,12 @@ uint32_t* XcbSaverWindow::allocateMapped(size_t bytes) {
     munmap(at, bytes);
     return nullptr;
   }
-  auto* pixels = static_cast<uint32_t*>(at);
+  auto* pixels = static_cast<Pixel*>(at);
   segments_[pixels] = {seg, bytes, true};
   return pixels;
 }
 
-uint32_t* XcbSaverWindow::allocateSegment(size_t bytes) {
+Pixel* XcbSaverWindow::allocateSegment(size_t bytes) {
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   void* at = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
   if (at == reinterpret_cast<void*>(-1)) {
@@ -286,7 +286,7 @@ uint32_t* XcbSaverWindow::allocateSegment(size_t bytes) {
     // No segment: the pixels go in the requests.
     void* p = std::malloc(bytes);
     if (!p) throw std::bad_alloc();
-    return static_cast<uint32_t*>(p);
+    return static_cast<Pixel*>(p);
   }
   const uint32_t seg = xcb_generate_id(c_);
   xcb_generic_error_t* error = xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, id, 1));
@@ -297,14 +297,14 @@ uint32_t* XcbSaverWindow::allocateSegment(size_t bytes) {
     shmdt(at);
     void* p = std::malloc(bytes);
     if (!p) throw std::bad_alloc();
-    return static_cast<uint32_t*>(p);
+    return static_cast<Pixel*>(p);
   }
-  auto* pixels = static_cast<uint32_t*>(at);
+  auto* pixels = static_cast<Pixel*>(at);
   segments_[pixels] = {seg, bytes, false};
   return pixels;
 }
 
-void XcbSaverWindow::release(uint32_t* pixels) {
+void XcbSaverWindow::release(Pixel* pixels) {
   const auto it = segments_.find(pixels);
   if (it == segments_.end()) return std::free(pixels);
   waitForPuts();  // the server may still be reading it

@@ -75,8 +75,8 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   void terminate() override;
 
   // PixelStore: the surface's pixels in a shared segment the server has attached.
-  uint32_t* allocate(size_t count) override;
-  void release(uint32_t* pixels) override;
+  Pixel* allocate(size_t count) override;
+  void release(Pixel* pixels) override;
 
  private:
   struct Segment {
@@ -84,8 +84,8 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
     size_t bytes;
     bool mapped;  // a memory file mapped here (else a System V segment)
   };
-  uint32_t* allocateMapped(size_t bytes);
-  uint32_t* allocateSegment(size_t bytes);
+  Pixel* allocateMapped(size_t bytes);
+  Pixel* allocateSegment(size_t bytes);
   void put(const std::vector<Rect>& rects);
   void putWithoutSharing(const Rect& r);
   static void log(const std::string& text);
@@ -99,7 +99,7 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   Bitmap* surface_ = nullptr;
   MessageSink* input_ = nullptr;
   ModalBoxes* boxes_ = nullptr;
-  std::map<const uint32_t*, Segment> segments_;
+  std::map<const Pixel*, Segment> segments_;
   std::vector<Rect> dirty_;
   bool dirtyAll_ = false;
   int putsInFlight_ = 0;
