@@ -9,7 +9,7 @@ add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 # the Windows counterparts (settings store, GDI glyphs, WIC pictures). settings_file.cpp
 # leaves its POSIX part out by itself.
 file(GLOB WIN_CORE_SOURCES CONFIGURE_DEPENDS
-  src/host/*.cpp src/rain/*.cpp src/settings/*.cpp src/slideshow/*.cpp src/app/*.cpp src/dialog/*.cpp
+  src/host/*.cpp src/rain/*.cpp src/settings/*.cpp src/slideshow/*.cpp src/session/*.cpp src/app/*.cpp src/dialog/*.cpp
   src/host/win32/*.cpp)
 list(FILTER WIN_CORE_SOURCES EXCLUDE REGEX
   "/(font|descriptors|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
