@@ -2,20 +2,17 @@
 #include <array>
 #include <memory>
 
-#include "host/bitmap.h"
-#include "host/window_services.h"
-#include "rain/field_state.h"
+#include "rain/effect_stage.h"
 #include "rain/rain_raster.h"
 
 namespace veltra {
 
 // The code rain: glyph columns falling over the whole screen, drawn into a back buffer and
-// put on the window 20 times a second. It runs with the settings, the glyph field and the
-// random sequence of `state`, on the window `surface`; who times its steps is not its concern.
+// put on the window 20 times a second, on its stage; who times its steps is not its concern.
 class CodeRain {
  public:
-  CodeRain(FieldState& state, Bitmap& surface, WindowServices& window)
-      : s_(state), surface_(surface), window_(window) {}
+  explicit CodeRain(const EffectStage& stage)
+      : s_(stage.state), surface_(stage.surface), window_(stage.window) {}
 
   // A screen-sized back buffer for a new field (the rain starts, or the screen changed size).
   void start();

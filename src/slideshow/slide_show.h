@@ -3,22 +3,19 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/bitmap.h"
-#include "host/window_services.h"
-#include "rain/field_state.h"
+#include "rain/effect_stage.h"
 #include "slideshow/picture_search.h"
 
 namespace veltra {
 
 // The slide show of one picture: the reveal (glyph columns take their colours from the
-// picture in four stages), the mosaic that resolves it, the hold and the scroll-out. It runs
-// with the settings, the glyph field, the picture list and the random sequence of `state`,
-// on the window `surface`. Each step says when its part is over; who times the steps and
-// what comes next is not its concern.
+// picture in four stages), the mosaic that resolves it, the hold and the scroll-out, on its
+// stage (the picture list is the state's). Each step says when its part is over; who times
+// the steps and what comes next is not its concern.
 class SlideShow {
  public:
-  SlideShow(FieldState& state, Bitmap& surface, WindowServices& window)
-      : s_(state), surface_(surface), window_(window) {}
+  explicit SlideShow(const EffectStage& stage)
+      : s_(stage.state), surface_(stage.surface), window_(stage.window) {}
 
   // A new slide: the stage flags, and the search for the next picture from the list's
   // current entry (a load still running after a short wait is taken up by setup()).
