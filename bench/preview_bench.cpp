@@ -40,15 +40,15 @@ void BM_Preview(benchmark::State& st) {
   BenchWindow window;
   NullMediaPlayer player;
   TForm1 form(Host{window, clock, player}, "/nonexistent/");
-  DialogControls& d = form.dialog;
-  drawSamplePhoto(form.state.image1.picture);
-  form.state.fieldFont = Font{"Fixedsys", static_cast<int>(st.range(1)), kBold, 0};
-  form.state.fontDialogFont = form.state.fieldFont;
+  DialogModel& d = form.dialog;
+  drawSamplePhoto(d.samplePhoto);
+  form.dialogSettings.font = Font{"Fixedsys", static_cast<int>(st.range(1)), kBold, 0};
+  d.fontDialogFont = form.dialogSettings.font;
   if (st.range(0) > 0) d.veltraShowRadio.setChecked(true);
   if (st.range(0) == 2) d.solid.setChecked(true);
   d.dopIntensivityBar.setPosition(static_cast<int>(st.range(2)));
   d.dopXtensivityBar.setPosition(static_cast<int>(st.range(3)));
-  for (auto _ : st) form.customization();
+  for (auto _ : st) d.customization();
 }
 BENCHMARK(BM_Preview)
     ->ArgNames({"effect", "height", "density", "length"})

@@ -38,9 +38,10 @@ if(VELTRA_WINDOWS_TESTS)
   #  instance_lock, platform_choice, saver_host: the Linux hosts' lock file and host choice;
   #  jpeg_loader, png_reader, end_message: fixtures written with libjpeg/libpng, which are
   #    not built for this target (WIC decodes there);
-  #  picture_search, settings_file: symbolic links, FIFOs, mounts and file modes of POSIX.
+  #  picture_search, settings_file, form_settings: symbolic links, FIFOs, mounts and file
+  #    modes of POSIX.
   set(WIN_TEST_EXCLUDE
-    "/(instance_lock|platform_choice|saver_host|jpeg_loader|png_reader|end_message|picture_search|settings_file)_test\\.cpp$")
+    "/(instance_lock|platform_choice|saver_host|jpeg_loader|png_reader|end_message|picture_search|settings_file|form_settings)_test\\.cpp$")
   foreach(area app host rain settings slideshow windows)
     file(GLOB area_sources CONFIGURE_DEPENDS tests/${area}/*.cpp)
     list(FILTER area_sources EXCLUDE REGEX "${WIN_TEST_EXCLUDE}")

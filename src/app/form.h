@@ -8,7 +8,7 @@
 #include "app/input_watch.h"
 #include "app/message.h"
 #include "app/music_playlist.h"
-#include "dialog/dialog_controls.h"
+#include "dialog/dialog_model.h"
 #include "host/bitmap.h"
 #include "host/error.h"
 #include "host/media_player.h"
@@ -16,10 +16,10 @@
 #include "host/window_services.h"
 #include "rain/field_state.h"
 #include "session/saver_session.h"
+#include "settings/settings.h"
 
 namespace veltra {
 
-struct Settings;
 struct SettingsReport;
 
 // What the main window is built on: the window system, the timers' driver and the player.
@@ -70,7 +70,7 @@ class TForm1 : private SessionOwner {
   // forms of the other screens, and the copies a screen-saver daemon runs besides the first.
   bool follower = false;
 
-  // --- Settings file (settings/).
+  // --- Settings file (app/form_settings.cpp, on the file functions of settings/).
   std::string settingsPath() const;
   void writeDefaultSettings();
   void loadSettings();
@@ -92,37 +92,26 @@ class TForm1 : private SessionOwner {
   void startMusic();
   void checkMusicEnd();
 
-  // --- Dialog (dialog/).
-  void fillDialogControls();        // steps 4..12 of the dialog start-up
-  void customization() override;    // redraws the live preview
-  Settings dialogSnapshot() const;  // what SAVE writes: the controls and the lists
-  void veltraScreenRadioClick();
-  void veltraShowRadioClick();
-  void solidClick();
-  void muzonClick();
-  void autoFontBoxClick();
-  void dopIntensivityBarChange();
-  void dopXtensivityBarChange();
-  void filesButtonClick();
-  void fileDeleteButtonClick();
-  void fileClearButtonClick();
-  void visPicturesBoxKeyPress(char key);
-  void muzonFileButtonClick();
-  void muzonDeleteButtonClick();
-  void muzonClearButtonClick();
-  void visMusicBoxKeyPress(char key);
-  void firstSymbColorShapeMouseUp();
-  void fontColorShapeMouseUp();
-  void backColorShapeMouseUp();
-  void fontButtonClick();
-  void applyButtonClick();
-  void defaultButtonClick();
-  void aboutImage1MouseMove();
-  void FormMouseMove();
-  void defaultButtonMouseMove();
-  void aboutImage2Click();
-  // The dialog's controls (the settings dialog's part of the main window).
-  DialogControls dialog{*this};
+  // --- Dialog (dialog/): the dialog model works on its own copy of the settings, taken from
+  // the window's state when the dialog starts (app/form_dialog.cpp).
+  void fillDialogControls();  // the settings into the dialog, then its start-up
+  void customization() override;  // redraws the live preview
+  Settings dialogSettings;
+  // The dialog's way back to this window: boxes, screen size, SAVE and the phase timer.
+  class DialogSide : public DialogHost {
+   public:
+    explicit DialogSide(TForm1& form) : form_(form) {}
+    Size screenSize() override;
+    void informationBox(const std::string& text) override;
+    void errorBox(const std::string& text) override;
+    void saveSettings(const Settings& settings) override;
+    void redrawPreviewSoon() override;
+
+   private:
+    TForm1& form_;
+  };
+  DialogSide dialogSide{*this};
+  DialogModel dialog{dialogSettings, dialogSide};
 
   // --- What the handlers work on.
   FieldState state;

@@ -16,9 +16,6 @@ namespace veltra {
 
 namespace {
 
-// The number of tracks: the entries before the marker (the whole list should it lack one).
-size_t trackCount(const std::vector<std::string>& musicBox) { return markerIndex(musicBox, kMusicMarker); }
-
 // Opens and starts one track; false when the file is gone or the player cannot start on it
 // at all. A file the player turns out unable to play is reported later (openFailed).
 bool startTrack(MediaPlayer& player, const std::string& path) {
@@ -39,8 +36,8 @@ bool startTrack(MediaPlayer& player, const std::string& path) {
 // The search for a playable track: opens the entry after musicIndex, around the list, until
 // one opens or the pass has no tries left. When nothing is left the music stops and
 // musicIndex rests on the marker.
-void MusicPlaylist::openNextTrack(const std::vector<std::string>& musicBox, MediaPlayer& player) {
-  const size_t count = trackCount(musicBox);
+void MusicPlaylist::openNextTrack(const PathList& musicBox, MediaPlayer& player) {
+  const size_t count = musicBox.markerIndex();
   size_t index = musicIndex;
   while (triesLeft_ > 0) {
     --triesLeft_;
@@ -55,8 +52,8 @@ void MusicPlaylist::openNextTrack(const std::vector<std::string>& musicBox, Medi
 }
 
 // The marker is never taken for a track, even should a file of that name exist.
-void MusicPlaylist::start(const std::vector<std::string>& musicBox, MediaPlayer& player) {
-  const size_t count = trackCount(musicBox);
+void MusicPlaylist::start(const PathList& musicBox, MediaPlayer& player) {
+  const size_t count = musicBox.markerIndex();
   stopped_ = false;
   triesLeft_ = count;
   musicIndex = static_cast<uint16_t>(count == 0 ? 0 : count - 1);  // the entry before the first
@@ -64,7 +61,7 @@ void MusicPlaylist::start(const std::vector<std::string>& musicBox, MediaPlayer&
 }
 
 // A few queries to the player per message, and more only when the track has ended.
-void MusicPlaylist::checkEnd(const std::vector<std::string>& musicBox, MediaPlayer& player) {
+void MusicPlaylist::checkEnd(const PathList& musicBox, MediaPlayer& player) {
   if (stopped_) return;
   if (player.openFailed()) return openNextTrack(musicBox, player);
   // With no track open nothing can end, and asking for the length would fail every time.
@@ -74,7 +71,7 @@ void MusicPlaylist::checkEnd(const std::vector<std::string>& musicBox, MediaPlay
 
   // The next entry that plays, after the last one the first; a single track comes round
   // to itself. One pass at most: when nothing is left to play, the music stops.
-  triesLeft_ = trackCount(musicBox);
+  triesLeft_ = musicBox.markerIndex();
   openNextTrack(musicBox, player);
 }
 

@@ -21,8 +21,6 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
   s.musicEnabled = false;
   s.musicBox.clear();
   s.picturesBox.clear();
-  s.musicCount = 0;
-  s.pictureCount = 0;
   s.fieldFont = p.fieldFont;
 
   const auto now = static_cast<uint64_t>(host_.timers.nowMs());

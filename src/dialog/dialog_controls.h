@@ -1,10 +1,11 @@
 #pragma once
 // The settings dialog's controls as plain state: what each shows (visible, enabled,
-// ticked, position, items, fill) and which of the form's handlers a change runs. The Qt
-// widgets only mirror this state and report the user's actions back to it.
+// ticked, position, items, fill) and which of the dialog's handlers a change runs. The
+// views' widgets only mirror this state and report the user's actions back to it.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog/dialog_services.h"
@@ -13,8 +14,8 @@
 
 namespace veltra {
 
-class TForm1;
-using FormHandler = void (TForm1::*)();
+// What a control runs when it changes; the dialog model sets it.
+using ControlHandler = std::function<void()>;
 
 // What every control has.
 struct Control {
@@ -26,15 +27,15 @@ struct Control {
 // only when the state really changes.
 class CheckBox : public Control {
  public:
-  CheckBox(TForm1& form, FormHandler onClick, bool visible, bool enabled);
+  CheckBox(bool visible, bool enabled) : Control{visible, enabled} {}
+  void onClick(ControlHandler handler) { onClick_ = std::move(handler); }
   bool checked() const { return checked_; }
   void setChecked(bool value);
   // The user's click.
   void click() { setChecked(!checked_); }
 
  private:
-  TForm1& form_;
-  FormHandler onClick_;
+  ControlHandler onClick_;
   bool checked_ = false;
 };
 
@@ -42,7 +43,7 @@ class CheckBox : public Control {
 // running the other's handler, then runs its own; deselecting runs nothing.
 class RadioButton : public Control {
  public:
-  RadioButton(TForm1& form, FormHandler onClick);
+  void onClick(ControlHandler handler) { onClick_ = std::move(handler); }
   void pairWith(RadioButton& other) { other_ = &other; }
   bool checked() const { return checked_; }
   void setChecked(bool value);
@@ -50,8 +51,7 @@ class RadioButton : public Control {
   void click() { setChecked(true); }
 
  private:
-  TForm1& form_;
-  FormHandler onClick_;
+  ControlHandler onClick_;
   RadioButton* other_ = nullptr;
   bool checked_ = false;
 };
@@ -62,13 +62,13 @@ class TrackBar : public Control {
  public:
   static constexpr int kMin = 0;
   static constexpr int kMax = 4;
-  TrackBar(TForm1& form, FormHandler onChange);
+  TrackBar() : Control{true, true} {}
+  void onChange(ControlHandler handler) { onChange_ = std::move(handler); }
   int position() const { return position_; }
   void setPosition(int value);
 
  private:
-  TForm1& form_;
-  FormHandler onChange_;
+  ControlHandler onChange_;
   int position_ = 0;
 };
 
@@ -95,7 +95,7 @@ struct Shape : Control {
 // Every control of the settings dialog, by the names the handlers use, in their design
 // state: everything but the preview hidden, the list controls disabled.
 struct DialogControls {
-  explicit DialogControls(TForm1& form);
+  DialogControls();
   DialogControls(const DialogControls&) = delete;
   DialogControls& operator=(const DialogControls&) = delete;
 
@@ -110,9 +110,9 @@ struct DialogControls {
   Control filesButton{true, false};
   Control fileDeleteButton{true, false};
   Control fileClearButton{true, false};
-  CheckBox solid;
+  CheckBox solid{false, false};
   Control Bevel1{false, true};
-  CheckBox muzon;
+  CheckBox muzon{false, true};
   ListBox visMusicBox;
   Control muzonPanel{false, true};
   Control muzonFileButton{true, false};
@@ -134,7 +134,7 @@ struct DialogControls {
   TrackBar dopXtensivityBar;
   Control fontPanel{false, true};
   Control fontButton{true, true};
-  CheckBox autoFontBox;
+  CheckBox autoFontBox{true, true};
 
   // The two file-open dialogs' own state: FileName and Files as the last run left them.
   FileDialogState OpenPictureDialog1;

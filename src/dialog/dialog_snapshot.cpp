@@ -1,19 +1,18 @@
 // What SAVE writes, read from the dialog's controls: the selected mode (on only with a list
 // to go with it), the boxes, the font dialog's font, the swatches, the bars, and the two lists.
-#include "app/form.h"
-#include "settings/settings_file.h"
+#include "dialog/dialog_model.h"
 
 namespace veltra {
 
-Settings TForm1::dialogSnapshot() const {
-  const FieldState& s = state;
-  const DialogControls& d = dialog;
+Settings DialogModel::dialogSnapshot() const {
+  const Settings& s = settings_;
+  const DialogControls& d = *this;
   Settings snap;
-  snap.slideShowMode = d.veltraShowRadio.checked() && s.pictureCount > 0;
+  snap.slideShowMode = d.veltraShowRadio.checked() && s.picturesBox.count > 0;
   snap.solidMode = d.solid.checked();
-  snap.musicEnabled = d.muzon.checked() && s.musicCount > 0;
+  snap.musicEnabled = d.muzon.checked() && s.musicBox.count > 0;
   snap.autoFontSize = d.autoFontBox.checked();
-  snap.font = s.fontDialogFont;
+  snap.font = fontDialogFont;
   snap.headColor = d.firstSymbColorShape.fill;
   snap.fontColor = d.fontColorShape.fill;
   snap.backColor = d.backColorShape.fill;
@@ -23,8 +22,6 @@ Settings TForm1::dialogSnapshot() const {
   snap.speed = static_cast<uint8_t>(d.dopSpeedBar.position() + 1);
   snap.musicBox = s.musicBox;
   snap.picturesBox = s.picturesBox;
-  snap.musicCount = s.musicCount;
-  snap.pictureCount = s.pictureCount;
   return snap;
 }
 

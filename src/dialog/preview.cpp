@@ -1,8 +1,10 @@
 // The dialog's live preview: one still frame of the chosen effect in the 400 x 304 image.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <vector>
 
-#include "app/form.h"
+#include "dialog/dialog_model.h"
 #include "rain/field_math.h"
 
 namespace veltra {
@@ -25,10 +27,12 @@ struct SlideLayout {
 
 }  // namespace
 
-void TForm1::customization() {
-  FieldState& s = state;
-  DialogControls& d = dialog;
-  Canvas& preview = d.bkImage.canvas();
+// The columns' places, lengths and symbols, drawn from the preview's random sequence in the
+// order the saver's set-up draws them.
+void DialogModel::customization() {
+  PreviewState& s = preview;
+  const DialogControls& d = *this;
+  Canvas& canvas = bkImage.canvas();
   const Color head = d.firstSymbColorShape.fill;
   const Color font = d.fontColorShape.fill;
   const Color back = d.backColorShape.fill;
@@ -37,97 +41,102 @@ void TForm1::customization() {
 
   Random& random = s.random;
 
-  preview.font = s.fieldFont;
-  preview.brushColor = back;
-  preview.penColor = back;
-  preview.rectangle(0, 0, kPreviewWidth, 305);
+  canvas.font = settings_.font;
+  canvas.brushColor = back;
+  canvas.penColor = back;
+  canvas.rectangle(0, 0, kPreviewWidth, 305);
 
-  int32_t h = std::abs(s.fontDialogFont.height);
-  if (s.autoFontSize) h = std::max(host().window.screenSize().width / 80, 5);
-  preview.font.height = h;
+  int32_t h = std::abs(fontDialogFont.height);
+  if (settings_.autoFontSize) h = std::max(host_.screenSize().width / 80, 5);
+  canvas.font.height = h;
   // The slot pitch, measured only when something is placed (a preview too small for any
   // glyph never renders a huge face). A face that gives the glyph no width gets 1 pixel.
+  // The dialog never looks for the widest glyph: it measures code 0.
   int tw = 0;
   auto slotX = [&] {
     if (tw == 0) {
-      const char measured = static_cast<char>(s.widestGlyph);
-      tw = std::max(preview.textWidth({&measured, 1}), 1);
+      const char measured = 0;
+      tw = std::max(canvas.textWidth({&measured, 1}), 1);
     }
     return random.next(kPreviewWidth / tw) * tw;
   };
   s.columnCount = static_cast<uint16_t>((density + 1) * (kPreviewWidth / h));
+  // Every field of a column is set again below; the symbols keep their storage.
+  s.columns.resize(s.columnCount);
+  auto fillSymbols = [&](PreviewColumn& column) {
+    column.symbols.resize(size_t{column.length} + 1);
+    for (uint8_t& symbol : column.symbols) symbol = static_cast<uint8_t>(random.next(256));
+  };
 
   if (d.veltraShowRadio.checked()) {
     const SlideLayout layout{d.solid.checked()};
     const int rows = layout.rows();
     s.maxLength = static_cast<uint16_t>((length + 1) * (rows / h));
-    for (int c = 1; c <= s.columnCount; ++c) {
-      s.columnLength[c] = static_cast<uint16_t>(random.next(s.maxLength));
-      s.columnX[c] = static_cast<uint16_t>(slotX());
-      s.headY[c] = random.next(rows / h + s.columnLength[c]) * h;
+    for (PreviewColumn& column : s.columns) {
+      column.length = static_cast<uint16_t>(random.next(s.maxLength));
+      column.x = static_cast<uint16_t>(slotX());
+      column.headY = random.next(rows / h + column.length) * h;
     }
-    for (int c = 1; c <= s.columnCount; ++c)
-      for (int k = 0; k <= s.columnLength[c]; ++k)
-        s.columnSymbols[c][k] = static_cast<uint8_t>(random.next(256));
-    Canvas& picture = s.image1.picture.canvas();
-    for (int c = 1; c <= s.columnCount; ++c) {
-      const int x = s.columnX[c];
-      if (layout.drawn(s.headY[c])) {
-        preview.drawGlyph(x, layout.drawnRow(s.headY[c]), s.columnSymbols[c][0], head, back);
+    for (PreviewColumn& column : s.columns) fillSymbols(column);
+    Canvas& picture = samplePhoto.canvas();
+    for (const PreviewColumn& column : s.columns) {
+      const int x = column.x;
+      if (layout.drawn(column.headY)) {
+        canvas.drawGlyph(x, layout.drawnRow(column.headY), column.symbols[0], head, back);
       }
-      for (int j = 1; j <= s.columnLength[c]; ++j) {
-        const int32_t y = s.headY[c] - h * j;
+      for (int j = 1; j <= column.length; ++j) {
+        const int32_t y = column.headY - h * j;
         if (!layout.drawn(y)) continue;
         // Outside the picture every channel reads as 255.
         const Color tint = layout.tinted(y) ? tintOf(font, picture.pixel(x, layout.pictureRow(y))) : font;
-        preview.drawGlyph(x, layout.drawnRow(y), s.columnSymbols[c][j], tint, back);
+        canvas.drawGlyph(x, layout.drawnRow(y), column.symbols[j], tint, back);
       }
     }
   } else {
     s.maxLength = static_cast<uint16_t>((length + 1) * (kFieldHeight / h));
     s.staticCount = static_cast<uint16_t>(kFieldHeight / (h * (10 / (density + 1))));
-    for (int i = 1; i <= s.staticCount; ++i) {
-      s.staticSymbol[i] = static_cast<uint8_t>(random.next(256));
-      s.staticX[i] = static_cast<uint16_t>(slotX());
-      s.staticY[i] = static_cast<uint16_t>(random.next(kFieldHeight / h) * h);
+    s.statics.resize(s.staticCount);
+    for (PreviewStatic& glyph : s.statics) {
+      glyph.symbol = static_cast<uint8_t>(random.next(256));
+      glyph.x = static_cast<uint16_t>(slotX());
+      glyph.y = static_cast<uint16_t>(random.next(kFieldHeight / h) * h);
     }
-    for (int c = 1; c <= s.columnCount; ++c)
-      s.columnLength[c] = static_cast<uint16_t>(random.next(s.maxLength) + 6);
-    for (int c = 1; c <= s.columnCount; ++c) {
-      s.columnX[c] = static_cast<uint16_t>(slotX());
-      s.headY[c] = random.next(kFieldHeight / h + s.columnLength[c]) * h;
-      for (int k = 0; k <= s.columnLength[c]; ++k)
-        s.columnSymbols[c][k] = static_cast<uint8_t>(random.next(256));
-      s.glowIndex[c] = glowStart(random, s.columnLength[c]);
+    for (PreviewColumn& column : s.columns)
+      column.length = static_cast<uint16_t>(random.next(s.maxLength) + 6);
+    for (PreviewColumn& column : s.columns) {
+      column.x = static_cast<uint16_t>(slotX());
+      column.headY = random.next(kFieldHeight / h + column.length) * h;
+      fillSymbols(column);
+      column.glowIndex = glowStart(random, column.length);
     }
-    s.glowColor = glowColorOf(font);
+    const Color glow = glowColorOf(font);
     const std::array<Color, 6> fade = fadeColorsOf(font, back);
-    for (int c = 1; c <= s.columnCount; ++c) {
-      const int x = s.columnX[c];
-      const int n = std::max(s.columnLength[c] - 5, 1);
-      if (0 < s.headY[c] && s.headY[c] < kFieldHeight) {
-        preview.drawGlyph(x, s.headY[c], s.columnSymbols[c][0], head, back);
+    for (PreviewColumn& column : s.columns) {
+      const int x = column.x;
+      const int n = std::max(column.length - 5, 1);
+      if (0 < column.headY && column.headY < kFieldHeight) {
+        canvas.drawGlyph(x, column.headY, column.symbols[0], head, back);
       }
       for (int j = 1; j <= n; ++j) {
-        const int32_t y = s.headY[c] - h * j;
+        const int32_t y = column.headY - h * j;
         if (y <= -10 || y >= kFieldHeight) continue;
         Color colour = font;
-        if (s.glowIndex[c] == j) {
-          colour = s.glowColor;
-          wanderGlow(random, s.glowIndex[c], n);
+        if (column.glowIndex == j) {
+          colour = glow;
+          wanderGlow(random, column.glowIndex, n);
         }
-        preview.drawGlyph(x, y, s.columnSymbols[c][j], colour, back);
+        canvas.drawGlyph(x, y, column.symbols[j], colour, back);
       }
       for (int k = 1; k <= 5; ++k) {
-        const int32_t y = s.headY[c] - h * (n + k);
+        const int32_t y = column.headY - h * (n + k);
         if (y <= -10 || y >= kFieldHeight) continue;
-        preview.drawGlyph(x, y, s.columnSymbols[c][n + k], fade[k], back);
+        canvas.drawGlyph(x, y, column.symbols[n + k], fade[k], back);
       }
     }
-    for (int i = 1; i <= s.staticCount; ++i)
-      preview.drawGlyph(s.staticX[i], s.staticY[i], s.staticSymbol[i], staticColorOf(font), back);
+    for (const PreviewStatic& glyph : s.statics)
+      canvas.drawGlyph(glyph.x, glyph.y, glyph.symbol, staticColorOf(font), back);
   }
-  if (d.previewChanged) d.previewChanged();
+  if (previewChanged) previewChanged();
 }
 
 }  // namespace veltra

@@ -7,6 +7,7 @@
 
 #include "host/color.h"
 #include "host/font.h"
+#include "settings/path_list.h"
 
 namespace veltra {
 
@@ -22,11 +23,9 @@ struct StoredSettings {
   uint8_t intensity = 0;  // the density level 1..5
   uint8_t lengthFactor = 0;
   uint8_t speed = 0;
-  // Full paths, each list closed by its marker.
-  std::vector<std::string> musicBox;
-  std::vector<std::string> picturesBox;
-  int32_t musicCount = 0;
-  int32_t pictureCount = 0;
+  // Full paths, each list closed by its marker, and its count.
+  PathList musicBox{kMusicMarker};
+  PathList picturesBox{kPicturesMarker};
 };
 
 // All the settings file holds. The font is the main window canvas's (name, height, style)

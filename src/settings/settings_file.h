@@ -56,10 +56,10 @@ Settings defaultSettings();
 // it plays). Nothing when the settings part on disk holds a number that is no integer: such
 // a file is left for the user to mend.
 struct RewriteLists {
-  const std::vector<std::string>& musicBox;
+  const PathList& musicBox;
   uint16_t musicIndex;
   bool musicEnabled;
-  const std::vector<std::string>& picturesBox;
+  const PathList& picturesBox;
   uint16_t pictureIndex;
 };
 std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists);

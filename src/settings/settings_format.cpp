@@ -214,46 +214,34 @@ int readSettingsPart(TextReader& in, Settings& v) {
 // 16-bit list index reaches 65535 entries: the lines past those are passed over unread
 // (their number is returned), so a list is never played or rewritten rotated at a wrapped
 // index.
-size_t readList(TextReader& in, std::vector<std::string>& list, int32_t& count, std::string_view marker,
-                const FileExists& exists) {
+size_t readList(TextReader& in, PathList& list, const FileExists& exists) {
+  int32_t& count = list.count;
   count = -1;
   size_t taken = 0, passedOver = 0;
   while (!in.atEnd()) {
     std::string line = in.readLine();
-    if (line == marker) {
-      list.push_back(std::move(line));
+    if (line == list.marker()) {
+      list.append(std::move(line));
       ++count;
       return passedOver;
     }
     if (taken == kMaxListEntries) {
       if (!line.empty()) ++passedOver;
     } else if (exists(line)) {
-      list.push_back(std::move(line));
+      list.append(std::move(line));
       ++count;
       ++taken;
     }
   }
-  list.emplace_back(marker);
+  list.appendMarker();
   ++count;
   return passedOver;
 }
 
-// The entries before the marker, then the marker.
-void appendList(std::string& out, const std::vector<std::string>& list, std::string_view marker) {
-  const size_t end = markerIndex(list, marker);
-  for (size_t i = 0; i < end; ++i) appendLine(out, list[i]);
-  appendLine(out, marker);
-}
-
-// The list rotated to start at `start`: start up to the marker, then 0 up to start - 1. An
-// index past the marker starts at the marker, so nothing beyond it is ever read or written.
-void appendRotated(std::string& out, const std::vector<std::string>& list, size_t start,
-                   std::string_view marker) {
-  const size_t end = markerIndex(list, marker);
-  start = std::min(start, end);
-  for (size_t i = start; i < end; ++i) appendLine(out, list[i]);
-  for (size_t i = 0; i < start; ++i) appendLine(out, list[i]);
-  appendLine(out, marker);
+// The list as it is walked from `start` (see PathList::forEachFrom), then the marker.
+void appendList(std::string& out, const PathList& list, size_t start = 0) {
+  list.forEachFrom(start, [&](const std::string& entry) { appendLine(out, entry); });
+  appendLine(out, list.marker());
 }
 
 // Whether these seven lines, with a list after them, read as exactly `expected` and end the
@@ -285,17 +273,16 @@ SettingsReport parseSettings(std::string_view bytes, Settings& values, const Fil
     // where SAVE puts them, and the settings lines met there are no files and drop out.
     for (size_t line = 0; line < kSettingsLines.size(); ++line) lists.skipLine();
   }
-  report.musicPassedOver = readList(lists, values.musicBox, values.musicCount, kMusicMarker, exists);
-  report.picturesPassedOver =
-      readList(lists, values.picturesBox, values.pictureCount, kPicturesMarker, exists);
+  report.musicPassedOver = readList(lists, values.musicBox, exists);
+  report.picturesPassedOver = readList(lists, values.picturesBox, exists);
   return report;
 }
 
 std::string formatSettings(const Settings& settings) {
   std::string out;
   appendSettingsLines(out, settings);
-  appendList(out, settings.musicBox, kMusicMarker);
-  appendList(out, settings.picturesBox, kPicturesMarker);
+  appendList(out, settings.musicBox);
+  appendList(out, settings.picturesBox);
   return out;
 }
 
@@ -336,8 +323,8 @@ std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const Re
     appendSettingsLines(out, disk);
   }
   const size_t musicStart = lists.musicEnabled ? lists.musicIndex : 0;
-  appendRotated(out, lists.musicBox, musicStart, kMusicMarker);
-  appendRotated(out, lists.picturesBox, lists.pictureIndex, kPicturesMarker);
+  appendList(out, lists.musicBox, musicStart);
+  appendList(out, lists.picturesBox, lists.pictureIndex);
   return out;
 }
 

@@ -40,7 +40,7 @@ SlideShow::MosaicStep SlideShow::mosaicFrame() {
     }
     window_.invalidate();
     ++s.pictureIndex;
-    if (pictureEntry(s, s.pictureIndex) == kPicturesMarker) {
+    if (s.picturesBox.entryOrMarker(s.pictureIndex) == kPicturesMarker) {
       s.pictureIndex = 0;
       return MosaicStep::LastPicture;
     }

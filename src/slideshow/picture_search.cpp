@@ -89,7 +89,7 @@ PictureSearch::Result PictureSearch::resume(FieldState& s, Size screen, int wait
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   while (visitsLeft_ > 0) {
-    const std::string entry = pictureEntry(s, s.pictureIndex);
+    const std::string entry = s.picturesBox.entryOrMarker(s.pictureIndex);
     bool loaded = false;
     if (!job_ && !stillHung(entry)) {
       job_ = launch(entry, screen);

@@ -5,17 +5,9 @@
 #include "host/bitmap.h"
 #include "host/window_services.h"
 #include "rain/field_state.h"
-#include "settings/path_list.h"
 #include "slideshow/picture_decode.h"
 
 namespace veltra {
-
-// The picture list's entry at index; an index past the list reads as its marker, so a walk
-// over a list that lost its entries still ends.
-inline const std::string& pictureEntry(const FieldState& s, size_t index) {
-  static const std::string marker{kPicturesMarker};
-  return index < s.picturesBox.size() ? s.picturesBox[index] : marker;
-}
 
 // A pixel of the picture for drawing: black where the point lies outside it.
 inline Color pictureSample(const Bitmap& picture, int x, int y) {

@@ -46,8 +46,8 @@ TEST(DamagedFile, TheDialogOpensWithItsControlsOnWhatWasReadAndTheDefaults) {
   // Lines 1 to 6 as read; line 7 the default levels.
   EXPECT_TRUE(f.d.veltraShowRadio.checked());
   EXPECT_TRUE(f.d.muzon.checked());
-  EXPECT_EQ(f.s.fontDialogFont.name, "Courier New");
-  EXPECT_EQ(f.s.fontDialogFont.height, 17);
+  EXPECT_EQ(f.d.fontDialogFont.name, "Courier New");
+  EXPECT_EQ(f.d.fontDialogFont.height, 17);
   EXPECT_EQ(f.d.firstSymbColorShape.fill, rgb(1, 2, 3));
   EXPECT_EQ(f.d.backColorShape.fill, rgb(7, 8, 9));
   EXPECT_EQ(f.d.dopIntensivityBar.position(), 0);
@@ -65,8 +65,8 @@ TEST(DamagedFile, TheDialogOpensWithItsControlsOnWhatWasReadAndTheDefaults) {
 TEST(DamagedFile, DefaultThenSaveMendsTheFileAndKeepsTheLists) {
   DamagedDialog t;
   DialogFixture& f = t.f;
-  f.form->defaultButtonClick();
-  f.form->applyButtonClick();
+  f.d.defaultButtonClick();
+  f.d.applyButtonClick();
   Lines expected = defaultSettingsLines();
   expected.resize(7);
   expected.insert(expected.end(), t.lists.begin(), t.lists.end());
@@ -84,7 +84,7 @@ TEST(DamagedFile, TheWindowShowsItsWidgets) {
   DialogFixture f;
   QWidget window;
   window.setFixedSize(632, 446);
-  DialogView view(*f.form, &window, &f.services);
+  DialogView view(f.d, &window, &f.services);
   f.open({"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "five 1 1", "endMusic",
           "endPictures"});
   view.sync();

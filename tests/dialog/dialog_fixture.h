@@ -64,10 +64,11 @@ inline std::vector<std::string> defaultSettingsLines() {
 // A form in dialog mode with the test's answers to its modal dialogs.
 struct DialogFixture : FormFixture {
   FakeDialogServices services;
-  DialogControls& d;
-  FieldState& s;
+  DialogModel& d;
+  // The settings the dialog works on.
+  Settings& s;
 
-  DialogFixture() : d(form->dialog), s(form->state) { form->dialog.services = &services; }
+  DialogFixture() : d(form->dialog), s(form->dialogSettings) { form->dialog.services = &services; }
 
   // An existing file in the fixture's folder; returns its full path.
   std::string file(const std::string& name) const { return dir.write(name, "x").string(); }

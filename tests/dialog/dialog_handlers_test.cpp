@@ -10,9 +10,9 @@ namespace {
 
 // Whether the action redrew the preview: every redraw takes random numbers.
 bool redraws(DialogFixture& f, const std::function<void()>& action) {
-  const uint32_t seed = f.s.random.seed;
+  const uint32_t seed = f.d.preview.random.seed;
   action();
-  return f.s.random.seed != seed;
+  return f.d.preview.random.seed != seed;
 }
 
 bool pictureControlsEnabled(const DialogControls& d) {
@@ -129,13 +129,12 @@ TEST(DialogMusic, TickUntickTickLeavesTheMusicControlsEnabled) {
 struct ListCase {
   const char* name;
   FileDialogKind kind;
-  std::vector<std::string> FieldState::*box;
+  PathList StoredSettings::*box;
   ListBox DialogControls::*vis;
-  int32_t FieldState::*count;
-  void (TForm1::*add)();
-  void (TForm1::*remove)();
-  void (TForm1::*clear)();
-  void (TForm1::*keyPress)(char);
+  void (DialogModel::*add)();
+  void (DialogModel::*remove)();
+  void (DialogModel::*clear)();
+  void (DialogModel::*keyPress)(char);
   const char* marker;
 };
 
@@ -155,10 +154,10 @@ class DialogList : public ::testing::TestWithParam<ListCase> {
     f.d.veltraShowRadio.click();
     f.d.muzon.click();
   }
-  std::vector<std::string>& box() { return f.s.*GetParam().box; }
+  PathList& box() { return f.s.*GetParam().box; }
   ListBox& vis() { return f.d.*GetParam().vis; }
-  int32_t count() { return f.s.*GetParam().count; }
-  void run(void (TForm1::*handler)()) { (f.form.get()->*handler)(); }
+  int32_t count() { return box().count; }
+  void run(void (DialogModel::*handler)()) { (f.d.*handler)(); }
 
   DialogFixture f;
   std::string first, second;
@@ -189,13 +188,13 @@ TEST_P(DialogList, DeletingTheSelectedThirdEntry) {
 
   // No selection: neither the button nor Backspace deletes anything.
   run(c.remove);
-  (f.form.get()->*c.keyPress)('\b');
+  (f.d.*c.keyPress)('\b');
   EXPECT_EQ(count(), 4);
 
   vis().itemIndex = 2;
-  (f.form.get()->*c.keyPress)('x');  // only Backspace deletes
+  (f.d.*c.keyPress)('x');  // only Backspace deletes
   EXPECT_EQ(count(), 4);
-  (f.form.get()->*c.keyPress)('\b');
+  (f.d.*c.keyPress)('\b');
   EXPECT_EQ(box(), (std::vector<std::string>{first, second, "/p/four.x", c.marker}));
   EXPECT_EQ(vis().items, (std::vector<std::string>{"one.x", "two.x", "four.x"}));
   EXPECT_EQ(count(), 3);
@@ -243,14 +242,14 @@ TEST_P(DialogList, TakesFilesOnlyUpToTheListLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, DialogList,
-    ::testing::Values(ListCase{"pictures", FileDialogKind::Pictures, &FieldState::picturesBox,
-                               &DialogControls::visPicturesBox, &FieldState::pictureCount,
-                               &TForm1::filesButtonClick, &TForm1::fileDeleteButtonClick,
-                               &TForm1::fileClearButtonClick, &TForm1::visPicturesBoxKeyPress, "endPictures"},
-                      ListCase{"music", FileDialogKind::Music, &FieldState::musicBox,
-                               &DialogControls::visMusicBox, &FieldState::musicCount,
-                               &TForm1::muzonFileButtonClick, &TForm1::muzonDeleteButtonClick,
-                               &TForm1::muzonClearButtonClick, &TForm1::visMusicBoxKeyPress, "endMusic"}),
+    ::testing::Values(ListCase{"pictures", FileDialogKind::Pictures, &Settings::picturesBox,
+                               &DialogControls::visPicturesBox, &DialogModel::filesButtonClick,
+                               &DialogModel::fileDeleteButtonClick, &DialogModel::fileClearButtonClick,
+                               &DialogModel::visPicturesBoxKeyPress, "endPictures"},
+                      ListCase{"music", FileDialogKind::Music, &Settings::musicBox,
+                               &DialogControls::visMusicBox, &DialogModel::muzonFileButtonClick,
+                               &DialogModel::muzonDeleteButtonClick, &DialogModel::muzonClearButtonClick,
+                               &DialogModel::visMusicBoxKeyPress, "endMusic"}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 // --- Font and colours.
@@ -267,13 +266,13 @@ TEST(DialogFont, ChosenFontGoesToTheCanvasWithTheHeightRuleOfTheAutomaticSize) {
     ASSERT_EQ(f.s.autoFontSize, c.autoSize);
     const Font chosen{"Liberation Serif", -16, kItalic, rgb(1, 2, 3)};
     f.services.fontAnswers.push_back(chosen);
-    EXPECT_TRUE(redraws(f, [&] { f.form->fontButtonClick(); }));
+    EXPECT_TRUE(redraws(f, [&] { f.d.fontButtonClick(); }));
     EXPECT_EQ(f.services.fontsOpenedWith.at(0).name, "Fixedsys");
     EXPECT_EQ(f.services.fontsOpenedWith.at(0).height, 13);
-    EXPECT_EQ(f.form->state.fieldFont.name, "Liberation Serif");
-    EXPECT_EQ(f.form->state.fieldFont.style, kItalic);
-    EXPECT_EQ(f.form->state.fieldFont.height, c.canvasHeight) << "automatic size " << c.autoSize;
-    EXPECT_EQ(f.s.fontDialogFont.height, -16);  // as the dialog returned it
+    EXPECT_EQ(f.s.font.name, "Liberation Serif");
+    EXPECT_EQ(f.s.font.style, kItalic);
+    EXPECT_EQ(f.s.font.height, c.canvasHeight) << "automatic size " << c.autoSize;
+    EXPECT_EQ(f.d.fontDialogFont.height, -16);  // as the dialog returned it
   }
 }
 
@@ -281,9 +280,9 @@ TEST(DialogFont, CancelledFontDialogChangesNothing) {
   DialogFixture f;
   f.openDefault();
   f.services.fontAnswers.push_back(std::nullopt);
-  EXPECT_FALSE(redraws(f, [&] { f.form->fontButtonClick(); }));
-  EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys");
-  EXPECT_EQ(f.s.fontDialogFont.height, 13);
+  EXPECT_FALSE(redraws(f, [&] { f.d.fontButtonClick(); }));
+  EXPECT_EQ(f.s.font.name, "Fixedsys");
+  EXPECT_EQ(f.d.fontDialogFont.height, 13);
 }
 
 TEST(DialogFont, AutomaticSizeBoxFlipsTheFlagAndLeavesTheRedrawToThePhaseTimer) {
@@ -302,9 +301,9 @@ TEST(DialogColors, OneColourDialogServesTheThreeSwatches) {
   DialogFixture f;
   f.openDefault();
   f.services.colorAnswers = {rgb(10, 20, 30), std::nullopt, rgb(40, 50, 60)};
-  EXPECT_TRUE(redraws(f, [&] { f.form->firstSymbColorShapeMouseUp(); }));
-  EXPECT_FALSE(redraws(f, [&] { f.form->backColorShapeMouseUp(); }));  // cancelled
-  EXPECT_TRUE(redraws(f, [&] { f.form->fontColorShapeMouseUp(); }));
+  EXPECT_TRUE(redraws(f, [&] { f.d.firstSymbColorShapeMouseUp(); }));
+  EXPECT_FALSE(redraws(f, [&] { f.d.backColorShapeMouseUp(); }));  // cancelled
+  EXPECT_TRUE(redraws(f, [&] { f.d.fontColorShapeMouseUp(); }));
   // It opens with the loaded font colour first, then with the colour it last returned.
   EXPECT_EQ(f.services.colorsOpenedWith,
             (std::vector<Color>{rgb(0, 128, 0), rgb(10, 20, 30), rgb(10, 20, 30)}));
@@ -324,7 +323,7 @@ TEST(DialogDefault, RestoresTheDefaultsButNotTheLists) {
   DialogControls& d = f.d;
   ASSERT_TRUE(d.veltraShowRadio.checked() && d.solid.checked() && d.muzon.checked() && f.s.autoFontSize);
 
-  EXPECT_TRUE(redraws(f, [&] { f.form->defaultButtonClick(); }));
+  EXPECT_TRUE(redraws(f, [&] { f.d.defaultButtonClick(); }));
   EXPECT_TRUE(d.veltraScreenRadio.checked());
   EXPECT_FALSE(d.veltraShowRadio.checked());
   EXPECT_FALSE(d.solid.checked());
@@ -334,11 +333,11 @@ TEST(DialogDefault, RestoresTheDefaultsButNotTheLists) {
   EXPECT_EQ(d.dopIntensivityBar.position(), 0);
   EXPECT_EQ(d.dopXtensivityBar.position(), 0);
   EXPECT_EQ(d.dopSpeedBar.position(), 0);
-  EXPECT_EQ(f.s.fontDialogFont.name, "Fixedsys");
-  EXPECT_EQ(f.s.fontDialogFont.height, 13);
-  EXPECT_EQ(f.s.fontDialogFont.style, kBold);
-  EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys");
-  EXPECT_EQ(f.form->state.fieldFont.height, 13);
+  EXPECT_EQ(f.d.fontDialogFont.name, "Fixedsys");
+  EXPECT_EQ(f.d.fontDialogFont.height, 13);
+  EXPECT_EQ(f.d.fontDialogFont.style, kBold);
+  EXPECT_EQ(f.s.font.name, "Fixedsys");
+  EXPECT_EQ(f.s.font.height, 13);
   EXPECT_EQ(d.firstSymbColorShape.fill, rgb(255, 255, 255));
   EXPECT_EQ(d.fontColorShape.fill, rgb(0, 128, 0));
   EXPECT_EQ(d.backColorShape.fill, rgb(0, 0, 0));
@@ -355,7 +354,7 @@ TEST(DialogDefault, RestoresTheDefaultsButNotTheLists) {
 TEST(DialogDefault, WithTheAutomaticSizeOffTheFlagStaysOff) {
   DialogFixture f;
   f.openDefault();
-  f.form->defaultButtonClick();
+  f.d.defaultButtonClick();
   EXPECT_FALSE(f.s.autoFontSize);
   EXPECT_FALSE(f.d.autoFontBox.checked());
 }
@@ -366,19 +365,19 @@ TEST(DialogAbout, PictureHighlightsUnderThePointerAndOpensTheAboutBox) {
   DialogFixture f;
   f.openDefault();
   DialogControls& d = f.d;
-  f.form->aboutImage1MouseMove();
+  f.d.aboutImage1MouseMove();
   EXPECT_FALSE(d.aboutImage1.visible);
   EXPECT_TRUE(d.aboutImage2.visible);
-  f.form->FormMouseMove();
+  f.d.FormMouseMove();
   EXPECT_TRUE(d.aboutImage1.visible);
   EXPECT_FALSE(d.aboutImage2.visible);
-  f.form->aboutImage1MouseMove();
-  f.form->defaultButtonMouseMove();
+  f.d.aboutImage1MouseMove();
+  f.d.defaultButtonMouseMove();
   EXPECT_TRUE(d.aboutImage1.visible);
   EXPECT_FALSE(d.aboutImage2.visible);
 
-  f.form->aboutImage1MouseMove();
-  f.form->aboutImage2Click();
+  f.d.aboutImage1MouseMove();
+  f.d.aboutImage2Click();
   EXPECT_EQ(f.services.aboutBoxes, 1);
   EXPECT_TRUE(d.aboutImage1.visible);
   EXPECT_FALSE(d.aboutImage2.visible);

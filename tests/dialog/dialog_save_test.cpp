@@ -17,7 +17,7 @@ std::string crlf(const std::vector<std::string>& lines) {
 TEST(DialogSave, DefaultsWriteTheDefaultFileByteForByte) {
   DialogFixture f;
   f.openDefault();
-  f.form->applyButtonClick();
+  f.d.applyButtonClick();
   EXPECT_EQ(
       f.settingsText(),
       "0 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 1\r\nendMusic\r\nendPictures\r\n");
@@ -41,9 +41,9 @@ TEST_P(DialogSaveCase, WritesTheControlsAndTheLists) {
   const std::string picture1 = f.file("pictures/one.jpg"), picture2 = f.file("pictures/two.bmp");
   f.openDefault({track}, {picture1, picture2});
   c.change(f);
-  const uint32_t seed = f.s.random.seed;
-  f.form->applyButtonClick();
-  EXPECT_EQ(f.s.random.seed, seed) << "SAVE redrew the preview";
+  const uint32_t seed = f.d.preview.random.seed;
+  f.d.applyButtonClick();
+  EXPECT_EQ(f.d.preview.random.seed, seed) << "SAVE redrew the preview";
   EXPECT_TRUE(f.window.informationBoxes.empty());
   std::vector<std::string> expected = c.settingsLines;
   if (c.keepLists) {
@@ -63,11 +63,11 @@ void everything(DialogFixture& f) {
   f.d.dopXtensivityBar.setPosition(4);
   f.d.dopSpeedBar.setPosition(1);
   f.services.colorAnswers = {rgb(1, 2, 3), rgb(4, 5, 6), rgb(7, 8, 9)};
-  f.form->firstSymbColorShapeMouseUp();
-  f.form->fontColorShapeMouseUp();
-  f.form->backColorShapeMouseUp();
+  f.d.firstSymbColorShapeMouseUp();
+  f.d.fontColorShapeMouseUp();
+  f.d.backColorShapeMouseUp();
   f.services.fontAnswers.push_back(Font{"Liberation Serif", -16, kItalic, 0});
-  f.form->fontButtonClick();
+  f.d.fontButtonClick();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "chosenFontSize",
                           [](DialogFixture& f) {
                             f.services.fontAnswers.push_back(Font{"DejaVu Sans Mono", -16, kBoldItalic, 0});
-                            f.form->fontButtonClick();
+                            f.d.fontButtonClick();
                           },
                           {"0 0 0", "DejaVu Sans Mono", "16 3", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
                           true},
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  f.d.veltraShowRadio.click();
                                  f.d.solid.click();
                                  f.d.muzon.click();
-                                 f.form->fileClearButtonClick();
-                                 f.form->muzonClearButtonClick();
+                                 f.d.fileClearButtonClick();
+                                 f.d.muzonClearButtonClick();
                                },
                                {"0 1 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
                                false},
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"defaultAfterEverything",
                                [](DialogFixture& f) {
                                  everything(f);
-                                 f.form->defaultButtonClick();
+                                 f.d.defaultButtonClick();
                                },
                                {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"},
                                true}),
@@ -120,10 +120,10 @@ TEST(DialogSave, ListEditsAreWritten) {
   f.openDefault({}, {a, b, c});
   f.d.veltraShowRadio.click();
   f.d.visPicturesBox.itemIndex = 1;
-  f.form->fileDeleteButtonClick();
+  f.d.fileDeleteButtonClick();
   f.services.fileAnswers.push_back({b});
-  f.form->filesButtonClick();
-  f.form->applyButtonClick();
+  f.d.filesButtonClick();
+  f.d.applyButtonClick();
   EXPECT_EQ(f.settingsText(), crlf({"1 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1",
                                     "endMusic", a, c, b, "endPictures"}));
 }
@@ -134,7 +134,7 @@ TEST(DialogClose, ClosingWithoutSaveLeavesTheFileAsItWas) {
   f.openDefault({}, {picture});
   const std::string before = f.settingsText();
   everything(f);
-  f.form->fileClearButtonClick();
+  f.d.fileClearButtonClick();
   f.form->Close();
   EXPECT_TRUE(f.window.closed);
   EXPECT_EQ(f.settingsText(), before);

@@ -64,8 +64,8 @@ TEST_P(DialogStart, ControlsShowTheLoadedSettings) {
   ASSERT_EQ(d.visPicturesBox.items.size(), pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i)
     EXPECT_EQ(d.visPicturesBox.items[i], "picture" + std::to_string(i) + ".jpg");
-  EXPECT_EQ(f.s.pictureCount, c.pictureFiles);
-  EXPECT_EQ(f.s.musicCount, c.musicFiles);
+  EXPECT_EQ(f.s.picturesBox.count, c.pictureFiles);
+  EXPECT_EQ(f.s.musicBox.count, c.musicFiles);
 
   // Everything the dialog needs is shown; the highlighted about picture is not.
   for (const Control* shown : std::initializer_list<const Control*>{
@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DialogStartFont, FontDialogKeepsTheLoadedFontWithAPositiveHeight) {
   DialogFixture f;
   f.open({"0 0 0", "Courier New", "17 3", "1 2 3", "4 5 6", "7 8 9", "1 1 1", "endMusic", "endPictures"});
-  EXPECT_EQ(f.s.fontDialogFont.name, "Courier New");
-  EXPECT_EQ(f.s.fontDialogFont.height, 17);
-  EXPECT_EQ(f.s.fontDialogFont.style, kBoldItalic);
+  EXPECT_EQ(f.d.fontDialogFont.name, "Courier New");
+  EXPECT_EQ(f.d.fontDialogFont.height, 17);
+  EXPECT_EQ(f.d.fontDialogFont.style, kBoldItalic);
   EXPECT_EQ(f.form->state.fieldFont.name, "Courier New");
   EXPECT_EQ(f.d.firstSymbColorShape.fill, rgb(1, 2, 3));
   EXPECT_EQ(f.d.fontColorShape.fill, rgb(4, 5, 6));
@@ -110,7 +110,7 @@ TEST(DialogStartFont, AutomaticSizeKeepsTheDesignHeightOfTheFontDialog) {
   DialogFixture f;
   f.open({"0 0 0", "Fixedsys", "0 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
   // Size 0 changes no height: the form's design font (-11) is copied, made positive.
-  EXPECT_EQ(f.s.fontDialogFont.height, 11);
+  EXPECT_EQ(f.d.fontDialogFont.height, 11);
   EXPECT_TRUE(f.s.autoFontSize);
 }
 
@@ -121,7 +121,7 @@ TEST(DialogStartList, LongListsAreShownWhole) {
   for (int i = 0; i < 300; ++i) pictures.push_back(path);
   f.openDefault({}, pictures);
   EXPECT_EQ(f.d.visPicturesBox.items.size(), 300u);
-  EXPECT_EQ(f.s.pictureCount, 300);
+  EXPECT_EQ(f.s.picturesBox.count, 300);
 }
 
 TEST(DialogStartPreview, TwoFreshDialogsDrawTheSameFirstPreview) {

@@ -31,7 +31,7 @@ struct ViewFixture {
 
   ViewFixture() {
     window.setFixedSize(632, 446);
-    view = std::make_unique<DialogView>(*f.form, &window, &f.services);
+    view = std::make_unique<DialogView>(f.d, &window, &f.services);
   }
   template <typename T = QWidget>
   T* widget(const char* name) {
@@ -227,7 +227,7 @@ TEST(DialogView, BackspaceAndDeleteRemoveTheSelectedEntry) {
   auto* list = v.widget<QListWidget>("visPicturesBox");
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Backspace);  // nothing selected: nothing deleted
-  EXPECT_EQ(v.f.s.pictureCount, 4);
+  EXPECT_EQ(v.f.s.picturesBox.count, 4);
 
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
   EXPECT_EQ(v.f.d.visPicturesBox.itemIndex, 2);
@@ -246,23 +246,23 @@ TEST(DialogView, SliderStepsRedrawAndTheSpeedBarDoesNot) {
   ViewFixture v;
   v.openAndShow();
   auto* bar = v.widget<QSlider>("dopIntensivityBar");
-  uint32_t seed = v.f.s.random.seed;
+  uint32_t seed = v.f.d.preview.random.seed;
   QTest::keyClick(bar, Qt::Key_Right);
   EXPECT_EQ(v.f.d.dopIntensivityBar.position(), 1);
-  EXPECT_NE(v.f.s.random.seed, seed);
+  EXPECT_NE(v.f.d.preview.random.seed, seed);
   // A drag reports every step it passes.
-  seed = v.f.s.random.seed;
+  seed = v.f.d.preview.random.seed;
   bar->setSliderDown(true);
   bar->setSliderPosition(3);
   bar->setSliderPosition(4);
   bar->setSliderDown(false);
   EXPECT_EQ(v.f.d.dopIntensivityBar.position(), 4);
-  EXPECT_NE(v.f.s.random.seed, seed);
+  EXPECT_NE(v.f.d.preview.random.seed, seed);
 
-  seed = v.f.s.random.seed;
+  seed = v.f.d.preview.random.seed;
   QTest::keyClick(v.widget("dopSpeedBar"), Qt::Key_Right);
   EXPECT_EQ(v.f.d.dopSpeedBar.position(), 1);
-  EXPECT_EQ(v.f.s.random.seed, seed);
+  EXPECT_EQ(v.f.d.preview.random.seed, seed);
 }
 
 TEST(DialogView, AboutPictureHighlightsUnderThePointer) {

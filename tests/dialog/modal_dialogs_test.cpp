@@ -255,7 +255,7 @@ TEST(GroupBoxes, FramesRunClearOfTheControlsInside) {
   DialogFixture f;
   QWidget window;
   window.setFixedSize(632, 446);
-  DialogView view(*f.form, &window, &f.services);
+  DialogView view(f.d, &window, &f.services);
   f.start(false);
   view.sync();
   window.show();

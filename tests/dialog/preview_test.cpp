@@ -27,14 +27,14 @@ struct Look {
 // nothing else.
 struct PreviewForm {
   DialogFixture f;
-  DialogControls& d = f.d;
-  FieldState& s = f.s;
+  DialogModel& d = f.d;
+  PreviewState& s = f.d.preview;
 
   void apply(const Look& setup) {
-    drawSamplePhoto(s.image1.picture);
-    f.form->state.fieldFont = Font{"Fixedsys", setup.fontHeight, kBold, 0};
-    s.fontDialogFont = f.form->state.fieldFont;
-    s.autoFontSize = setup.autoSize;
+    drawSamplePhoto(d.samplePhoto);
+    f.s.font = Font{"Fixedsys", setup.fontHeight, kBold, 0};
+    d.fontDialogFont = f.s.font;
+    f.s.autoFontSize = setup.autoSize;
     d.firstSymbColorShape.fill = setup.head;
     d.fontColorShape.fill = setup.font;
     d.backColorShape.fill = setup.back;
@@ -51,7 +51,7 @@ struct PreviewForm {
   void draw(const Look& setup, uint32_t seed = 12345u) {
     apply(setup);
     s.random.seed = seed;
-    f.form->customization();
+    f.d.customization();
   }
   Color at(int x, int y) const { return fromNative(d.bkImage.row(y)[x]); }
   // Whether some pixel of rows [top, bottom) satisfies `test`.
@@ -195,7 +195,7 @@ TEST(Preview, FontTallerThanThePreviewLeavesOnlyTheBackground) {
   const Look setup{.back = rgb(9, 8, 7), .fontHeight = 401};
   p.apply(setup);
   const uint32_t seed = p.s.random.seed;
-  p.f.form->customization();
+  p.d.customization();
   EXPECT_EQ(p.s.columnCount, 0);
   EXPECT_EQ(p.s.staticCount, 0);
   EXPECT_EQ(p.s.random.seed, seed);
@@ -208,15 +208,15 @@ TEST(Preview, FontTallerThanTheFieldGivesColumnsOfLengthSix) {
   // 300 div 301 = 0 rows: no length beyond the minimum; 3 * (400 div 301) columns.
   EXPECT_EQ(p.s.maxLength, 0);
   ASSERT_EQ(p.s.columnCount, 3);
-  for (int c = 1; c <= 3; ++c) EXPECT_EQ(p.s.columnLength[c], 6);
+  for (const PreviewColumn& column : p.s.columns) EXPECT_EQ(column.length, 6);
 }
 
 TEST(Preview, EveryRedrawShowsNewColumns) {
   PreviewForm p;
   p.apply(Look{});
-  p.f.form->customization();
+  p.d.customization();
   const std::vector<uint32_t> first(p.d.bkImage.nativeData(), p.d.bkImage.nativeData() + 400 * 304);
-  p.f.form->customization();
+  p.d.customization();
   const std::vector<uint32_t> second(p.d.bkImage.nativeData(), p.d.bkImage.nativeData() + 400 * 304);
   EXPECT_NE(first, second);
 }

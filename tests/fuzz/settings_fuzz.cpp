@@ -31,8 +31,9 @@ void requireClosed(const Settings& v) {
   require(!v.musicBox.empty() && v.musicBox.back() == kMusicMarker, "music list without its marker");
   require(!v.picturesBox.empty() && v.picturesBox.back() == kPicturesMarker,
           "picture list without its marker");
-  require(v.musicCount == static_cast<int32_t>(v.musicBox.size()) - 1, "music count off the marker");
-  require(v.pictureCount == static_cast<int32_t>(v.picturesBox.size()) - 1, "picture count off the marker");
+  require(v.musicBox.count == static_cast<int32_t>(v.musicBox.size()) - 1, "music count off the marker");
+  require(v.picturesBox.count == static_cast<int32_t>(v.picturesBox.size()) - 1,
+          "picture count off the marker");
 }
 
 // Reads the text; false when it holds a bad number.
@@ -45,8 +46,8 @@ bool load(std::string_view text, Settings& v) {
 Settings saveOf(const Settings& v) {
   Settings s = v;
   s.font.height = v.fontDialogHeight;
-  s.slideShowMode = v.slideShowMode && v.pictureCount > 0;
-  s.musicEnabled = v.musicEnabled && v.musicCount > 0;
+  s.slideShowMode = v.slideShowMode && v.picturesBox.count > 0;
+  s.musicEnabled = v.musicEnabled && v.musicBox.count > 0;
   return s;
 }
 

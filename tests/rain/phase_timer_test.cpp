@@ -82,7 +82,7 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
     Dispatch d(fl);
     TForm1& form = d.form();
     const int invalidations = d.f.window.invalidations;
-    d.s().picturesBox.push_back("left over");
+    d.s().picturesBox.append("left over");
     const Bitmap* bufferBefore = d.form().session.rain.backBuffer.get();
     const uint16_t columnsBefore = d.s().columnCount;
     form.dopTimerTimer();
@@ -135,7 +135,7 @@ TEST(PhaseTimer, RestartAfterTheMessageReloadsAndRunsTheRainAgain) {
   const uint8_t intensity = s.intensity;
   const auto pictures = s.picturesBox;
   const auto music = s.musicBox;
-  const int32_t pictureCount = s.pictureCount, musicCount = s.musicCount;
+  const int32_t pictureCount = s.picturesBox.count, musicCount = s.musicBox.count;
   const uint16_t columns = s.columnCount;
   ASSERT_EQ(intensity, 2);
   ASSERT_EQ(music.size(), 3u);
@@ -155,8 +155,8 @@ TEST(PhaseTimer, RestartAfterTheMessageReloadsAndRunsTheRainAgain) {
   EXPECT_EQ(s.intensity, intensity);
   EXPECT_EQ(s.picturesBox, pictures);
   EXPECT_EQ(s.musicBox, music);
-  EXPECT_EQ(s.pictureCount, pictureCount);
-  EXPECT_EQ(s.musicCount, musicCount);
+  EXPECT_EQ(s.picturesBox.count, pictureCount);
+  EXPECT_EQ(s.musicBox.count, musicCount);
   // veltraScreen's tick, 1 ms later, sets the rain up again.
   EXPECT_EQ(run.form().dopTimer.interval(), 1);
   run.fixture.clock.fastForwardBy(1);

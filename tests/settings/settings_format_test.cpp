@@ -51,8 +51,8 @@ void expectListsClosed(const Settings& v) {
   ASSERT_FALSE(v.picturesBox.empty());
   EXPECT_EQ(v.musicBox.back(), kMusicMarker);
   EXPECT_EQ(v.picturesBox.back(), kPicturesMarker);
-  EXPECT_EQ(v.musicCount, static_cast<int32_t>(v.musicBox.size()) - 1);
-  EXPECT_EQ(v.pictureCount, static_cast<int32_t>(v.picturesBox.size()) - 1);
+  EXPECT_EQ(v.musicBox.count, static_cast<int32_t>(v.musicBox.size()) - 1);
+  EXPECT_EQ(v.picturesBox.count, static_cast<int32_t>(v.picturesBox.size()) - 1);
 }
 
 TEST(SettingsText, DefaultFileByteForByte) {
@@ -79,8 +79,8 @@ TEST(SettingsText, DefaultFileReadsAsTheDefaults) {
   EXPECT_EQ(v.speed, 1);
   EXPECT_EQ(v.musicBox, Lines{"endMusic"});
   EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
-  EXPECT_EQ(v.musicCount, 0);
-  EXPECT_EQ(v.pictureCount, 0);
+  EXPECT_EQ(v.musicBox.count, 0);
+  EXPECT_EQ(v.picturesBox.count, 0);
 }
 
 // Files that take the reading rules to their corners. Each case checks what it is about.
@@ -183,8 +183,8 @@ TEST(SettingsText, TrickyFiles) {
        [](const Settings& v) {
          EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "/m/b.mp3", "endMusic"}));
          EXPECT_EQ(v.picturesBox, (Lines{"/p/2.bmp", "endPictures"}));
-         EXPECT_EQ(v.musicCount, 2);
-         EXPECT_EQ(v.pictureCount, 1);
+         EXPECT_EQ(v.musicBox.count, 2);
+         EXPECT_EQ(v.picturesBox.count, 1);
        }},
       {"lines after endPictures are not read",
        "0 0 0\r\n" + rest + crlf({"/p/1.jpg", "endPictures", "endMusic"}),
@@ -208,7 +208,7 @@ TEST(SettingsText, TrickyFiles) {
            "endPictures",
        [](const Settings& v) {
          EXPECT_EQ(v.picturesBox, (Lines{"/p/3.jpg", "endPictures"}));
-         EXPECT_EQ(v.pictureCount, 1);
+         EXPECT_EQ(v.picturesBox.count, 1);
        }},
       {"the font name is the whole line, blanks kept", crlf({"0 0 0", "  Lucida Console \t ", "8 0"}),
        [](const Settings& v) {
@@ -243,13 +243,13 @@ TEST(SettingsText, StyleCodes) {
 TEST(SettingsText, LoadingOnlyEverSetsFlagsAndAppendsToLists) {
   Settings v;
   v.slideShowMode = v.solidMode = v.musicEnabled = v.autoFontSize = true;
-  v.musicBox = {"/m/b.mp3", "endMusic"};
-  v.musicCount = 1;
+  v.musicBox.assign({"/m/b.mp3", "endMusic"});
+  v.musicBox.count = 1;
   parseSettings(crlf({"0 0 0", "F", "13 1", "0 0 0", "0 0 0", "0 0 0", "1 1 1", "/m/a.mp3", "endMusic"}), v,
                 exists);
   EXPECT_TRUE(v.slideShowMode && v.solidMode && v.musicEnabled && v.autoFontSize);
   EXPECT_EQ(v.musicBox, (Lines{"/m/b.mp3", "endMusic", "/m/a.mp3", "endMusic"}));
-  EXPECT_EQ(v.musicCount, 1);  // counted from -1 over what this load appended
+  EXPECT_EQ(v.musicBox.count, 1);  // counted from -1 over what this load appended
 }
 
 // A number that is no integer: its group and every settings line after it take the
@@ -342,7 +342,7 @@ TEST(SettingsText, TheListsOfADamagedFileAreReadFromLine8) {
     EXPECT_EQ(report.badNumberLine, c.line) << c.name;
     EXPECT_EQ(v.musicBox, (Lines{"/m/a.mp3", "endMusic"})) << c.name;
     EXPECT_EQ(v.picturesBox, (Lines{"/p/1.jpg", "/p/2.bmp", "endPictures"})) << c.name;
-    EXPECT_EQ(v.pictureCount, 2) << c.name;
+    EXPECT_EQ(v.picturesBox.count, 2) << c.name;
   }
 }
 
@@ -357,7 +357,7 @@ TEST(SettingsText, AListHoldsAtMost65535Entries) {
   ASSERT_EQ(v.musicBox.size(), kMaxListEntries + 1);
   EXPECT_EQ(v.musicBox[kMaxListEntries - 1], "/m/b.mp3");  // the first 65535, in order
   EXPECT_EQ(v.musicBox.back(), "endMusic");
-  EXPECT_EQ(v.musicCount, 65535);
+  EXPECT_EQ(v.musicBox.count, 65535);
   EXPECT_EQ(report.musicPassedOver, 3u);
   // The section after it is read as before.
   EXPECT_EQ(v.picturesBox, (Lines{"/p/1.jpg", "endPictures"}));
@@ -377,10 +377,10 @@ Settings sampleSave() {
   s.intensity = 1;
   s.lengthFactor = 3;
   s.speed = 5;
-  s.musicBox = {"/m/a.mp3", "/m/b.mp3", "endMusic"};
-  s.musicCount = 2;
-  s.picturesBox = {"/p/1.jpg", "endPictures"};
-  s.pictureCount = 1;
+  s.musicBox.assign({"/m/a.mp3", "/m/b.mp3", "endMusic"});
+  s.musicBox.count = 2;
+  s.picturesBox.assign({"/p/1.jpg", "endPictures"});
+  s.picturesBox.count = 1;
   return s;
 }
 
@@ -426,8 +426,8 @@ TEST(SettingsText, SaveLines) {
 
 TEST(SettingsText, SaveWritesEachListUpToItsMarker) {
   Settings s = sampleSave();
-  s.musicBox = {"/m/a.mp3", "endMusic", "/m/after.mp3"};
-  s.picturesBox = {"/p/1.jpg"};  // no marker at all: it is written anyway
+  s.musicBox.assign({"/m/a.mp3", "endMusic", "/m/after.mp3"});
+  s.picturesBox.assign({"/p/1.jpg"});  // no marker at all: it is written anyway
   const std::string text = formatSettings(s);
   EXPECT_NE(text.find("\r\n/m/a.mp3\r\nendMusic\r\n/p/1.jpg\r\nendPictures\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("after"), std::string::npos);
@@ -449,8 +449,8 @@ TEST(SettingsText, WhatSaveWritesReadsBackTheSame) {
   EXPECT_EQ(v.speed, 5);
   EXPECT_EQ(v.musicBox, s.musicBox);
   EXPECT_EQ(v.picturesBox, s.picturesBox);
-  EXPECT_EQ(v.musicCount, s.musicCount);
-  EXPECT_EQ(v.pictureCount, s.pictureCount);
+  EXPECT_EQ(v.musicBox.count, s.musicBox.count);
+  EXPECT_EQ(v.picturesBox.count, s.picturesBox.count);
 }
 
 // --- The rewrite at the saver's exit.
@@ -468,9 +468,16 @@ Lines listLines(const std::string& text) {
   return Lines(lines.begin() + 7, lines.end());
 }
 
+// A list holding exactly these entries.
+PathList listOf(std::string_view marker, Lines entries) {
+  PathList list(marker);
+  list.assign(std::move(entries));
+  return list;
+}
+
 TEST(SettingsRewrite, ListsAreRotatedToTheirCurrentEntries) {
-  const Lines music = {"m0", "m1", "m2", "m3", "endMusic"};
-  const Lines pictures = {"p0", "p1", "p2", "p3", "p4", "endPictures"};
+  const PathList music = listOf(kMusicMarker, {"m0", "m1", "m2", "m3", "endMusic"});
+  const PathList pictures = listOf(kPicturesMarker, {"p0", "p1", "p2", "p3", "p4", "endPictures"});
   struct Case {
     const char* name;
     uint16_t musicIndex;
@@ -514,8 +521,8 @@ TEST(SettingsRewrite, ListsAreRotatedToTheirCurrentEntries) {
 }
 
 TEST(SettingsRewrite, TheSevenSettingsLinesSurviveByteForByte) {
-  const Lines music = {"endMusic"};
-  const Lines pictures = {"endPictures"};
+  const PathList music = listOf(kMusicMarker, {"endMusic"});
+  const PathList pictures = listOf(kPicturesMarker, {"endPictures"});
   // Trailing blanks, LF and CR LF ends, tabs and signs: the lines read back the same, so they
   // stay as the user wrote them (with CR LF ends).
   const std::string untidy = "1 0 1\nCourier New  \n\t0   3\r\n+9 9 265\n8 8 8\n7 7 7  \n5 4 3 and a note\n";
@@ -528,8 +535,8 @@ TEST(SettingsRewrite, TheSevenSettingsLinesSurviveByteForByte) {
 // those lines as SAVE would, from the values the file reads as, and the file it leaves reads
 // as the one it replaced.
 TEST(SettingsRewrite, UntidyFilesReadTheSameAfterTheRewrite) {
-  const Lines music = {"/m/a.mp3", "/m/b.mp3", "endMusic"};
-  const Lines pictures = {"/p/1.jpg", "endPictures"};
+  const PathList music = listOf(kMusicMarker, {"/m/a.mp3", "/m/b.mp3", "endMusic"});
+  const PathList pictures = listOf(kPicturesMarker, {"/p/1.jpg", "endPictures"});
   struct Case {
     const char* name;
     std::string text;
@@ -570,8 +577,8 @@ TEST(SettingsRewrite, UntidyFilesReadTheSameAfterTheRewrite) {
 
 // A file damaged on disk is not the rewrite's to mend.
 TEST(SettingsRewrite, ADamagedFileIsNotRewritten) {
-  const Lines music = {"endMusic"};
-  const Lines pictures = {"endPictures"};
+  const PathList music = listOf(kMusicMarker, {"endMusic"});
+  const PathList pictures = listOf(kPicturesMarker, {"endPictures"});
   EXPECT_FALSE(rewriteSettingsText(crlf({"0 0 0", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "five 1 1"}),
                                    {music, 0, false, pictures, 0}));
 }

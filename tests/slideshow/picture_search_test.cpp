@@ -61,8 +61,8 @@ class FakeLoads {
 };
 
 void setList(FieldState& s, std::vector<std::string> entries) {
-  s.picturesBox = std::move(entries);
-  s.picturesBox.push_back("endPictures");
+  entries.emplace_back("endPictures");
+  s.picturesBox.assign(std::move(entries));
 }
 
 constexpr Size kScreen{64, 48};

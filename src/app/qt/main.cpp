@@ -69,7 +69,7 @@ extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, cha
   saverWindows.prepare(form);
   form.guarded([&] { form.FormCreate(saver); });
   std::unique_ptr<DialogView> dialogView;
-  if (!saver) dialogView = std::make_unique<DialogView>(form, &window.mainWindow());
+  if (!saver) dialogView = std::make_unique<DialogView>(form.dialog, &window.mainWindow());
   window.showMainWindow();
   form.guarded([&] { form.FormShow(); });
   MessageHook hook(messages, window.mainWindow());

@@ -14,11 +14,11 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
-#include "app/form.h"
 #include "dialog/builtin_pictures.h"
+#include "dialog/dialog_model.h"
 #include "dialog/qt/dialog_widgets.h"
-#include "host/font.h"
 #include "dialog/qt/qt_dialog_services.h"
+#include "host/font.h"
 
 namespace veltra {
 
@@ -60,17 +60,17 @@ void DialogView::installFontSubstitutions() {
                               QString::fromStdString(FontEngine::instance().resolveFamily(face)));
 }
 
-DialogView::DialogView(TForm1& form, QWidget* parent, DialogServices* services)
-    : QWidget(parent), form_(form) {
+DialogView::DialogView(DialogModel& model, QWidget* parent, DialogServices* services)
+    : QWidget(parent), model_(model) {
   installFontSubstitutions();
   if (!services) {
     ownServices_ = std::make_unique<QtDialogServices>(this);
     services = ownServices_.get();
   }
-  form_.dialog.services = services;
-  form_.dialog.previewChanged = [this] { preview_->update(); };
+  model_.services = services;
+  model_.previewChanged = [this] { preview_->update(); };
   setObjectName(QStringLiteral("Form1"));
-  setGeometry(0, 0, TForm1::kDialogClientWidth, TForm1::kDialogClientHeight);
+  setGeometry(0, 0, kDialogClientWidth, kDialogClientHeight);
   setFont(windowFont());
   setAutoFillBackground(true);
   // Moves over the bare window area restore the small about picture.
@@ -80,12 +80,12 @@ DialogView::DialogView(TForm1& form, QWidget* parent, DialogServices* services)
 }
 
 DialogView::~DialogView() {
-  form_.dialog.previewChanged = nullptr;
-  if (form_.dialog.services == ownServices_.get()) form_.dialog.services = nullptr;
+  model_.previewChanged = nullptr;
+  if (model_.services == ownServices_.get()) model_.services = nullptr;
 }
 
 void DialogView::run(const std::function<void()>& handler) {
-  form_.guarded(handler);
+  model_.guarded(handler);
   sync();
 }
 
@@ -100,8 +100,8 @@ QWidget* DialogView::container(const char* name, QWidget* widget, int x, int y, 
 }
 
 void DialogView::build() {
-  DialogControls& d = form_.dialog;
-  TForm1& f = form_;
+  DialogControls& d = model_;
+  DialogModel& f = model_;
 
   auto place = [this](QWidget* widget, const char* name, int x, int y, int w, int h, const Control& control) {
     return container(name, widget, x, y, w, h, control);
@@ -310,7 +310,7 @@ void DialogView::syncList(QListWidget* widget, const ListBox& list, uint64_t& re
 }
 
 void DialogView::sync() {
-  const DialogControls& d = form_.dialog;
+  const DialogControls& d = model_;
   for (const auto& [widget, control] : bindings_) {
     widget->setVisible(control->visible);
     widget->setEnabled(control->enabled);
@@ -343,12 +343,12 @@ void DialogView::mouseMoveEvent(QMouseEvent* event) {
   // Only the bare window area is the window's own: moves over a control reach it too
   // when the control does not take them.
   QWidget* under = childAt(event->position().toPoint());
-  if (!under) run([this] { form_.FormMouseMove(); });
+  if (!under) run([this] { model_.FormMouseMove(); });
 }
 
 bool DialogView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == defaultButton_ && event->type() == QEvent::MouseMove) {
-    run([this] { form_.defaultButtonMouseMove(); });
+    run([this] { model_.defaultButtonMouseMove(); });
     return false;
   }
   if (event->type() == QEvent::KeyPress) {

@@ -1,6 +1,6 @@
 #pragma once
 // The settings dialog on screen: Qt widgets at their fixed places on the main window,
-// mirroring the form's dialog controls and reporting every user action to its handler.
+// mirroring the dialog model's controls and reporting every user action to its handler.
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ class QSlider;
 
 namespace veltra {
 
-class TForm1;
+class DialogModel;
 struct Control;
 struct ListBox;
 class PictureWidget;
@@ -27,7 +27,7 @@ class DialogView : public QWidget {
  public:
   // Covers the parent's client area. Without services of its own the view answers the
   // modal dialogs with Qt's (colour, font, file dialogs and the about box).
-  DialogView(TForm1& form, QWidget* parent, DialogServices* services = nullptr);
+  DialogView(DialogModel& model, QWidget* parent, DialogServices* services = nullptr);
   ~DialogView() override;
 
   // Brings every widget in line with the controls' state.
@@ -48,7 +48,7 @@ class DialogView : public QWidget {
   void bind(QWidget* widget, const Control& control);
   void syncList(QListWidget* widget, const ListBox& list, uint64_t& revision);
 
-  TForm1& form_;
+  DialogModel& model_;
   std::unique_ptr<DialogServices> ownServices_;
   std::vector<std::pair<QWidget*, const Control*>> bindings_;
   // What the Backspace and Delete keys do in each list.

@@ -1,31 +1,21 @@
 // The settings dialog on Windows: a native window with common controls at the dialog's
 // geometry, mirroring the portable dialog model the way the Qt view does. The controls show
-// the model's state; the user's actions go to the form's handlers, then every control is
+// the model's state; the user's actions go to the model's handlers, then every control is
 // brought up to date again.
-#include "app/win32/win32_dialog.h"
+#include "dialog/win32/win32_dialog_window.h"
 
-#include <windows.h>
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
-#include <functional>
-#include <map>
-#include <vector>
-
-#include "app/form.h"
-#include "app/form_messages.h"
 #include "dialog/builtin_pictures.h"
-#include "dialog/win32/win32_dialog_services.h"
-#include "host/deadline_timers.h"
+#include "dialog/dialog_model.h"
 #include "host/win32/dib.h"
-#include "host/win32/win32_saver_loop.h"
 
 namespace veltra {
 
 namespace {
 
 constexpr const char* kDialogClass = "VeltraTarnithDialog";
-constexpr int kFirstId = 100;
 
 // The about pictures over the window's face: their key colour shows the window through.
 void putKeyed(HDC dc, int x, int y, Bitmap& bitmap, COLORREF face) {
@@ -42,92 +32,10 @@ bool inside(const RECT& r, POINT p) {
 
 }  // namespace
 
-// The settings window: WindowServices for the form, and the view of its controls.
-class Win32DialogWindow : public WindowServices {
- public:
-  // The form is attached once made: it needs this window as its services first.
-  void attach(TForm1& form) { form_ = &form; }
-  ~Win32DialogWindow() override {
-    if (font_) DeleteObject(font_);
-    if (captionFont_) DeleteObject(captionFont_);
-    if (boldFont_) DeleteObject(boldFont_);
-    for (auto& [id, brush] : swatchBrushes_) DeleteObject(brush);
-  }
-
-  bool create();
-  std::function<void()> onClose;
-  HWND hwnd() const { return hwnd_; }
-
-  // WindowServices.
-  Size screenSize() override { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
-  Point cursorPos() override {
-    POINT p{};
-    GetCursorPos(&p);
-    return {p.x, p.y};
-  }
-  void hideCursor() override {}
-  void makeSaverWindow(Color) override {}
-  void makeDialogWindow() override {}
-  Size outerSize() override {
-    RECT r{};
-    if (hwnd_) GetWindowRect(hwnd_, &r);
-    return {r.right - r.left, r.bottom - r.top};
-  }
-  void invalidate() override {}
-  void present(const Bitmap&) override {}
-  void sleep(int ms) override { Sleep(static_cast<DWORD>(std::max(ms, 0))); }
-  void informationBox(const std::string& text) override {
-    MessageBoxA(hwnd_, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
-  }
-  void errorBox(const std::string& text) override {
-    MessageBoxA(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR | MB_TOPMOST);
-  }
-  void closeWindow() override {
-    if (closed_) return;
-    closed_ = true;
-    if (hwnd_) DestroyWindow(hwnd_);
-    if (onClose) onClose();
-  }
-  void terminate() override { ExitProcess(0); }
-
-  // Brings every control up to date with the model.
-  void sync();
-
- private:
-  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                      DWORD_PTR self);
-  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void build();
-  void run(const std::function<void()>& handler) {
-    form_->guarded(handler);
-    sync();
-  }
-  HWND add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, const Control* control,
-           std::function<void()> onCommand = {}, HFONT font = nullptr);
-  void syncList(HWND list, const ListBox& model, uint64_t& revision);
-  // The control's hint, shown when the pointer rests on it.
-  HWND hint(HWND control, const char* text);
-
-  TForm1* form_ = nullptr;
-  HWND hwnd_ = nullptr;
-  HWND tips_ = nullptr;
-  HFONT font_ = nullptr, captionFont_ = nullptr, boldFont_ = nullptr;
-  int nextId_ = kFirstId;
-  std::vector<std::pair<HWND, const Control*>> bindings_;
-  std::map<int, std::function<void()>> commands_;
-  std::map<HWND, std::function<void()>> trackChanges_;
-  std::map<int, HBRUSH> swatchBrushes_;
-  std::map<int, const Shape*> swatches_;
-  HWND screenRadio_ = nullptr, showRadio_ = nullptr, solid_ = nullptr, muzon_ = nullptr, autoFont_ = nullptr;
-  HWND intensity_ = nullptr, xtensity_ = nullptr, speed_ = nullptr;
-  HWND pictures_ = nullptr, music_ = nullptr, defaultButton_ = nullptr;
-  uint64_t picturesRevision_ = ~uint64_t{0}, musicRevision_ = ~uint64_t{0};
-  RECT preview_{5, 5, 405, 309};
-  RECT about1_{598, 416, 626, 441};
-  RECT about2_{597, 415, 627, 442};
-  bool closed_ = false;
-};
+void Win32DialogWindow::run(const std::function<void()>& handler) {
+  model_->guarded(handler);
+  sync();
+}
 
 bool Win32DialogWindow::create() {
   static bool registered = false;
@@ -190,8 +98,8 @@ HWND Win32DialogWindow::add(const char* cls, const char* text, DWORD style, int 
 }
 
 void Win32DialogWindow::build() {
-  DialogControls& d = form_->dialog;
-  TForm1& f = *form_;
+  DialogControls& d = *model_;
+  DialogModel& f = *model_;
   auto button = [&](const char* caption, int x, int y, int w, int h, const Control& control,
                     std::function<void()> handler, bool bold = false) {
     return add(
@@ -311,7 +219,7 @@ void Win32DialogWindow::syncList(HWND list, const ListBox& model, uint64_t& revi
 
 void Win32DialogWindow::sync() {
   if (!hwnd_ || closed_) return;
-  const DialogControls& d = form_->dialog;
+  const DialogControls& d = *model_;
   for (const auto& [child, control] : bindings_) {
     ShowWindow(child, control->visible ? SW_SHOWNA : SW_HIDE);
     EnableWindow(child, control->enabled);
@@ -349,7 +257,7 @@ LRESULT CALLBACK Win32DialogWindow::windowProc(HWND hwnd, UINT message, WPARAM w
 LRESULT CALLBACK Win32DialogWindow::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                                 UINT_PTR, DWORD_PTR data) {
   auto* self = reinterpret_cast<Win32DialogWindow*>(data);
-  TForm1& f = *self->form_;
+  DialogModel& f = *self->model_;
   if (hwnd == self->defaultButton_ && message == WM_MOUSEMOVE)
     self->run([&f] { f.defaultButtonMouseMove(); });
   if (message == WM_KEYDOWN && wParam == VK_DELETE) {
@@ -366,7 +274,7 @@ LRESULT CALLBACK Win32DialogWindow::controlProc(HWND hwnd, UINT message, WPARAM 
 }
 
 LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogControls& d = form_->dialog;
+  DialogControls& d = *model_;
   switch (message) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
@@ -420,7 +328,7 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE: {
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      TForm1& f = *form_;
+      DialogModel& f = *model_;
       if (d.aboutImage1.visible && inside(about1_, p))
         run([&f] { f.aboutImage1MouseMove(); });
       else if (!(d.aboutImage2.visible && inside(about2_, p)))
@@ -429,7 +337,7 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONUP: {
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      TForm1& f = *form_;
+      DialogModel& f = *model_;
       if (d.aboutImage2.visible && inside(about2_, p)) run([&f] { f.aboutImage2Click(); });
       return 0;
     }
@@ -448,36 +356,6 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProcA(hwnd_, message, wParam, lParam);
-}
-
-int runWin32Dialog(const std::string& programDir) {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&icc);
-  NullMediaPlayer silence;
-  DeadlineTimers timers;
-  Win32SaverLoop loop(timers);
-  auto window = std::make_unique<Win32DialogWindow>();
-  TForm1 form(Host{*window, timers, silence}, programDir);
-  window->attach(form);
-  if (!window->create()) return 0;
-  Win32DialogServices dialogs(window->hwnd());
-  form.dialog.services = &dialogs;
-  form.dialog.previewChanged = [&window] { window->sync(); };
-  window->onClose = [&loop] { loop.quit(); };
-
-  form.guarded([&] { form.FormCreate(false); });
-  window->sync();
-  ShowWindow(window->hwnd(), SW_SHOW);
-  SetForegroundWindow(window->hwnd());
-  form.guarded([&] { form.FormShow(); });
-  FormMessages messages(form);
-  loop.setSink(&messages);
-  // Tab and the arrow keys move between the controls, as in any dialog.
-  loop.preDispatch = [&window](MSG& m) { return window->hwnd() && IsDialogMessageA(window->hwnd(), &m); };
-  loop.run();
-  form.dialog.previewChanged = nullptr;
-  form.dialog.services = nullptr;
-  return 0;
 }
 
 }  // namespace veltra

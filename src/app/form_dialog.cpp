@@ -1,0 +1,31 @@
+// The settings dialog inside the main window: the window's settings handed to the dialog
+// model at start-up, and what the model asks of the window.
+#include "app/form.h"
+#include "settings/settings_file.h"
+
+namespace veltra {
+
+void TForm1::fillDialogControls() {
+  const FieldState& s = state;
+  static_cast<StoredSettings&>(dialogSettings) = s;
+  dialogSettings.font = s.fieldFont;
+  dialogSettings.fontDialogHeight = s.fontDialogFont.height;
+  dialog.fillDialogControls();
+}
+
+void TForm1::customization() { dialog.customization(); }
+
+Size TForm1::DialogSide::screenSize() { return form_.host().window.screenSize(); }
+
+void TForm1::DialogSide::informationBox(const std::string& text) { form_.host().window.informationBox(text); }
+
+void TForm1::DialogSide::errorBox(const std::string& text) { form_.host().window.errorBox(text); }
+
+void TForm1::DialogSide::saveSettings(const Settings& settings) {
+  writeSettingsFile(form_.settingsPath(), formatSettings(settings));
+}
+
+// The phase timer's next tick redraws the preview (its branch for the dialog).
+void TForm1::DialogSide::redrawPreviewSoon() { form_.dopTimer.setEnabled(true); }
+
+}  // namespace veltra

@@ -1,0 +1,83 @@
+// The main window's operations on the settings file: where it is, the default file, loading
+// it into the window's state, SAVE from the dialog and the rewrite at exit.
+#include <cstdio>
+
+#include "app/form.h"
+#include "host/error.h"
+#include "settings/settings_file.h"
+
+namespace veltra {
+
+std::string TForm1::settingsPath() const { return settingsPathFor(state.programDir, userConfigHome()); }
+
+void TForm1::writeDefaultSettings() { writeSettingsFile(settingsPath(), defaultSettingsText()); }
+
+namespace {
+
+void noteListPassedOver(const char* list, size_t lines) {
+  if (lines == 0) return;
+  std::fprintf(stderr, "%s: %s: the %s list holds %zu entries; %zu more were not read\n",
+               TForm1::kApplicationTitle, std::string(kSettingsFileName).c_str(), list, kMaxListEntries,
+               lines);
+}
+
+}  // namespace
+
+void TForm1::loadSettings() {
+  // A reload that fails must not let the exit rewrite lists it never finished reading.
+  settingsLoaded = settingsFileRead = false;
+  const std::string path = settingsPath();
+  std::string bytes;
+  try {
+    bytes = readSettingsFile(path);
+  } catch (const Error&) {
+    // Nothing read: the program goes on with the defaults.
+    useSettings(defaultSettingsText());
+    throw;
+  }
+  const SettingsReport report = useSettings(bytes);
+  noteListPassedOver("music", report.musicPassedOver);
+  noteListPassedOver("picture", report.picturesPassedOver);
+  if (report.badNumberLine != 0)
+    throw Error(std::string(kInvalidNumericInput) + "\n" + path + ", line " +
+                std::to_string(report.badNumberLine));
+  settingsFileRead = true;
+}
+
+SettingsReport TForm1::useSettings(std::string_view bytes) {
+  FieldState& s = state;
+  StoredSettings& stored = s;
+  Font& font = s.fieldFont;
+  // The reading starts from what is held (it only changes what the file says).
+  Settings v;
+  static_cast<StoredSettings&>(v) = std::move(stored);
+  v.font = font;
+  v.fontDialogHeight = s.fontDialogFont.height;
+
+  const SettingsReport report = parseSettings(bytes, v, regularFileExists);
+
+  stored = std::move(static_cast<StoredSettings&>(v));
+  font.name = std::move(v.font.name);
+  font.height = v.font.height;
+  font.style = v.font.style;
+  s.fontDialogFont.height = v.fontDialogHeight;
+  settingsLoaded = true;
+  return report;
+}
+
+void TForm1::saveSettings() { dialogSide.saveSettings(dialog.dialogSnapshot()); }
+
+void TForm1::rewriteSettings() {
+  // Lists not read whole in this run would be written short, and a damaged file would take
+  // defaults the user never chose: such a file is left for SAVE in the dialog to mend.
+  if (state.configMode || !settingsFileRead) return;
+  const std::string path = settingsPath();
+  const std::string onDisk = readSettingsFile(path);
+  const RewriteLists lists{state.musicBox, music.musicIndex, state.musicEnabled, state.picturesBox,
+                           state.pictureIndex};
+  // Damaged on disk since it was read (by another program): left as it is, too.
+  if (const std::optional<std::string> text = rewriteSettingsText(onDisk, lists))
+    writeSettingsFile(path, *text);
+}
+
+}  // namespace veltra

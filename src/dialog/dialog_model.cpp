@@ -1,0 +1,272 @@
+// The settings dialog: filling the controls at start-up and every handler of its controls.
+#include "dialog/dialog_model.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <initializer_list>
+#include <string>
+
+#include "dialog/builtin_pictures.h"
+#include "settings/settings_file.h"
+
+namespace veltra {
+
+namespace {
+
+// The file-name part of a path: the text after the last separator.
+std::string fileNamePart(const std::string& path) {
+#ifdef _WIN32
+  const size_t slash = path.find_last_of("/\\");  // Windows takes either separator
+#else
+  const size_t slash = path.rfind('/');
+#endif
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void setVisible(bool value, std::initializer_list<Control*> controls) {
+  for (Control* c : controls) c->visible = value;
+}
+
+void setEnabled(bool value, std::initializer_list<Control*> controls) {
+  for (Control* c : controls) c->enabled = value;
+}
+
+// The visible list shows the names of the hidden list's entries before its marker.
+void showNames(const PathList& list, ListBox& vis) {
+  vis.items.clear();
+  const size_t end = list.markerIndex();
+  for (size_t i = 0; i < end; ++i) vis.items.push_back(fileNamePart(list[i]));
+  vis.changed();
+}
+
+void deleteSelected(PathList& list, ListBox& vis) {
+  const int i = vis.itemIndex;
+  if (i < 0 || static_cast<size_t>(i) >= vis.items.size() || static_cast<size_t>(i) >= list.size()) return;
+  list.erase(static_cast<size_t>(i));
+  vis.items.erase(vis.items.begin() + i);
+  vis.changed();
+  --list.count;
+}
+
+void clearList(PathList& list, ListBox& vis) {
+  list.clear();
+  list.appendMarker();
+  vis.items.clear();
+  vis.changed();
+}
+
+}  // namespace
+
+DialogModel::DialogModel(Settings& settings, DialogHost& host) : settings_(settings), host_(host) {
+  veltraScreenRadio.onClick([this] { veltraScreenRadioClick(); });
+  veltraShowRadio.onClick([this] { veltraShowRadioClick(); });
+  solid.onClick([this] { solidClick(); });
+  muzon.onClick([this] { muzonClick(); });
+  dopIntensivityBar.onChange([this] { dopIntensivityBarChange(); });
+  dopXtensivityBar.onChange([this] { dopXtensivityBarChange(); });
+  autoFontBox.onClick([this] { autoFontBoxClick(); });
+}
+
+void DialogModel::guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    host_.errorBox(e.what());
+  }
+}
+
+// --- Start-up.
+
+void DialogModel::fillDialogControls() {
+  Settings& s = settings_;
+  DialogControls& d = *this;
+  // The preview drawn while the controls are filled uses the font dialog's height as loaded.
+  fontDialogFont.height = s.fontDialogHeight;
+  // The hidden picture the preview samples; nothing replaces it in the dialog.
+  drawSamplePhoto(samplePhoto);
+
+  showNames(s.picturesBox, d.visPicturesBox);
+  showNames(s.musicBox, d.visMusicBox);
+
+  if (s.slideShowMode) {
+    d.veltraShowRadio.setChecked(true);
+    if (s.solidMode) d.solid.setChecked(true);
+    d.visPicturesBox.enabled = d.solid.enabled = d.filesButton.enabled = true;
+  } else {
+    d.veltraScreenRadio.setChecked(true);
+  }
+  if (s.musicEnabled) {
+    d.muzon.setChecked(true);
+    d.visMusicBox.enabled = true;
+  }
+
+  // The bars clamp a level outside 1..5 to their nearest end.
+  d.dopIntensivityBar.setPosition(s.intensity - 1);
+  d.dopXtensivityBar.setPosition(s.lengthFactor - 1);
+  d.dopSpeedBar.setPosition(s.speed - 1);
+
+  fontDialogFont = s.font;
+  fontDialogFont.height = std::abs(s.font.height);
+
+  d.firstSymbColorShape.fill = s.headColor;
+  d.fontColorShape.fill = s.fontColor;
+  d.backColorShape.fill = s.backColor;
+
+  setVisible(true, {&d.intensivityBox, &d.xtensivityBox, &d.speedBox, &d.colorsBox, &d.fontPanel});
+
+  if (s.autoFontSize) {
+    d.autoFontBox.setChecked(true);  // its handler flips the flag
+    s.autoFontSize = true;
+  }
+
+  setVisible(true, {&d.veltraScreenRadio, &d.veltraShowRadio, &d.visPicturesBox, &d.filesPanel, &d.solid,
+                    &d.Bevel1, &d.visMusicBox, &d.muzonPanel, &d.muzon, &d.applyButton, &d.defaultButton,
+                    &d.aboutImage1, &d.bkImageControl});
+}
+
+// --- Mode, solid, sliders.
+
+void DialogModel::veltraScreenRadioClick() {
+  DialogControls& d = *this;
+  d.veltraShowRadio.setChecked(false);
+  d.solid.setChecked(false);
+  setEnabled(false, {&d.visPicturesBox, &d.solid, &d.filesButton, &d.fileDeleteButton, &d.fileClearButton});
+  customization();
+}
+
+void DialogModel::veltraShowRadioClick() {
+  DialogControls& d = *this;
+  d.veltraShowRadio.setChecked(true);
+  // The solid setting as loaded: switching back restores it, whatever the box showed.
+  if (settings_.solidMode) d.solid.setChecked(true);
+  setEnabled(true, {&d.visPicturesBox, &d.solid, &d.filesButton, &d.fileDeleteButton, &d.fileClearButton});
+  customization();
+}
+
+void DialogModel::solidClick() { customization(); }
+void DialogModel::dopIntensivityBarChange() { customization(); }
+void DialogModel::dopXtensivityBarChange() { customization(); }
+
+// Inverts the music controls on every change of the box, so they stay enabled exactly
+// while it is ticked.
+void DialogModel::muzonClick() {
+  DialogControls& d = *this;
+  for (Control* c : std::initializer_list<Control*>{&d.visMusicBox, &d.muzonFileButton, &d.muzonDeleteButton,
+                                                    &d.muzonClearButton})
+    c->enabled = !c->enabled;
+}
+
+// --- Font.
+
+void DialogModel::fontButtonClick() {
+  Font chosen = fontDialogFont;
+  if (!services->executeFontDialog(chosen)) return;
+  fontDialogFont = chosen;
+  settings_.font = chosen;
+  if (!settings_.autoFontSize) settings_.font.height = std::abs(settings_.font.height);
+  customization();
+}
+
+// The redraw comes with the phase timer's next tick.
+void DialogModel::autoFontBoxClick() {
+  settings_.autoFontSize = !settings_.autoFontSize;
+  host_.redrawPreviewSoon();
+}
+
+// --- Colours: one colour dialog shared by the three swatches.
+
+void DialogModel::pickColor(Shape& swatch) {
+  Color color = settings_.fontColor;
+  if (!services->executeColorDialog(color)) return;
+  settings_.fontColor = color;
+  swatch.fill = color;
+  customization();
+}
+
+void DialogModel::firstSymbColorShapeMouseUp() { pickColor(firstSymbColorShape); }
+void DialogModel::fontColorShapeMouseUp() { pickColor(fontColorShape); }
+void DialogModel::backColorShapeMouseUp() { pickColor(backColorShape); }
+
+// --- The two lists.
+
+// The files the dialog returned go before the marker, up to the list's capacity.
+void DialogModel::addFromDialog(FileDialogKind kind, FileDialogState& dialog, PathList& list, ListBox& vis) {
+  services->executeOpenDialog(kind, dialog);
+  if (!dialog.fileName.empty()) {
+    const size_t left = list.addBeforeMarker(dialog.files);
+    showNames(list, vis);
+    if (left > 0)
+      host_.informationBox("A list holds at most " + std::to_string(kMaxListEntries) +
+                           " files: " + std::to_string(left) + " of the chosen files were not added.");
+  }
+  // A dialog cancelled next time then adds nothing.
+  dialog.fileName.clear();
+}
+
+void DialogModel::filesButtonClick() {
+  addFromDialog(FileDialogKind::Pictures, OpenPictureDialog1, settings_.picturesBox, visPicturesBox);
+}
+void DialogModel::muzonFileButtonClick() {
+  addFromDialog(FileDialogKind::Music, OpenDialog1, settings_.musicBox, visMusicBox);
+}
+void DialogModel::fileDeleteButtonClick() { deleteSelected(settings_.picturesBox, visPicturesBox); }
+void DialogModel::muzonDeleteButtonClick() { deleteSelected(settings_.musicBox, visMusicBox); }
+void DialogModel::fileClearButtonClick() { clearList(settings_.picturesBox, visPicturesBox); }
+void DialogModel::muzonClearButtonClick() { clearList(settings_.musicBox, visMusicBox); }
+
+void DialogModel::visPicturesBoxKeyPress(char key) {
+  if (key == '\b') fileDeleteButtonClick();
+}
+
+void DialogModel::visMusicBoxKeyPress(char key) {
+  if (key == '\b') muzonDeleteButtonClick();
+}
+
+// --- SAVE and DEFAULT.
+
+void DialogModel::applyButtonClick() { host_.saveSettings(dialogSnapshot()); }
+
+// The controls as the default settings file sets them; the lists and the solid box stay.
+void DialogModel::defaultButtonClick() {
+  DialogControls& d = *this;
+  const Settings defaults = defaultSettings();
+  (defaults.slideShowMode ? d.veltraShowRadio : d.veltraScreenRadio).setChecked(true);
+  d.muzon.setChecked(defaults.musicEnabled);
+  d.dopIntensivityBar.setPosition(defaults.intensity - 1);
+  d.dopXtensivityBar.setPosition(defaults.lengthFactor - 1);
+  d.dopSpeedBar.setPosition(defaults.speed - 1);
+  fontDialogFont.name = defaults.font.name;
+  fontDialogFont.height = defaults.font.height;
+  fontDialogFont.style = defaults.font.style;
+  settings_.font = fontDialogFont;
+  d.firstSymbColorShape.fill = defaults.headColor;
+  d.fontColorShape.fill = defaults.fontColor;
+  d.backColorShape.fill = defaults.backColor;
+  d.autoFontBox.setChecked(defaults.autoFontSize);
+  settings_.autoFontSize = defaults.autoFontSize;
+  customization();
+}
+
+// --- The about picture.
+
+void DialogModel::aboutImage1MouseMove() {
+  aboutImage1.visible = false;
+  aboutImage2.visible = true;
+}
+
+void DialogModel::FormMouseMove() {
+  if (!aboutImage2.visible) return;
+  aboutImage1.visible = true;
+  aboutImage2.visible = false;
+}
+
+void DialogModel::defaultButtonMouseMove() { FormMouseMove(); }
+
+void DialogModel::aboutImage2Click() {
+  aboutImage1.visible = true;
+  aboutImage2.visible = false;
+  services->showAboutBox();
+}
+
+}  // namespace veltra

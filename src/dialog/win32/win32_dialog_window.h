@@ -1,0 +1,107 @@
+#pragma once
+// The settings dialog's native window on Windows: the view of the dialog model.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialog/dialog_controls.h"
+#include "host/window_services.h"
+
+namespace veltra {
+
+class DialogModel;
+
+// The settings window: WindowServices for the window that holds the dialog, and the view of
+// the dialog model's controls.
+class Win32DialogWindow : public WindowServices {
+ public:
+  // The model is attached once made: its window needs this one as its services first.
+  void attach(DialogModel& model) { model_ = &model; }
+  ~Win32DialogWindow() override {
+    if (font_) DeleteObject(font_);
+    if (captionFont_) DeleteObject(captionFont_);
+    if (boldFont_) DeleteObject(boldFont_);
+    for (auto& [id, brush] : swatchBrushes_) DeleteObject(brush);
+  }
+
+  bool create();
+  std::function<void()> onClose;
+  HWND hwnd() const { return hwnd_; }
+
+  // WindowServices.
+  Size screenSize() override { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+  Point cursorPos() override {
+    POINT p{};
+    GetCursorPos(&p);
+    return {p.x, p.y};
+  }
+  void hideCursor() override {}
+  void makeSaverWindow(Color) override {}
+  void makeDialogWindow() override {}
+  Size outerSize() override {
+    RECT r{};
+    if (hwnd_) GetWindowRect(hwnd_, &r);
+    return {r.right - r.left, r.bottom - r.top};
+  }
+  void invalidate() override {}
+  void present(const Bitmap&) override {}
+  void sleep(int ms) override { Sleep(static_cast<DWORD>(std::max(ms, 0))); }
+  void informationBox(const std::string& text) override {
+    MessageBoxA(hwnd_, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+  }
+  void errorBox(const std::string& text) override {
+    MessageBoxA(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR | MB_TOPMOST);
+  }
+  void closeWindow() override {
+    if (closed_) return;
+    closed_ = true;
+    if (hwnd_) DestroyWindow(hwnd_);
+    if (onClose) onClose();
+  }
+  void terminate() override { ExitProcess(0); }
+
+  // Brings every control up to date with the model.
+  void sync();
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR self);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void build();
+  // Runs a handler of the model as every handler runs, then shows what it changed.
+  void run(const std::function<void()>& handler);
+  HWND add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, const Control* control,
+           std::function<void()> onCommand = {}, HFONT font = nullptr);
+  void syncList(HWND list, const ListBox& model, uint64_t& revision);
+  // The control's hint, shown when the pointer rests on it.
+  HWND hint(HWND control, const char* text);
+
+  DialogModel* model_ = nullptr;
+  HWND hwnd_ = nullptr;
+  HWND tips_ = nullptr;
+  HFONT font_ = nullptr, captionFont_ = nullptr, boldFont_ = nullptr;
+  static constexpr int kFirstId = 100;
+  int nextId_ = kFirstId;
+  std::vector<std::pair<HWND, const Control*>> bindings_;
+  std::map<int, std::function<void()>> commands_;
+  std::map<HWND, std::function<void()>> trackChanges_;
+  std::map<int, HBRUSH> swatchBrushes_;
+  std::map<int, const Shape*> swatches_;
+  HWND screenRadio_ = nullptr, showRadio_ = nullptr, solid_ = nullptr, muzon_ = nullptr, autoFont_ = nullptr;
+  HWND intensity_ = nullptr, xtensity_ = nullptr, speed_ = nullptr;
+  HWND pictures_ = nullptr, music_ = nullptr, defaultButton_ = nullptr;
+  uint64_t picturesRevision_ = ~uint64_t{0}, musicRevision_ = ~uint64_t{0};
+  RECT preview_{5, 5, 405, 309};
+  RECT about1_{598, 416, 626, 441};
+  RECT about2_{597, 415, 627, 442};
+  bool closed_ = false;
+};
+
+}  // namespace veltra
