@@ -94,7 +94,7 @@ class TForm1 : private SessionOwner {
 
   // --- Dialog (dialog/): the dialog model works on its own copy of the settings, taken from
   // the window's state when the dialog starts (app/form_dialog.cpp).
-  void fillDialogControls();  // the settings into the dialog, then its start-up
+  void fillDialogControls();      // the settings into the dialog, then its start-up
   void customization() override;  // redraws the live preview
   Settings dialogSettings;
   // The dialog's way back to this window: boxes, screen size, SAVE and the phase timer.
