@@ -1,6 +1,6 @@
 #include "session/saver_session.h"
 
-#include <exception>
+#include "host/error.h"
 
 namespace veltra {
 
@@ -21,11 +21,7 @@ SaverSession::SaverSession(WindowServices& window, TimerDriver& timers, FieldSta
       endTimer(timers, 100, [this] { guarded([this] { endTimerTimer(); }); }) {}
 
 void SaverSession::guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    window_.errorBox(e.what());
-  }
+  runGuarded(handler, [this](const char* text) { window_.errorBox(text); });
 }
 
 void SaverSession::openSaverWindow() {
