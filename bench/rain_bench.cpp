@@ -82,13 +82,13 @@ struct RainBench {
 
 void runFrames(benchmark::State& state, Size screen, const RainLook& st, RainRaster::Path path, int warmUp) {
   RainBench rain(screen, st, warmUp);
-  rain.form->rainRaster.setPath(path);
+  rain.form->session.rain.raster.setPath(path);
   rain.form->ScreenTimerTimer();  // a plain frame, or the fast path's first whole frame
   int64_t issued = 0, painted = 0, frames = 0;
   for (auto _ : state) {
     rain.form->ScreenTimerTimer();
-    issued += rain.form->rainRaster.lastCellsIssued();
-    painted += rain.form->rainRaster.lastCellsPainted();
+    issued += rain.form->session.rain.raster.lastCellsIssued();
+    painted += rain.form->session.rain.raster.lastCellsPainted();
     ++frames;
   }
   state.counters["cells_issued"] = static_cast<double>(issued) / frames;

@@ -187,22 +187,24 @@ struct ShowBench {
         picture.row(y)[x] =
             pixelOf(0xFF000000u | channelAt(x, y, 0) << 16 | channelAt(x, y, 1) << 8 | channelAt(x, y, 2));
     placePicture(s.image1, picture, kScreen);
-    s.backBuffer = std::make_unique<Bitmap>(kScreen.width, kScreen.height);
-    s.revealPhase = true;
-    form.slideShowSetup();
+    SlideShow& show = form.session.show;
+    show.backBuffer = std::make_unique<Bitmap>(kScreen.width, kScreen.height);
+    show.revealPhase = true;
+    show.setup();
     // Columns spread over the whole height, as they are once the show is under way.
     for (int i = 1; i <= s.columnCount; ++i) s.headY[i] += s.random.next(kScreen.height + 200);
   }
   // 1 tint, 2 fade (every column revealed), 3 true colour, 4 half of the columns painting.
   void setStage(int stage) {
-    FieldState& s = form.state;
-    s.revealPhase = stage == 1;
-    s.trueColorPhase = stage >= 3;
-    s.hidePhase = stage == 4;
-    s.restartCount = s.columnCount * stageWeight(s.intensity) / 2;
+    const FieldState& s = form.state;
+    SlideShow& show = form.session.show;
+    show.revealPhase = stage == 1;
+    show.trueColorPhase = stage >= 3;
+    show.hidePhase = stage == 4;
+    show.restartCount = s.columnCount * stageWeight(s.intensity) / 2;
     for (int i = 1; i <= s.columnCount; ++i) {
-      s.revealDone[i] = stage >= 2;
-      s.hideDone[i] = stage == 4 && i % 2 == 0;
+      show.revealDone[i] = stage >= 2;
+      show.hideDone[i] = stage == 4 && i % 2 == 0;
     }
   }
 };
@@ -238,8 +240,8 @@ void BM_MosaicStep1920x1080(benchmark::State& state) {
   ShowBench bench(false, 1, 1);
   FieldState& s = bench.form.state;
   for (auto _ : state) {
-    s.mosaicSize = static_cast<uint8_t>(m + 1);  // the tick draws blocks of size m
-    s.glyphWidth = 100;                          // not the first mosaic tick
+    bench.form.session.show.mosaicSize = static_cast<uint8_t>(m + 1);  // the tick draws blocks of size m
+    s.glyphWidth = 100;                                                // not the first mosaic tick
     bench.form.digitTimerTimer();
   }
   // Share of the 50 ms frame period the work takes, in per cent.
@@ -257,10 +259,11 @@ void BM_ScrollTick1920x1080(benchmark::State& state) {
   for (int y = 0; y < 700; ++y) std::fill_n(picture.row(y), 1920, pixelOf(0xFF336699u));
   placePicture(s.image1, picture, kScreen);
   s.image1.top = (kScreen.height - 700) / 2;
-  s.backBuffer = std::make_unique<Bitmap>(1920, 700);
-  s.scrollPhase = true;
+  SlideShow& show = bench.form.session.show;
+  show.backBuffer = std::make_unique<Bitmap>(1920, 700);
+  bench.form.session.scrollPhase = true;
   for (auto _ : state) {
-    s.scrollOffset = 100;
+    show.scrollOffset = 100;
     bench.form.changeTimerTimer();
   }
 }

@@ -31,13 +31,15 @@ veltra_layer(veltra_settings FOLDERS settings DEPENDS veltra_host)
 
 veltra_win_sources(RAIN_SOURCES src/rain/*.cpp)
 add_library(veltra_rain STATIC ${RAIN_SOURCES})
-veltra_layer(veltra_rain FOLDERS rain DEPENDS veltra_host veltra_settings
-  veltra_app)  # TEMPORARY-APP
+veltra_layer(veltra_rain FOLDERS rain DEPENDS veltra_host veltra_settings)
 
 veltra_win_sources(SLIDESHOW_SOURCES src/slideshow/*.cpp src/host/win32/wic_decode.cpp)
 add_library(veltra_slideshow STATIC ${SLIDESHOW_SOURCES})
-veltra_layer(veltra_slideshow FOLDERS slideshow DEPENDS veltra_host veltra_settings veltra_rain
-  veltra_app)  # TEMPORARY-APP
+veltra_layer(veltra_slideshow FOLDERS slideshow DEPENDS veltra_host veltra_settings veltra_rain)
+
+veltra_win_sources(SESSION_SOURCES src/session/*.cpp)
+add_library(veltra_session STATIC ${SESSION_SOURCES})
+veltra_layer(veltra_session FOLDERS session DEPENDS veltra_host veltra_settings veltra_rain veltra_slideshow)
 
 veltra_win_sources(DIALOG_SOURCES src/dialog/*.cpp)
 add_library(veltra_dialog STATIC ${DIALOG_SOURCES})
@@ -46,13 +48,13 @@ veltra_layer(veltra_dialog FOLDERS dialog DEPENDS veltra_host veltra_settings ve
 veltra_win_sources(APP_SOURCES src/app/*.cpp)
 add_library(veltra_app STATIC ${APP_SOURCES})
 veltra_layer(veltra_app FOLDERS app
-  DEPENDS veltra_host veltra_settings veltra_rain veltra_slideshow veltra_dialog)
+  DEPENDS veltra_host veltra_settings veltra_rain veltra_slideshow veltra_session veltra_dialog)
 
 # Everything with all of src/ on the include path, for the tests.
 add_library(veltra_core INTERFACE)
 target_include_directories(veltra_core INTERFACE src)
 target_link_libraries(veltra_core INTERFACE
-  veltra_host veltra_settings veltra_rain veltra_slideshow veltra_dialog veltra_app)
+  veltra_host veltra_settings veltra_rain veltra_slideshow veltra_session veltra_dialog veltra_app)
 
 # The program: the saver's window, the dialog, the music through MCI.
 file(GLOB WIN_APP_SOURCES CONFIGURE_DEPENDS src/app/win32/*.cpp src/dialog/win32/*.cpp)

@@ -10,14 +10,8 @@ constexpr const char* kNotFoundText =
 }
 
 TForm1::TForm1(Host host, std::string programDir)
-    : ScreenTimer(host.timers, 50, [this] { guarded([this] { ScreenTimerTimer(); }); }),
-      ShowTimer(host.timers, 50, [this] { guarded([this] { ShowTimerTimer(); }); }),
-      digitTimer(host.timers, 100, [this] { guarded([this] { digitTimerTimer(); }); }),
-      dopTimer(host.timers, 1, [this] { guarded([this] { dopTimerTimer(); }); }),
-      changeTimer(host.timers, 1, [this] { guarded([this] { changeTimerTimer(); }); }),
-      endTimer(host.timers, 100, [this] { guarded([this] { endTimerTimer(); }); }),
-      host_(host),
-      windowSurface_(kDialogClientWidth, kDialogClientHeight) {
+    : host_(host),
+      session(host.window, host.timers, state, *this, {kDialogClientWidth, kDialogClientHeight}) {
   state.programDir = std::move(programDir);
   state.windowColor = kBtnFace;
   // The form's design-time font, which the window canvas starts with.
@@ -26,13 +20,7 @@ TForm1::TForm1(Host host, std::string programDir)
 
 TForm1::~TForm1() = default;
 
-void TForm1::guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    host_.window.errorBox(e.what());
-  }
-}
+void TForm1::guarded(const std::function<void()>& handler) { session.guarded(handler); }
 
 // The settings at start-up, in either mode. A file that cannot be read whole is named in the
 // error box, and start-up goes on with what was read and the defaults for the rest: the
@@ -54,18 +42,10 @@ void TForm1::settingsFileCheck() {
   }
 }
 
-// The borderless full-screen window in the background colour, the cursor hidden.
-void TForm1::prepareSaverWindow() {
-  FieldState& s = state;
-  host_.window.hideCursor();
-  s.configMode = false;
-  s.closing = false;
-  host_.window.makeSaverWindow(s.backColor);
-  const Size screen = host_.window.screenSize();
-  windowSurface_.setSize(screen.width, screen.height);
-  s.windowColor = s.backColor;
-  canvas().brushColor = s.windowColor;
-  canvas().fillRect(0, 0, screen.width, screen.height);
+void TForm1::reloadSettings() {
+  state.picturesBox.clear();
+  state.musicBox.clear();
+  loadSettings();
 }
 
 void TForm1::FormCreate(bool saverMode) {
@@ -73,15 +53,13 @@ void TForm1::FormCreate(bool saverMode) {
   if (saverMode) {
     startSettings();
     s.random.seed = static_cast<uint32_t>(host_.timers.nowMs() ^ (host_.timers.nowMs() >> 32));
-    prepareSaverWindow();
-    s.messagePos = 0;
-    s.firstBreakDone = s.secondBreakDone = false;
-    s.scrollPhase = s.messagePhase = s.restartPending = false;
+    session.openSaverWindow();
+    session.resetPhases();
     s.widestGlyph = 0;
     findWidestGlyph();
     if (s.musicEnabled && !follower) startMusic();
     if (s.slideShowMode) {
-      s.backBuffer = std::make_unique<Bitmap>();
+      session.show.dropBuffer();
       s.pictureIndex = 0;
       veltraShow();
     } else {
@@ -95,7 +73,7 @@ void TForm1::FormCreate(bool saverMode) {
   s.windowColor = kBtnFace;
   host_.window.makeDialogWindow();
   fillDialogControls();
-  dopTimer.setEnabled(true);
+  session.dopTimer.setEnabled(true);
 }
 
 // The widest one-character text of the field font; ties keep the earlier code, so a

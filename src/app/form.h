@@ -15,9 +15,8 @@
 #include "host/timer.h"
 #include "host/window_services.h"
 #include "rain/field_state.h"
-#include "rain/rain_raster.h"
+#include "session/saver_session.h"
 #include "settings/settings.h"
-#include "slideshow/picture_search.h"
 
 namespace veltra {
 
@@ -30,10 +29,11 @@ struct Host {
   MediaPlayer& player;
 };
 
-// The main window: owner of all state, every timer and every handler. The handlers keep
-// the names the rest of the program knows them by; each subsystem defines its own in its
-// own folder. Two TForm1 objects share nothing.
-class TForm1 {
+// The main window: the settings dialog in one mode, the saver's window in the other. The
+// saver's run (its surface, timers, phases and effects) is the session's; the handlers keep
+// the names the rest of the program knows them by and forward to it. Two TForm1 objects
+// share nothing.
+class TForm1 : private SessionOwner {
  public:
   static constexpr const char* kApplicationTitle = veltra::kApplicationTitle;
   static constexpr const char* kCaption = kWindowCaption;
@@ -77,27 +77,15 @@ class TForm1 {
   void saveSettings();
   void rewriteSettings();
 
-  // --- Phase timer, code rain (rain/).
-  void dopTimerTimer();
-  void codeRainSetup();
-  void veltraScreen();
-  void ScreenTimerTimer();
-
-  // --- Slide show (slideshow/).
-  void veltraShow();
-  // The rest of veltraShow once the next picture is found (or none loads): Image1 and the
-  // back buffer. False while the load is still running after waitMs.
-  bool finishSlideLoad(int waitMs);
-  void slideShowSetup();
-  void ShowTimerTimer();
-  // The reveal's colours for a glyph at picture point (xp, yp): the tint of the font colour
-  // at the picture's brightness, and the fade from the font colour to the picture's own.
-  Color pictureColor(int xp, int yp);
-  Color revealColor(int xp, int yp);
-  uint16_t messageMargin();  // left and top margin of the end-of-show message
-  void digitTimerTimer();
-  void changeTimerTimer();
-  void endTimerTimer();
+  // --- The saver's phases and effects (session/).
+  void dopTimerTimer() { session.dopTimerTimer(); }
+  void veltraScreen() { session.veltraScreen(); }
+  void ScreenTimerTimer() { session.ScreenTimerTimer(); }
+  void veltraShow() { session.veltraShow(); }
+  void ShowTimerTimer() { session.ShowTimerTimer(); }
+  void digitTimerTimer() { session.digitTimerTimer(); }
+  void changeTimerTimer() { session.changeTimerTimer(); }
+  void endTimerTimer() { session.endTimerTimer(); }
 
   // --- Input watch, music (app/).
   void deactivateScrSaver(const Message& message);
@@ -106,8 +94,8 @@ class TForm1 {
 
   // --- Dialog (dialog/): the dialog model works on its own copy of the settings, taken from
   // the window's state when the dialog starts (app/form_dialog.cpp).
-  void fillDialogControls();  // the settings into the dialog, then its start-up
-  void customization();       // redraws the live preview
+  void fillDialogControls();      // the settings into the dialog, then its start-up
+  void customization() override;  // redraws the live preview
   Settings dialogSettings;
   // The dialog's way back to this window: boxes, screen size, SAVE and the phase timer.
   class DialogSide : public DialogHost {
@@ -131,21 +119,19 @@ class TForm1 {
   InputWatch inputWatch;
   // Where the music list stands and the search for its next playable track.
   MusicPlaylist music;
-  // Finds and loads the slide show's next picture off the UI thread.
-  PictureSearch pictureSearch;
-  // Draws the code rain's cells (a cache of what the back buffer shows, not program state).
-  RainRaster rainRaster;
-  // The window's own canvas: what is on the screen, client-area sized.
-  Bitmap& windowSurface() { return windowSurface_; }
-  Canvas& canvas() { return windowSurface_.canvas(); }
-  Host& host() { return host_; }
 
-  Timer ScreenTimer;
-  Timer ShowTimer;
-  Timer digitTimer;
-  Timer dopTimer;
-  Timer changeTimer;
-  Timer endTimer;
+ private:
+  Host host_;
+
+ public:
+  // The saver's run: the window's surface, the timers, the phases and the effects.
+  SaverSession session;
+  // The window's own canvas: what is on the screen, client-area sized.
+  Bitmap& windowSurface() { return session.windowSurface(); }
+  Canvas& canvas() { return session.canvas(); }
+  Host& host() { return host_; }
+  // The phase timer also redraws the dialog's preview a tick after a control changed.
+  Timer& dopTimer{session.dopTimer};
 
  private:
   void settingsFileCheck();
@@ -153,10 +139,7 @@ class TForm1 {
   // Puts the settings and lists this text reads as into the window's state.
   SettingsReport useSettings(std::string_view bytes);
   void findWidestGlyph();
-  void prepareSaverWindow();
-
-  Host host_;
-  Bitmap windowSurface_;
+  void reloadSettings() override;
 
  public:
   // Set when the last loadSettings put settings and both lists in place: all the file held,

@@ -10,9 +10,6 @@ namespace veltra {
 namespace {
 
 constexpr int kMoveTolerance = 5;  // pixels on either axis that never end the saver
-constexpr int kPauseMs = 1000;
-constexpr const char* kFailedText = "SYSTEM FAILED";
-constexpr const char* kBoxText = "RSYSTEM FAILEDR";  // the text plus one "R" of margin each side
 
 // The pointer of a mouse message against the start position. The coordinates are the
 // message's 16-bit halves taken unsigned; 64-bit differences keep the test exact for any
@@ -45,42 +42,11 @@ bool InputWatch::endsSaver(const Message& message) const {
   }
 }
 
-namespace {
-
-// Paints the box straight onto the window, holds it a second, then closes the window.
-void exitSequence(TForm1& form) {
-  Canvas& c = form.canvas();
-  FieldState& s = form.state;
-  const int clientWidth = form.windowSurface().width();
-  const int clientHeight = form.windowSurface().height();
-
-  c.brushColor = s.backColor;
-  c.penColor = s.fontColor;
-  c.font.color = s.fontColor;
-  c.font.name = "Courier New";
-  c.font.style = kBold;
-  c.font.height = clientHeight / 40 >= 16 ? clientHeight / 40 : 16;
-  s.closing = true;
-
-  const int boxWidth = c.textWidth(kBoxText);
-  const int h = c.textHeight("R");
-  c.rectangle((clientWidth - boxWidth) / 2, (clientHeight - h - h / 2) / 2, (boxWidth + clientWidth) / 2,
-              (h + clientHeight + h / 2) / 2);
-  const Size outer = form.host().window.outerSize();
-  c.textOut((outer.width - c.textWidth(kFailedText)) / 2, (outer.height - h) / 2, kFailedText);
-
-  form.dopTimer.setEnabled(true);
-  // The pause blocks the UI thread: the box must be on the screen before it starts.
-  form.host().window.present(form.windowSurface());
-  form.host().window.sleep(kPauseMs);
-  form.Close();
-}
-
-}  // namespace
-
 void TForm1::deactivateScrSaver(const Message& message) {
   if (state.musicEnabled) checkMusicEnd();
-  if (inputWatch.endsSaver(message)) exitSequence(*this);
+  if (!inputWatch.endsSaver(message)) return;
+  session.showExitBox();
+  Close();
 }
 
 }  // namespace veltra

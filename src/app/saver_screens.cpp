@@ -25,7 +25,7 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
 
   const auto now = static_cast<uint64_t>(host_.timers.nowMs());
   s.random.seed = static_cast<uint32_t>(now ^ (now >> 32)) + screenNumber * kSeedSpread;
-  prepareSaverWindow();
+  session.openSaverWindow();
   s.widestGlyph = 0;
   findWidestGlyph();
   veltraScreen();
@@ -35,31 +35,9 @@ void TForm1::takeTheLead() {
   if (!follower) return;
   follower = false;
   const FieldState& s = state;
-  if (!s.configMode && !s.closing && s.musicEnabled && settingsLoaded) startMusic();
+  if (!s.configMode && !session.closing && s.musicEnabled && settingsLoaded) startMusic();
 }
 
-void TForm1::screenResized() {
-  FieldState& s = state;
-  if (s.configMode || s.closing) return;
-  // Nothing of the old field may run on: every phase starts again from its set-up.
-  for (Timer* timer : {&ScreenTimer, &ShowTimer, &digitTimer, &dopTimer, &changeTimer, &endTimer})
-    timer->setEnabled(false);
-  dopTimer.setInterval(1);
-  s.messagePos = 0;
-  s.firstBreakDone = s.secondBreakDone = false;
-  s.scrollPhase = s.messagePhase = s.restartPending = false;
-
-  const Size screen = host_.window.screenSize();
-  windowSurface_.setSize(screen.width, screen.height);
-  canvas().fillRect(Rect{0, 0, screen.width, screen.height}, s.windowColor);
-  host_.window.invalidate();
-  if (s.slideShowMode) {
-    // The current picture again, laid out for the new size.
-    s.backBuffer = std::make_unique<Bitmap>();
-    veltraShow();
-  } else {
-    veltraScreen();
-  }
-}
+void TForm1::screenResized() { session.screenResized(); }
 
 }  // namespace veltra

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <exception>
 #include <initializer_list>
 #include <string>
 
 #include "dialog/builtin_pictures.h"
+#include "host/error.h"
 #include "settings/settings_file.h"
 
 namespace veltra {
@@ -69,11 +69,7 @@ DialogModel::DialogModel(Settings& settings, DialogHost& host) : settings_(setti
 }
 
 void DialogModel::guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    host_.errorBox(e.what());
-  }
+  runGuarded(handler, [this](const char* text) { host_.errorBox(text); });
 }
 
 // --- Start-up.

@@ -1,4 +1,6 @@
 #pragma once
+#include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -10,5 +12,16 @@ class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& text) : std::runtime_error(text) {}
 };
+
+// Runs a handler at that boundary: an error ends the handler, its text goes to `errorBox`,
+// and the program runs on in the state reached.
+template <class ErrorBox>
+void runGuarded(const std::function<void()>& handler, ErrorBox&& errorBox) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    errorBox(e.what());
+  }
+}
 
 }  // namespace veltra

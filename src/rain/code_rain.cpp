@@ -1,9 +1,10 @@
 // The code rain: a screen-sized back buffer, the set-up of its columns and static glyphs, and
 // the frame that moves and draws them 20 times a second.
+#include "rain/code_rain.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "app/form.h"
 #include "rain/field_math.h"
 
 namespace veltra {
@@ -21,21 +22,20 @@ constexpr int kMaxLengthRange = kGlyphSlots - 1 - 5;
 
 }  // namespace
 
-void TForm1::veltraScreen() {
-  const Size screen = host_.window.screenSize();
-  state.backBuffer = std::make_unique<Bitmap>();
-  state.backBuffer->setHeight(screen.height);
-  state.backBuffer->setWidth(screen.width);
-  Canvas& c = state.backBuffer->canvas();
-  c.penColor = c.brushColor = state.windowColor;
-  dopTimer.setEnabled(true);
+void CodeRain::start() {
+  const Size screen = window_.screenSize();
+  backBuffer = std::make_unique<Bitmap>();
+  backBuffer->setHeight(screen.height);
+  backBuffer->setWidth(screen.width);
+  Canvas& c = backBuffer->canvas();
+  c.penColor = c.brushColor = s_.windowColor;
 }
 
-void TForm1::codeRainSetup() {
-  FieldState& s = state;
+void CodeRain::setup() {
+  FieldState& s = s_;
   Random& rnd = s.random;
-  const Size screen = host_.window.screenSize();
-  Canvas& c = s.backBuffer->canvas();
+  const Size screen = window_.screenSize();
+  Canvas& c = backBuffer->canvas();
 
   c.font = s.fieldFont;
   s.fontHeight = fieldFontHeight(s.autoFontSize, c.font.height, screen.width);
@@ -69,33 +69,30 @@ void TForm1::codeRainSetup() {
     s.glowIndex[i] = glowStart(rnd, length);
   }
   s.glowColor = glowColorOf(s.fontColor);
-  s.fadeColors = fadeColorsOf(s.fontColor, s.windowColor);
+  fadeColors = fadeColorsOf(s.fontColor, s.windowColor);
 
   c.penColor = c.brushColor = s.windowColor;
   c.rectangle(0, 0, screen.width, screen.height);
-  dopTimer.setEnabled(false);
-  ScreenTimer.setEnabled(true);
 }
 
-void TForm1::ScreenTimerTimer() {
-  FieldState& s = state;
+void CodeRain::frame() {
+  FieldState& s = s_;
   Random& rnd = s.random;
-  const int screenHeight = host_.window.screenSize().height;
+  const int screenHeight = window_.screenSize().height;
   const int32_t fh = s.fontHeight, gw = s.glyphWidth, speed = s.speed;
 
   RainRaster::Frame frame;
-  frame.buffer = s.backBuffer.get();
+  frame.buffer = backBuffer.get();
   frame.slotPitch = gw;
   frame.rowPitch = fh;
   frame.background = s.windowColor;
   frame.colours[kHead] = s.headColor;
   frame.colours[kGlow] = s.glowColor;
   frame.colours[kBody] = s.fontColor;
-  for (int j = 1; j <= 5; ++j) frame.colours[kFade1 + j - 1] = s.fadeColors[j];
+  for (int j = 1; j <= 5; ++j) frame.colours[kFade1 + j - 1] = fadeColors[j];
   frame.colours[kBlack] = rgb(0, 0, 0);
   frame.colours[kBlank] = s.windowColor;
   frame.colours[kStatic] = staticColorOf(s.fontColor);
-  RainRaster& raster = rainRaster;
   raster.begin(frame);  // clears the buffer
 
   // A row is visible when -9 <= y < screen height (a cell just above the top is still drawn,
@@ -156,7 +153,7 @@ void TForm1::ScreenTimerTimer() {
     }
     raster.put(s.staticX[i], s.staticY[i], s.staticSymbol[i], kStatic);
   }
-  raster.finish(windowSurface_, host_.window);
+  raster.finish(surface_, window_);
 }
 
 }  // namespace veltra

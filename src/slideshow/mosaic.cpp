@@ -1,7 +1,7 @@
 // After the reveal: the picture resolves from a shrinking block mosaic, is held, and pours
 // down off the screen before the next slide.
-#include "app/form.h"
 #include "slideshow/slide_common.h"
+#include "slideshow/slide_show.h"
 
 namespace veltra {
 
@@ -22,90 +22,83 @@ void drawMosaic(Canvas& target, const ImageControl& image, int m, int dx, int dy
 
 }  // namespace
 
-void TForm1::digitTimerTimer() {
-  FieldState& s = state;
+SlideShow::MosaicStep SlideShow::mosaicFrame() {
+  FieldState& s = s_;
   ImageControl& image = s.image1;
-  Canvas& bc = s.backBuffer->canvas();
-  if (s.mosaicSize < 4) {
+  Canvas& bc = backBuffer->canvas();
+  Canvas& wc = surface_.canvas();
+  if (mosaicSize < 4) {
     // The window keeps the finest mosaic meanwhile (drawn and shown on the last tick).
-    host().window.sleep(image.width);
-    canvas().draw(image.left, image.top, image.picture);
+    window_.sleep(image.width);
+    wc.draw(image.left, image.top, image.picture);
     if (s.solidMode) {
       // Blocks of the solid variant's first tick may reach past the picture's edges.
-      const Size screen = host().window.screenSize();
-      canvas().penColor = canvas().brushColor = s.windowColor;
-      canvas().rectangle(image.left + image.width, image.top, screen.width, screen.height);
-      canvas().rectangle(image.left, image.top + image.height, screen.width, screen.height);
+      const Size screen = window_.screenSize();
+      wc.penColor = wc.brushColor = s.windowColor;
+      wc.rectangle(image.left + image.width, image.top, screen.width, screen.height);
+      wc.rectangle(image.left, image.top + image.height, screen.width, screen.height);
     }
-    host().window.invalidate();
-    digitTimer.setEnabled(false);
+    window_.invalidate();
     ++s.pictureIndex;
     if (s.picturesBox.entryOrMarker(s.pictureIndex) == kPicturesMarker) {
       s.pictureIndex = 0;
-      endTimer.setEnabled(true);
-    } else {
-      changeTimer.setEnabled(true);
+      return MosaicStep::LastPicture;
     }
-    return;
+    return MosaicStep::NextPicture;
   }
-  const bool firstTick = s.mosaicSize == static_cast<uint8_t>(s.glyphWidth + 1);
-  --s.mosaicSize;
+  const bool firstTick = mosaicSize == static_cast<uint8_t>(s.glyphWidth + 1);
+  --mosaicSize;
   if (firstTick) {
-    if (!s.solidMode) return;
+    if (!s.solidMode) return MosaicStep::Running;
     // Solid: clear the rain around the picture, draw the mosaic at the picture's place on the
     // screen, then shrink the buffer to the picture.
-    Bitmap& buffer = *s.backBuffer;
+    Bitmap& buffer = *backBuffer;
     bc.penColor = bc.brushColor = s.windowColor;
     bc.rectangle(0, 0, buffer.width(), buffer.height());
-    drawMosaic(bc, image, s.mosaicSize, image.left, image.top);
-    canvas().draw(0, 0, buffer);
-    host().window.invalidate();
+    drawMosaic(bc, image, mosaicSize, image.left, image.top);
+    wc.draw(0, 0, buffer);
+    window_.invalidate();
     buffer.setHeight(image.height);
     buffer.setWidth(image.width);
-    return;
+    return MosaicStep::Running;
   }
-  drawMosaic(bc, image, s.mosaicSize, 0, 0);
-  canvas().draw(image.left, image.top, *s.backBuffer);
-  host().window.invalidate();
+  drawMosaic(bc, image, mosaicSize, 0, 0);
+  wc.draw(image.left, image.top, *backBuffer);
+  window_.invalidate();
+  return MosaicStep::Running;
 }
 
-void TForm1::changeTimerTimer() {
-  FieldState& s = state;
-  ImageControl& image = s.image1;
-  Canvas& bc = s.backBuffer->canvas();
-  if (!s.scrollPhase) {
-    // Hold: the phase timer comes back after 5 s and starts the scroll.
-    s.scrollPhase = true;
-    bc.brushColor = bc.penColor = s.windowColor;
-    dopTimer.setInterval(5000);
-    dopTimer.setEnabled(true);
-    changeTimer.setEnabled(false);
-    return;
-  }
-  ++s.scrollOffset;
-  const int offset = s.scrollOffset;
+void SlideShow::holdScroll() {
+  Canvas& bc = backBuffer->canvas();
+  bc.brushColor = bc.penColor = s_.windowColor;
+}
+
+bool SlideShow::scrollFrame() {
+  const ImageControl& image = s_.image1;
+  Canvas& bc = backBuffer->canvas();
+  ++scrollOffset;
+  const int offset = scrollOffset;
   bc.moveTo(0, offset - 1);
   bc.lineTo(image.width, offset - 1);
   bc.draw(0, offset, image.picture);
-  canvas().draw(image.left, image.top, *s.backBuffer);
-  const Size screen = host().window.screenSize();
+  Canvas& wc = surface_.canvas();
+  wc.draw(image.left, image.top, *backBuffer);
+  const Size screen = window_.screenSize();
   if (screen.height > image.height) {
     // The row that just left the rectangle pours down the screen below it.
-    Canvas& wc = canvas();
-    const int bottom = image.top + image.height, clientHeight = windowSurface().height();
+    const int bottom = image.top + image.height, clientHeight = surface_.height();
     for (int i = 0; i < image.width; ++i) {
       wc.penColor = pictureSample(image.picture, i, image.height - offset);
       wc.moveTo(image.left + i, bottom);
       wc.lineTo(image.left + i, clientHeight);
     }
   }
-  host().window.invalidate();
+  window_.invalidate();
   if (screen.height < 2 * image.top + offset) {
-    s.scrollPhase = false;
-    s.scrollOffset = 0;
-    changeTimer.setEnabled(false);
-    veltraShow();
+    scrollOffset = 0;
+    return true;
   }
+  return false;
 }
 
 }  // namespace veltra

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/form.h"
 #include "rain/field_math.h"
 #include "slideshow/slide_common.h"
+#include "slideshow/slide_show.h"
 
 namespace veltra {
 
@@ -15,18 +15,18 @@ std::string_view glyphText(const uint8_t& code) { return {reinterpret_cast<const
 
 }  // namespace
 
-Color TForm1::pictureColor(int xp, int yp) {
-  const FieldState& s = state;
+Color SlideShow::pictureColor(int xp, int yp) const {
+  const FieldState& s = s_;
   if (xp < 0 || yp < 0 || xp >= s.image1.width || yp >= s.image1.height) return s.fontColor;
   return tintOf(s.fontColor, pictureSample(s.image1.picture, xp, yp));
 }
 
-Color TForm1::revealColor(int xp, int yp) {
-  const FieldState& s = state;
+Color SlideShow::revealColor(int xp, int yp) const {
+  const FieldState& s = s_;
   const int64_t n = int64_t{s.columnCount} * stageWeight(s.intensity) * 100;  // 100 x the stage length
   const bool inside = xp >= 0 && yp >= 0 && xp < s.image1.width && yp < s.image1.height;
   const Color target = inside ? pictureSample(s.image1.picture, xp, yp) : s.windowColor;
-  const int64_t count = s.restartCount;
+  const int64_t count = restartCount;
   auto channel = [&](int f, int t) -> int {
     const int d = t - f;
     if (d == 0) return f;
@@ -42,28 +42,28 @@ Color TForm1::revealColor(int xp, int yp) {
              channel(blueOf(s.fontColor), blueOf(target)));
 }
 
-void TForm1::ShowTimerTimer() {
-  FieldState& s = state;
-  Canvas& bc = s.backBuffer->canvas();
+bool SlideShow::revealFrame() {
+  FieldState& s = s_;
+  Canvas& bc = backBuffer->canvas();
   const int h = s.fontHeight;
-  const int screenH = host().window.screenSize().height;
-  const int restartLine = s.solidMode ? screenH : s.image1.height + s.drawTop;
-  const int visibleEnd = s.solidMode ? screenH : screenH - 2 * s.drawTop;  // rows 0 < y < visibleEnd
+  const int screenH = window_.screenSize().height;
+  const int restartLine = s.solidMode ? screenH : s.image1.height + drawTop;
+  const int visibleEnd = s.solidMode ? screenH : screenH - 2 * drawTop;  // rows 0 < y < visibleEnd
   auto visible = [visibleEnd](int y) { return 0 < y && y < visibleEnd; };
   const int64_t stageLength = int64_t{s.columnCount} * stageWeight(s.intensity);
   const int cellHeight = bc.textHeight("");
   auto solidCell = [&](int x, int y) { bc.fillRect(x, y, x + s.glyphWidth, y + cellHeight); };
-  auto exact = [&](int x, int y) { return pictureSample(s.image1.picture, x - s.imageLeft, y - s.imageTop); };
+  auto exact = [&](int x, int y) { return pictureSample(s.image1.picture, x - imageLeft, y - imageTop); };
+  bool ended = false;
   auto advanceStage = [&] {
-    if (s.revealPhase) {
-      s.revealPhase = false;
-    } else if (!s.trueColorPhase) {
-      s.trueColorPhase = true;
-    } else if (!s.hidePhase) {
-      s.hidePhase = true;
+    if (revealPhase) {
+      revealPhase = false;
+    } else if (!trueColorPhase) {
+      trueColorPhase = true;
+    } else if (!hidePhase) {
+      hidePhase = true;
     } else {
-      ShowTimer.setEnabled(false);
-      digitTimer.setEnabled(true);
+      ended = true;
     }
   };
 
@@ -72,26 +72,26 @@ void TForm1::ShowTimerTimer() {
     const int len = s.columnLength[c];
     uint8_t* symbols = s.columnSymbols[c];
     // Stage marks from where the column stood before it moves.
-    if (!s.revealPhase && headY < 0) s.revealDone[c] = true;
-    if (s.hidePhase && headY < 0) s.hideDone[c] = true;
+    if (!revealPhase && headY < 0) revealDone[c] = true;
+    if (hidePhase && headY < 0) hideDone[c] = true;
     headY += h * s.speed;
     if (s.random.next(16) == 0)
       for (int k = 1; k <= len; ++k) symbols[k] = static_cast<uint8_t>(s.random.next(256));
     if (headY - h * len > restartLine) {
       // The solid variant counts before the test, the normal one after it.
-      if (s.solidMode) ++s.restartCount;
-      if (s.restartCount > stageLength) {
-        s.restartCount = 0;
+      if (s.solidMode) ++restartCount;
+      if (restartCount > stageLength) {
+        restartCount = 0;
         advanceStage();
       }
-      if (!s.solidMode) ++s.restartCount;
-      if (!s.revealPhase) s.revealDone[c] = true;
-      if (s.hidePhase) s.hideDone[c] = true;
+      if (!s.solidMode) ++restartCount;
+      if (!revealPhase) revealDone[c] = true;
+      if (hidePhase) hideDone[c] = true;
       headY = -s.random.next(s.rowCount + len) * h;
       s.columnX[c] = static_cast<uint16_t>(s.glyphWidth * s.random.next(s.slotCount));
     }
     const int x = s.columnX[c];
-    const bool painter = s.hideDone[c];
+    const bool painter = hideDone[c];
     if (!painter) {
       const int y = headY - h * s.speed;
       if (visible(y)) {
@@ -113,10 +113,10 @@ void TForm1::ShowTimerTimer() {
     const int kLo = std::max(1, static_cast<int>(floorDiv(headY - visibleEnd, h)) + 1);
     const int kHi = std::min(len, headY > 0 ? (headY - 1) / h : 0);
     if (kLo <= kHi) {
-      if (s.revealPhase) {
+      if (revealPhase) {
         for (int k = kLo; k <= kHi; ++k) {
           const int y = headY - h * k;
-          bc.font.color = pictureColor(x - s.imageLeft, y - s.imageTop);
+          bc.font.color = pictureColor(x - imageLeft, y - imageTop);
           bc.textOut(x, y, glyphText(symbols[k]));
         }
       } else if (painter) {
@@ -132,10 +132,10 @@ void TForm1::ShowTimerTimer() {
         bc.brushColor = s.windowColor;
         for (int k = kLo; k <= kHi; ++k) {
           const int y = headY - h * k;
-          const int xp = x - s.imageLeft, yp = y - s.imageTop;
-          bc.font.color = !s.revealDone[c]   ? pictureColor(xp, yp)
-                          : s.trueColorPhase ? exact(x, y)
-                                             : revealColor(xp, yp);
+          const int xp = x - imageLeft, yp = y - imageTop;
+          bc.font.color = !revealDone[c]   ? pictureColor(xp, yp)
+                          : trueColorPhase ? exact(x, y)
+                                           : revealColor(xp, yp);
           bc.textOut(x, y, glyphText(symbols[k]));
         }
       }
@@ -144,8 +144,9 @@ void TForm1::ShowTimerTimer() {
     std::copy_backward(symbols, symbols + len, symbols + len + 1);
     symbols[0] = static_cast<uint8_t>(s.random.next(256));
   }
-  canvas().draw(s.drawLeft, s.drawTop, *s.backBuffer);
-  host().window.invalidate();
+  surface_.canvas().draw(drawLeft, drawTop, *backBuffer);
+  window_.invalidate();
+  return ended;
 }
 
 }  // namespace veltra

@@ -1,8 +1,9 @@
 // Slide loading and placement, and the slide-show set-up of the glyph field.
+#include "slideshow/slide_show.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "app/form.h"
 #include "rain/field_math.h"
 #include "slideshow/picture_decode.h"
 #include "slideshow/slide_common.h"
@@ -17,13 +18,14 @@ void applyFontHeight(FieldState& s, Canvas& buffer, int fieldWidth) {
   buffer.font.height = s.fontHeight;
 }
 
-void layColumns(FieldState& s) {
+void layColumns(FieldState& s, std::array<bool, kMaxColumns + 1>& revealDone,
+                std::array<bool, kMaxColumns + 1>& hideDone) {
   for (int i = 1; i <= s.columnCount; ++i) {
     s.columnLength[i] = static_cast<uint16_t>(s.random.next(s.maxLength) + s.speed);
     s.columnX[i] = static_cast<uint16_t>(s.glyphWidth * s.random.next(s.slotCount));
     s.headY[i] = -s.random.next(s.rowCount + s.columnLength[i]) * s.fontHeight;
-    s.revealDone[i] = false;
-    s.hideDone[i] = false;
+    revealDone[i] = false;
+    hideDone[i] = false;
   }
   for (int i = 1; i <= s.columnCount; ++i) {
     uint8_t* symbols = s.columnSymbols[i];
@@ -45,21 +47,19 @@ void placePicture(ImageControl& image, const PictureBuffer& decoded, Size screen
     std::memcpy(image.picture.row(y), decoded.row(keep.y + y) + keep.x, sizeof(uint32_t) * image.width);
 }
 
-void TForm1::veltraShow() {
-  FieldState& s = state;
-  s.revealPhase = true;
-  s.restartCount = 0;
-  s.hidePhase = false;
-  s.trueColorPhase = false;
-  pictureSearch.restart(s);
+void SlideShow::start() {
+  revealPhase = true;
+  restartCount = 0;
+  hidePhase = false;
+  trueColorPhase = false;
+  pictureSearch.restart(s_);
   // A load still running after the wait is taken up by the set-up's ticks.
-  finishSlideLoad(PictureSearch::kStartWaitMs);
-  dopTimer.setEnabled(true);
+  finishLoad(PictureSearch::kStartWaitMs);
 }
 
-bool TForm1::finishSlideLoad(int waitMs) {
-  FieldState& s = state;
-  const Size screen = host().window.screenSize();
+bool SlideShow::finishLoad(int waitMs) {
+  FieldState& s = s_;
+  const Size screen = window_.screenSize();
   {
     // Only the part kept on the screen is decoded.
     PictureBuffer decoded;
@@ -67,7 +67,7 @@ bool TForm1::finishSlideLoad(int waitMs) {
       case PictureSearch::Result::Pending:
         return false;
       case PictureSearch::Result::NoPictureAtAll:
-        host().window.terminate();
+        window_.terminate();
         return false;
       case PictureSearch::Result::Found:
         s.pictureShown = true;
@@ -77,36 +77,36 @@ bool TForm1::finishSlideLoad(int waitMs) {
         break;  // after a picture was shown: the current one goes round again
     }
   }
-  s.backBuffer = std::make_unique<Bitmap>(s.image1.width, s.image1.height);
-  Canvas& buffer = s.backBuffer->canvas();
+  backBuffer = std::make_unique<Bitmap>(s.image1.width, s.image1.height);
+  Canvas& buffer = backBuffer->canvas();
   buffer.penColor = buffer.brushColor = s.windowColor;
   buffer.rectangle(0, 0, s.image1.width, s.image1.height);
   return true;
 }
 
-void TForm1::slideShowSetup() {
-  // The picture is still loading: this timer looks again on its next tick.
-  if (pictureSearch.active() && !finishSlideLoad(PictureSearch::kPollWaitMs)) return;
-  FieldState& s = state;
+bool SlideShow::setup() {
+  // The picture is still loading: the caller looks again later.
+  if (pictureSearch.active() && !finishLoad(PictureSearch::kPollWaitMs)) return false;
+  FieldState& s = s_;
   ImageControl& image = s.image1;
-  Bitmap& buffer = *s.backBuffer;
+  Bitmap& buffer = *backBuffer;
   Canvas& bc = buffer.canvas();
-  const Size screen = host().window.screenSize();
+  const Size screen = window_.screenSize();
   bc.font = s.fieldFont;
   int fieldW, fieldH;
   if (s.solidMode) {
     buffer.setHeight(screen.height);
     buffer.setWidth(screen.width);
     applyFontHeight(s, bc, screen.width);
-    s.drawLeft = s.drawTop = 0;
-    s.imageLeft = (screen.width - image.width) / 2;
-    s.imageTop = (screen.height - image.height) / 2;
+    drawLeft = drawTop = 0;
+    imageLeft = (screen.width - image.width) / 2;
+    imageTop = (screen.height - image.height) / 2;
     fieldW = screen.width, fieldH = screen.height;
   } else {
     applyFontHeight(s, bc, image.width);
-    s.drawLeft = (screen.width - image.width) / 2;
-    s.drawTop = (screen.height - image.height) / 2;
-    s.imageLeft = s.imageTop = 0;
+    drawLeft = (screen.width - image.width) / 2;
+    drawTop = (screen.height - image.height) / 2;
+    imageLeft = imageTop = 0;
     fieldW = image.width, fieldH = image.height;
   }
   const char widest = static_cast<char>(s.widestGlyph);
@@ -120,14 +120,13 @@ void TForm1::slideShowSetup() {
   s.maxLength = static_cast<uint16_t>(std::min<int>(g.maxLength, kGlyphSlots - s.speed));
   s.rowCount = g.rowCount;
   s.slotCount = g.slotCount;
-  s.mosaicSize = static_cast<uint8_t>(s.glyphWidth + 1);
-  layColumns(s);
+  mosaicSize = static_cast<uint8_t>(s.glyphWidth + 1);
+  layColumns(s, revealDone, hideDone);
   image.left = (screen.width - image.width) / 2;
   image.top = (screen.height - image.height) / 2;
   bc.brushColor = bc.penColor = s.windowColor;
-  bc.rectangle(0, 0, windowSurface().width(), windowSurface().height());
-  dopTimer.setEnabled(false);
-  ShowTimer.setEnabled(true);
+  bc.rectangle(0, 0, surface_.width(), surface_.height());
+  return true;
 }
 
 }  // namespace veltra

@@ -113,7 +113,7 @@ TEST(FormStart, ADamagedFileIsNamedAndTheSaverRunsOnWhatWasReadAndTheDefaults) {
   EXPECT_EQ(s.speed, 1);
   EXPECT_TRUE(f.form->dopTimer.enabled());
   f.clock.fastForwardBy(2000);  // the rain runs
-  EXPECT_TRUE(f.form->ScreenTimer.enabled());
+  EXPECT_TRUE(f.form->session.ScreenTimer.enabled());
   f.form->Close();
   EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), file);
 }

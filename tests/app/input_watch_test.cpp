@@ -135,7 +135,7 @@ TEST(InputWatch, SmallMovesNeverAddUpWhileTheyStayNearTheStart) {
   WatchFixture f;
   for (int i = 0; i < 500; ++i) f.moveTo(100 + (i % 11) - 5, 100 + (i % 7) - 3);
   EXPECT_EQ(f.exits(), 0);
-  EXPECT_FALSE(f.form->state.closing);
+  EXPECT_FALSE(f.form->session.closing);
 }
 
 TEST(InputWatch, PointerHalvesAreReadAsUnsigned16BitNumbers) {
@@ -183,7 +183,7 @@ TEST(InputWatch, WhichMessagesEndTheSaver) {
     // Buttons carry a far pointer position: only a movement is measured.
     f.send(c.id, far);
     EXPECT_EQ(f.exits(), c.ends ? 1 : 0) << c.name;
-    EXPECT_EQ(f.form->state.closing, c.ends) << c.name;
+    EXPECT_EQ(f.form->session.closing, c.ends) << c.name;
   }
 }
 
@@ -262,16 +262,16 @@ TEST(ExitSequence, BoxIsOnTheScreenForTheWholePauseThenTheWindowCloses) {
 TEST(ExitSequence, SetsClosingAndThePhaseTimerStopsItself) {
   WatchFixture f;
   f.clock.fastForwardBy(200);
-  EXPECT_FALSE(f.form->state.closing);
+  EXPECT_FALSE(f.form->session.closing);
   f.send(msg::kKeyUp);
-  EXPECT_TRUE(f.form->state.closing);
+  EXPECT_TRUE(f.form->session.closing);
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->dopTimer.interval(), 1);
   f.clock.fastForwardBy(1);
   EXPECT_FALSE(f.form->dopTimer.enabled());
   f.clock.fastForwardBy(10000);
   EXPECT_FALSE(f.form->dopTimer.enabled());
-  EXPECT_TRUE(f.form->state.closing);
+  EXPECT_TRUE(f.form->session.closing);
 }
 
 TEST(ExitSequence, ASecondQualifyingMessageRunsTheWholeSequenceAgain) {
@@ -341,7 +341,7 @@ TEST(InputWatch, AFailingMusicCheckEndsTheCallBeforeTheInputTest) {
   f.send(msg::kKeyDown);
   EXPECT_EQ(f.window.errorBoxes, (std::vector<std::string>{"No MCI device open"}));
   EXPECT_EQ(f.exits(), 0);
-  EXPECT_FALSE(f.form->state.closing);
+  EXPECT_FALSE(f.form->session.closing);
   player.failing = false;
   f.send(msg::kKeyDown);
   EXPECT_EQ(f.exits(), 1);

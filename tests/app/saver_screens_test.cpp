@@ -101,9 +101,10 @@ TEST(OtherScreen, RunsTheCodeRainWithTheMainSettingsOnItsOwnScreen) {
   EXPECT_EQ(s.widestGlyph, p.widestGlyph);
   EXPECT_FALSE(s.configMode);
   EXPECT_TRUE(t.other->dopTimer.enabled());
-  ASSERT_TRUE(s.backBuffer);
-  EXPECT_EQ(s.backBuffer->width(), 1024);
-  EXPECT_EQ(s.backBuffer->height(), 600);
+  const auto& buffer = t.other->session.rain.backBuffer;
+  ASSERT_TRUE(buffer);
+  EXPECT_EQ(buffer->width(), 1024);
+  EXPECT_EQ(buffer->height(), 600);
 }
 
 TEST(OtherScreen, ShowsCodeRainWithoutMusicWhenTheMainScreenRunsTheSlideShow) {
@@ -112,8 +113,8 @@ TEST(OtherScreen, ShowsCodeRainWithoutMusicWhenTheMainScreenRunsTheSlideShow) {
   EXPECT_FALSE(t.other->state.slideShowMode);
   EXPECT_FALSE(t.other->state.musicEnabled);
   t.clock.fastForwardBy(1000);
-  EXPECT_TRUE(t.other->ScreenTimer.enabled());
-  EXPECT_FALSE(t.other->ShowTimer.enabled());
+  EXPECT_TRUE(t.other->session.ScreenTimer.enabled());
+  EXPECT_FALSE(t.other->session.ShowTimer.enabled());
   EXPECT_GT(countColour(*t.other, rgb(0, 200, 0)), 100);
   EXPECT_TRUE(t.otherPlayer.opened.empty());
   EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
@@ -203,10 +204,10 @@ TEST(ScreenResized, StartsTheCodeRainAgainAtTheNewSize) {
   // The whole new surface in the background colour, shown at once.
   EXPECT_EQ(f.form->windowSurface().row(299)[999], f.form->windowSurface().row(0)[0]);
   EXPECT_GT(f.window.invalidations, invalidations);
-  ASSERT_TRUE(f.form->state.backBuffer);
-  EXPECT_EQ(f.form->state.backBuffer->width(), 1000);
-  EXPECT_EQ(f.form->state.backBuffer->height(), 300);
-  EXPECT_FALSE(f.form->ScreenTimer.enabled());
+  ASSERT_TRUE(f.form->session.rain.backBuffer);
+  EXPECT_EQ(f.form->session.rain.backBuffer->width(), 1000);
+  EXPECT_EQ(f.form->session.rain.backBuffer->height(), 300);
+  EXPECT_FALSE(f.form->session.ScreenTimer.enabled());
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->dopTimer.interval(), 1);
 
@@ -224,7 +225,7 @@ TEST(ScreenResized, StartsTheCodeRainAgainAtTheNewSize) {
   EXPECT_EQ(s.slotCount, fresh.form->state.slotCount);
   EXPECT_EQ(s.columnCount, fresh.form->state.columnCount);
   EXPECT_EQ(s.staticCount, fresh.form->state.staticCount);
-  EXPECT_TRUE(f.form->ScreenTimer.enabled());
+  EXPECT_TRUE(f.form->session.ScreenTimer.enabled());
   EXPECT_GT(countColour(*f.form, rgb(0, 128, 0), 725), 50);
 }
 
@@ -232,28 +233,28 @@ TEST(ScreenResized, StopsEveryPhaseOfTheSlideShowAndStartsItsSetUpAgain) {
   FormFixture f;
   f.writeSettings(slideShowWithMusic(f.dir));
   f.start(true);
-  FieldState& s = f.form->state;
+  SaverSession& s = f.form->session;
   // As if in the middle of the end-of-show message, waiting on a long pause.
   s.messagePhase = true;
   s.restartPending = true;
-  s.messagePos = 7;
-  f.form->endTimer.setEnabled(true);
+  s.message.messagePos = 7;
+  f.form->session.endTimer.setEnabled(true);
   f.form->dopTimer.setInterval(5000);
   f.form->dopTimer.setEnabled(true);
   f.window.screen = {640, 480};
   f.form->guarded([&] { f.form->screenResized(); });
   EXPECT_FALSE(s.messagePhase);
   EXPECT_FALSE(s.restartPending);
-  EXPECT_EQ(s.messagePos, 0);
-  EXPECT_FALSE(f.form->endTimer.enabled());
+  EXPECT_EQ(s.message.messagePos, 0);
+  EXPECT_FALSE(f.form->session.endTimer.enabled());
   EXPECT_EQ(f.form->dopTimer.interval(), 1);
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->windowSurface().width(), 640);
   // The set-up runs again: the picture placed in the middle of the new size, its reveal on.
   f.clock.fastForwardBy(10);
-  EXPECT_TRUE(f.form->ShowTimer.enabled());
-  EXPECT_EQ(s.image1.left, (640 - 1) / 2);
-  EXPECT_EQ(s.image1.top, (480 - 1) / 2);
+  EXPECT_TRUE(f.form->session.ShowTimer.enabled());
+  EXPECT_EQ(f.form->state.image1.left, (640 - 1) / 2);
+  EXPECT_EQ(f.form->state.image1.top, (480 - 1) / 2);
   EXPECT_TRUE(f.window.errorBoxes.empty());
 }
 
@@ -264,7 +265,7 @@ TEST(ScreenResized, IsIgnoredByTheDialogAndOnceTheSaverCloses) {
     f.writeSettings(
         {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
     f.start(saver);
-    f.form->state.closing = saver;  // the saver's exit has begun
+    f.form->session.closing = saver;  // the saver's exit has begun
     const int width = f.form->windowSurface().width();
     f.window.screen = {300, 200};
     f.form->guarded([&] { f.form->screenResized(); });

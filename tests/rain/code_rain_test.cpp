@@ -89,7 +89,7 @@ TEST(CodeRainSetup, QuantitiesForScreensFontsAndLevels) {
       ASSERT_EQ(s.staticY[i] % s.fontHeight, 0);
       ASSERT_LT(s.staticY[i], s.rowCount * s.fontHeight);
     }
-    EXPECT_TRUE(run.form().ScreenTimer.enabled());
+    EXPECT_TRUE(run.form().session.ScreenTimer.enabled());
     EXPECT_FALSE(run.form().dopTimer.enabled());
   }
 }
@@ -116,12 +116,12 @@ TEST(CodeRainSetup, ColoursFromTheFontAndWindowColours) {
   EXPECT_EQ(s.glowColor, rgb(254, 127, 63));
   const Color fades[] = {rgb(211, 131, 91), rgb(222, 162, 132), rgb(233, 193, 173), rgb(244, 224, 214),
                          rgb(255, 255, 255)};
-  for (int j = 1; j <= 5; ++j) EXPECT_EQ(s.fadeColors[j], fades[j - 1]) << j;
+  for (int j = 1; j <= 5; ++j) EXPECT_EQ(run.rain().fadeColors[j], fades[j - 1]) << j;
 
   RainRun defaults(RainSettings{}, {640, 480});
   EXPECT_EQ(defaults.state().glowColor, rgb(0, 254, 0));
   const int greens[] = {103, 78, 53, 28, 3};
-  for (int j = 1; j <= 5; ++j) EXPECT_EQ(defaults.state().fadeColors[j], rgb(0, greens[j - 1], 0)) << j;
+  for (int j = 1; j <= 5; ++j) EXPECT_EQ(defaults.rain().fadeColors[j], rgb(0, greens[j - 1], 0)) << j;
 }
 
 TEST(CodeRainSetup, ShortColumnsAndTheirGlowRows) {

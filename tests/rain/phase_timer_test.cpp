@@ -36,10 +36,11 @@ struct Dispatch {
     f.writeSettings(RainSettings{}.lines());
     f.start(!flags.config);
     FieldState& st = s();
-    st.closing = flags.closing;
-    st.scrollPhase = flags.scroll;
-    st.messagePhase = flags.message;
-    st.restartPending = flags.restart;
+    SaverSession& session = form().session;
+    session.closing = flags.closing;
+    session.scrollPhase = flags.scroll;
+    session.messagePhase = flags.message;
+    session.restartPending = flags.restart;
     st.configMode = flags.config;
     st.slideShowMode = flags.slideShow;
     form().dopTimer.setInterval(4000);
@@ -82,7 +83,7 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
     TForm1& form = d.form();
     const int invalidations = d.f.window.invalidations;
     d.s().picturesBox.append("left over");
-    const Bitmap* bufferBefore = d.s().backBuffer.get();
+    const Bitmap* bufferBefore = d.form().session.rain.backBuffer.get();
     const uint16_t columnsBefore = d.s().columnCount;
     form.dopTimerTimer();
 
@@ -94,8 +95,8 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
     }
     const bool resetsInterval = b == Branch::Scroll || b == Branch::Message || b == Branch::Restart;
     EXPECT_EQ(form.dopTimer.interval(), resetsInterval ? 1 : 4000);
-    EXPECT_EQ(form.changeTimer.enabled(), b == Branch::Scroll);
-    EXPECT_EQ(form.endTimer.enabled(), b == Branch::Message);
+    EXPECT_EQ(form.session.changeTimer.enabled(), b == Branch::Scroll);
+    EXPECT_EQ(form.session.endTimer.enabled(), b == Branch::Message);
     EXPECT_EQ(windowIs(form, rgb(0, 0, 0)), b == Branch::Message);
     if (b == Branch::Message) {
       EXPECT_GT(d.f.window.invalidations, invalidations);
@@ -104,15 +105,15 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
     }
     // The restart reloads the lists and starts the code rain again: a new back buffer, and
     // the phase timer on for its set-up.
-    EXPECT_EQ(d.s().restartPending, fl.restart && b != Branch::Restart);
+    EXPECT_EQ(d.form().session.restartPending, fl.restart && b != Branch::Restart);
     EXPECT_EQ(d.s().picturesBox.back() == "left over", b != Branch::Restart);
     if (b == Branch::Restart) {
-      EXPECT_NE(d.s().backBuffer.get(), bufferBefore);
+      EXPECT_NE(d.form().session.rain.backBuffer.get(), bufferBefore);
       EXPECT_TRUE(form.dopTimer.enabled());
     }
     // Each set-up starts its own frames; the set-ups and the preview lay out columns.
-    EXPECT_EQ(form.ScreenTimer.enabled(), b == Branch::CodeRainSetup);
-    EXPECT_EQ(form.ShowTimer.enabled(), b == Branch::SlideShowSetup);
+    EXPECT_EQ(form.session.ScreenTimer.enabled(), b == Branch::CodeRainSetup);
+    EXPECT_EQ(form.session.ShowTimer.enabled(), b == Branch::SlideShowSetup);
     if (b == Branch::CodeRainSetup || b == Branch::SlideShowSetup) {
       EXPECT_GT(d.s().columnCount, 0);
     } else if (b != Branch::Preview) {
@@ -142,13 +143,14 @@ TEST(PhaseTimer, RestartAfterTheMessageReloadsAndRunsTheRainAgain) {
   // What the show changed in memory meanwhile must not survive the reload.
   s.intensity = 77;
 
-  s.restartPending = true;
+  bool& restartPending = run.form().session.restartPending;
+  restartPending = true;
   run.form().dopTimer.setInterval(4000);
   run.form().dopTimer.setEnabled(true);
   run.fixture.clock.fastForwardBy(3999);
-  EXPECT_TRUE(s.restartPending);
+  EXPECT_TRUE(restartPending);
   run.fixture.clock.fastForwardBy(1);
-  EXPECT_FALSE(s.restartPending);
+  EXPECT_FALSE(restartPending);
   // The same density as the first pass, and each list entry once.
   EXPECT_EQ(s.intensity, intensity);
   EXPECT_EQ(s.picturesBox, pictures);
@@ -159,7 +161,7 @@ TEST(PhaseTimer, RestartAfterTheMessageReloadsAndRunsTheRainAgain) {
   EXPECT_EQ(run.form().dopTimer.interval(), 1);
   run.fixture.clock.fastForwardBy(1);
   EXPECT_FALSE(run.form().dopTimer.enabled());
-  EXPECT_TRUE(run.form().ScreenTimer.enabled());
+  EXPECT_TRUE(run.form().session.ScreenTimer.enabled());
   EXPECT_EQ(s.columnCount, columns);
   run.frames(2);
   EXPECT_TRUE(run.fixture.window.errorBoxes.empty());
@@ -170,12 +172,12 @@ TEST(PhaseTimer, EveryEnablingYieldsOneTick) {
   Dispatch d({false, true, false, false, false, false});
   TForm1& form = d.form();
   for (int i = 0; i < 3; ++i) {
-    form.changeTimer.setEnabled(false);
+    form.session.changeTimer.setEnabled(false);
     form.dopTimer.setEnabled(true);
     d.f.clock.fastForwardBy(form.dopTimer.interval());
     EXPECT_FALSE(form.dopTimer.enabled());
-    EXPECT_TRUE(form.changeTimer.enabled());
-    form.changeTimer.setEnabled(false);  // before its own tick: its handler is not ours
+    EXPECT_TRUE(form.session.changeTimer.enabled());
+    form.session.changeTimer.setEnabled(false);  // before its own tick: its handler is not ours
     d.f.clock.fastForwardBy(100);
     EXPECT_FALSE(form.dopTimer.enabled());
   }

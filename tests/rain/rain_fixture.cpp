@@ -30,7 +30,7 @@ RainRun::RainRun(const RainSettings& settings, Size screen, uint32_t seed, RainR
   fixture.window.screen = screen;
   fixture.writeSettings(settings.lines());
   fixture.start(true);
-  form().rainRaster.setPath(path);
+  form().session.rain.raster.setPath(path);
   state().random.seed = seed;
   if (beforeSetup) beforeSetup(state());
   fixture.clock.fastForwardBy(1);  // the phase timer's tick: the set-up

@@ -34,7 +34,8 @@ class RainRun {
 
   TForm1& form() { return *fixture.form; }
   FieldState& state() { return fixture.form->state; }
-  Bitmap& buffer() { return *fixture.form->state.backBuffer; }
+  CodeRain& rain() { return fixture.form->session.rain; }
+  Bitmap& buffer() { return *fixture.form->session.rain.backBuffer; }
   // Runs n frames of the rain (ScreenTimer ticks every 50 ms).
   void frames(int n) { fixture.clock.fastForwardBy(50 * int64_t{n}); }
 

@@ -33,7 +33,7 @@ void expectSameRun(RainRun& fast, RainRun& plain, int frames, bool gridPath, con
   for (int f = 1; f <= frames; ++f) {
     fast.frames(1);
     plain.frames(1);
-    ASSERT_EQ(fast.form().rainRaster.lastFrameFast(), gridPath) << label << " frame " << f;
+    ASSERT_EQ(fast.form().session.rain.raster.lastFrameFast(), gridPath) << label << " frame " << f;
     ASSERT_TRUE(samePixels(fast.buffer(), plain.buffer()))
         << label << ": back buffers differ after frame " << f;
     ASSERT_TRUE(samePixels(fast.form().windowSurface(), plain.form().windowSurface()))
@@ -92,7 +92,7 @@ TEST(RainRaster, WriteOffTheGridFallsBackWithinTheFrame) {
   }
   fast.frames(1);
   plain.frames(1);
-  EXPECT_FALSE(fast.form().rainRaster.lastFrameFast());
+  EXPECT_FALSE(fast.form().session.rain.raster.lastFrameFast());
   EXPECT_TRUE(samePixels(fast.buffer(), plain.buffer()));
   EXPECT_TRUE(samePixels(fast.form().windowSurface(), plain.form().windowSurface()));
 }

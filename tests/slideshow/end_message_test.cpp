@@ -31,7 +31,7 @@ TEST(EndMessage, TextHasItsPausesOnTheBlanks) {
 // as wide as `text` and one line high; some of it is full green.
 void expectTextOnBlack(ShowFixture& f, std::string_view text) {
   Canvas& wc = f.screen().canvas();
-  const int margin = f.form->messageMargin();
+  const int margin = f.form->session.message.margin();
   const int right = margin + wc.textWidth(text), bottom = margin + wc.textHeight(text);
   int fullGreen = 0;
   for (int y = 0; y < f.screen().height(); ++y) {
@@ -49,26 +49,26 @@ void expectTextOnBlack(ShowFixture& f, std::string_view text) {
 TEST(EndMessage, TypedCharacterByCharacterWithItsPausesThenTheClosingLine) {
   ShowFixture f;
   f.startShow({f.bmp("p.bmp", 40, 30, positionColor)});
-  f.runUntil([&] { return f.form->endTimer.enabled(); });
+  f.runUntil([&] { return f.form->session.endTimer.enabled(); });
   FieldState& s = f.s();
   const int64_t end = f.clock.nowMs();
 
   // The first tick waits 5 s on the last picture.
   f.clock.fastForwardBy(100);
-  EXPECT_TRUE(s.messagePhase);
-  EXPECT_FALSE(f.form->endTimer.enabled());
+  EXPECT_TRUE(f.session().messagePhase);
+  EXPECT_FALSE(f.form->session.endTimer.enabled());
   EXPECT_EQ(f.form->dopTimer.interval(), 5000);
 
   // Tick start of each character: the time after its tick, less the 100 ms sleep of a blank.
   std::vector<int64_t> tickAt(65);
   for (int n = 1; n <= 64; ++n) {
-    f.runUntil([&] { return s.messagePos == n; }, 10000);
+    f.runUntil([&] { return f.session().message.messagePos == n; }, 10000);
     tickAt[n] = f.clock.nowMs() - (kEndMessage[n - 1] == ' ' ? 100 : 0);
     if (n == 1) {
       EXPECT_EQ(tickAt[1] - end, 100 + 5000 + 100);
       EXPECT_EQ(f.screen().canvas().font.name, "courier new");
       EXPECT_EQ(f.screen().canvas().font.height, 19);  // 768 div 40
-      EXPECT_EQ(f.form->messageMargin(), 76);
+      EXPECT_EQ(f.form->session.message.margin(), 76);
     } else if (n == 18 || n == 40) {
       // After a sentence: 4 s of the phase timer, then endTimer's period again.
       EXPECT_EQ(tickAt[n] - tickAt[n - 1], 100 + 4000 + 100) << n;
@@ -77,7 +77,7 @@ TEST(EndMessage, TypedCharacterByCharacterWithItsPausesThenTheClosingLine) {
     }
     if (n == 17 || n == 39 || n == 64) {
       SCOPED_TRACE(n);
-      EXPECT_FALSE(f.form->endTimer.enabled());
+      EXPECT_FALSE(f.form->session.endTimer.enabled());
       EXPECT_TRUE(f.form->dopTimer.enabled());
       EXPECT_EQ(f.form->dopTimer.interval(), 4000);
       const size_t from = n == 17 ? 0 : n == 39 ? 17 : 39;
@@ -87,14 +87,14 @@ TEST(EndMessage, TypedCharacterByCharacterWithItsPausesThenTheClosingLine) {
   }
   EXPECT_EQ(std::count(f.window.sleeps.begin(), f.window.sleeps.end(), 100), 11);  // one per blank
 
-  f.runUntil([&] { return s.restartPending; }, 10000);
+  f.runUntil([&] { return f.session().restartPending; }, 10000);
   EXPECT_EQ(f.clock.nowMs() - tickAt[64], 100 + 4000 + 100);
-  EXPECT_FALSE(s.messagePhase);
-  EXPECT_EQ(s.messagePos, 0);
-  EXPECT_TRUE(s.typedMessage.empty());
-  EXPECT_FALSE(s.firstBreakDone || s.secondBreakDone);
+  EXPECT_FALSE(f.session().messagePhase);
+  EXPECT_EQ(f.session().message.messagePos, 0);
+  EXPECT_TRUE(f.session().message.typedMessage.empty());
+  EXPECT_FALSE(f.session().message.firstBreakDone || f.session().message.secondBreakDone);
   EXPECT_EQ(f.form->dopTimer.interval(), 4000);
-  EXPECT_FALSE(f.form->endTimer.enabled());
+  EXPECT_FALSE(f.form->session.endTimer.enabled());
   expectTextOnBlack(f, kClosingLine);
   // Both lists stay whole while the closing line stands: an exit now rewrites them.
   EXPECT_EQ(s.picturesBox.size(), 2u);
@@ -106,12 +106,12 @@ TEST(EndMessage, MarginAndFontFollowTheWindowHeight) {
   for (const auto& [height, margin, fontHeight] : cases) {
     FormFixture f;
     f.form->windowSurface().setSize(800, height);
-    f.form->state.messagePhase = true;  // the 5 s on the last picture are over
+    f.form->session.messagePhase = true;  // the 5 s on the last picture are over
     f.form->endTimerTimer();
-    EXPECT_EQ(f.form->messageMargin(), margin);
+    EXPECT_EQ(f.form->session.message.margin(), margin);
     EXPECT_EQ(f.form->canvas().font.height, fontHeight);
     EXPECT_TRUE(f.form->canvas().font.bold());
-    EXPECT_EQ(f.form->state.messagePos, 1);
+    EXPECT_EQ(f.form->session.message.messagePos, 1);
   }
 }
 
@@ -128,17 +128,17 @@ TEST(EndMessage, TheMessageFontNeverReachesTheGlyphField) {
     f.dir.write("VeltraTarnith.dat", text);
     f.start(true);
     ASSERT_EQ(f.s().fieldFont.style, kRegular);
-    f.runUntil([&] { return f.s().messagePos > 3; });
+    f.runUntil([&] { return f.form->session.message.messagePos > 3; });
     ASSERT_TRUE(f.form->canvas().font.bold());
     if (resizeDuringMessage) {
       f.window.screen = {900, 700};
       f.form->screenResized();
     } else {
-      f.runUntil([&] { return f.s().restartPending; });
-      f.runUntil([&] { return !f.s().restartPending; }, 4001);
+      f.runUntil([&] { return f.form->session.restartPending; });
+      f.runUntil([&] { return !f.form->session.restartPending; }, 4001);
     }
     f.runToReveal();
-    const Font& drawn = f.s().backBuffer->canvas().font;
+    const Font& drawn = f.form->session.show.backBuffer->canvas().font;
     EXPECT_EQ(drawn.name, "Fixedsys");
     EXPECT_EQ(drawn.style, kRegular);
     EXPECT_EQ(drawn.height, 13);
@@ -153,10 +153,10 @@ TEST(EndMessage, ShowStartsAgainFromTheReloadedSettings) {
   f.startShow({p1, p2}, {.density = 2});
   const uint8_t intensity = f.s().intensity;
   // The JPEG comes second, after the first picture's hold and scroll.
-  f.runUntil([&] { return f.s().pictureIndex == 1 && f.form->ShowTimer.enabled(); });
+  f.runUntil([&] { return f.s().pictureIndex == 1 && f.form->session.ShowTimer.enabled(); });
   EXPECT_LE(channelDistance(f.s().image1.picture.canvas().pixel(8, 8), c2), 8);
-  f.runUntil([&] { return f.s().restartPending; });
-  f.runUntil([&] { return !f.s().restartPending; }, 4001);
+  f.runUntil([&] { return f.form->session.restartPending; });
+  f.runUntil([&] { return !f.form->session.restartPending; }, 4001);
   // Reloaded once, not appended twice; the same density; the first picture again.
   EXPECT_EQ(f.s().picturesBox, (std::vector<std::string>{p1, p2, "endPictures"}));
   EXPECT_EQ(f.s().musicBox, (std::vector<std::string>{"endMusic"}));

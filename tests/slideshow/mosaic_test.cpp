@@ -44,12 +44,12 @@ TEST(Mosaic, BlockSizesStepDownToThreeThenThePictureShows) {
     const int g = f.s().glyphWidth;
     ASSERT_GE(g, 5) << "the font should give a few mosaic steps";
     std::vector<int> sizes;
-    while (f.form->digitTimer.enabled()) {
+    while (f.form->session.digitTimer.enabled()) {
       Bitmap before(128, 96);
       before.canvas().draw(0, 0, f.screen());
       f.clock.fastForwardBy(100);
-      if (!f.form->digitTimer.enabled()) break;  // the final step
-      const int m = f.s().mosaicSize;
+      if (!f.form->session.digitTimer.enabled()) break;  // the final step
+      const int m = f.form->session.show.mosaicSize;
       sizes.push_back(m);
       if (!solid && sizes.size() == 1) {
         // The normal variant draws nothing on its first mosaic tick.
@@ -72,11 +72,11 @@ TEST(Mosaic, BlockSizesStepDownToThreeThenThePictureShows) {
       for (int x = image.left + 40; x < 128; ++x) EXPECT_EQ(windowAt(f, x, image.top + 5), kBack);
       for (int y = image.top + 30; y < 96; ++y) EXPECT_EQ(windowAt(f, image.left + 5, y), kBack);
     }
-    EXPECT_EQ(f.s().backBuffer->width(), 40);
-    EXPECT_EQ(f.s().backBuffer->height(), 30);
+    EXPECT_EQ(f.form->session.show.backBuffer->width(), 40);
+    EXPECT_EQ(f.form->session.show.backBuffer->height(), 30);
     EXPECT_EQ(f.s().pictureIndex, 1);
-    EXPECT_TRUE(f.form->changeTimer.enabled());
-    EXPECT_FALSE(f.form->endTimer.enabled());
+    EXPECT_TRUE(f.form->session.changeTimer.enabled());
+    EXPECT_FALSE(f.form->session.endTimer.enabled());
   }
 }
 
@@ -86,32 +86,32 @@ TEST(Mosaic, NarrowGlyphsGoStraightToThePicture) {
   f.window.screen = {128, 96};
   f.startShow({f.bmp("p.bmp", 40, 30, positionColor)});
   f.runToMosaic();
-  f.s().mosaicSize = 3;
+  f.form->session.show.mosaicSize = 3;
   f.clock.fastForwardBy(100);
-  EXPECT_FALSE(f.form->digitTimer.enabled());
+  EXPECT_FALSE(f.form->session.digitTimer.enabled());
   EXPECT_EQ(f.window.sleeps.back(), 40);
   expectPictureOnWindow(f);
   // The only entry was the last one: on to the end-of-show message, back at the first entry.
   EXPECT_EQ(f.s().pictureIndex, 0);
-  EXPECT_TRUE(f.form->endTimer.enabled());
-  EXPECT_FALSE(f.form->changeTimer.enabled());
+  EXPECT_TRUE(f.form->session.endTimer.enabled());
+  EXPECT_FALSE(f.form->session.changeTimer.enabled());
 }
 
 TEST(Hold, PictureStandsFiveSecondsBeforeTheScroll) {
   ShowFixture f;
   f.window.screen = {128, 96};
   f.startShow({f.bmp("p1.bmp", 40, 30, positionColor), f.bmp("p2.bmp", 8, 8, positionColor)});
-  f.runUntil([&] { return f.s().scrollPhase; });
+  f.runUntil([&] { return f.form->session.scrollPhase; });
   const int64_t holdStart = f.clock.nowMs();
-  EXPECT_FALSE(f.form->changeTimer.enabled());
+  EXPECT_FALSE(f.form->session.changeTimer.enabled());
   EXPECT_EQ(f.form->dopTimer.interval(), 5000);
   Bitmap held(128, 96);
   held.canvas().draw(0, 0, f.screen());
-  f.runUntil([&] { return f.s().scrollOffset > 0; });
+  f.runUntil([&] { return f.form->session.show.scrollOffset > 0; });
   // The phase timer's tick after 5000 ms restarts changeTimer, whose first scroll comes 1 ms later.
   EXPECT_EQ(f.clock.nowMs() - holdStart, 5001);
   EXPECT_EQ(f.form->dopTimer.interval(), 1);
-  EXPECT_EQ(f.s().scrollOffset, 1);
+  EXPECT_EQ(f.form->session.show.scrollOffset, 1);
   // Nothing moved during the hold: the first scroll tick moved the picture by one row only.
   const ImageControl& image = f.s().image1;
   for (int x = 0; x < 40; ++x)
@@ -125,7 +125,7 @@ TEST(Scroll, PictureSlidesDownAndItsLastRowPoursBelow) {
     f.window.screen = {64, 48};
     f.startShow({f.bmp("p1.bmp", 20, height, positionColor), f.bmp("p2.bmp", 6, 4, positionColor)},
                 {.back = kBack});
-    f.runUntil([&] { return f.s().scrollOffset == 1; });
+    f.runUntil([&] { return f.form->session.show.scrollOffset == 1; });
     const ImageControl& image = f.s().image1;
     const int left = image.left, top = image.top;
     ASSERT_EQ(top, (48 - height) / 2);
@@ -136,13 +136,13 @@ TEST(Scroll, PictureSlidesDownAndItsLastRowPoursBelow) {
       if (s > 1) f.clock.fastForwardBy(1);
       SCOPED_TRACE("offset " + std::to_string(s));
       if (s == lastTick) {
-        EXPECT_FALSE(f.s().scrollPhase);
-        EXPECT_EQ(f.s().scrollOffset, 0);
-        EXPECT_FALSE(f.form->changeTimer.enabled());
+        EXPECT_FALSE(f.form->session.scrollPhase);
+        EXPECT_EQ(f.form->session.show.scrollOffset, 0);
+        EXPECT_FALSE(f.form->session.changeTimer.enabled());
         EXPECT_TRUE(f.form->dopTimer.enabled());  // veltraShow has loaded the next picture
         EXPECT_EQ(f.s().image1.width, 6);
       } else {
-        ASSERT_EQ(f.s().scrollOffset, s);
+        ASSERT_EQ(f.form->session.show.scrollOffset, s);
       }
       for (int x = 0; x < 20; ++x) {
         for (int y = 0; y < height; ++y) {
@@ -162,11 +162,11 @@ TEST(Scroll, PictureAsTallAsTheScreenEndsPastTheScreenHeight) {
   f.window.screen = {64, 48};
   f.startShow({f.bmp("p1.bmp", 20, 60, positionColor), f.bmp("p2.bmp", 6, 4, positionColor)},
               {.back = kBack});
-  f.runUntil([&] { return f.s().scrollOffset == 48; });
+  f.runUntil([&] { return f.form->session.show.scrollOffset == 48; });
   EXPECT_EQ(f.s().image1.top, 0);
-  EXPECT_TRUE(f.s().scrollPhase);
+  EXPECT_TRUE(f.form->session.scrollPhase);
   f.clock.fastForwardBy(1);  // s = 49 > 48: the next picture comes
-  EXPECT_FALSE(f.s().scrollPhase);
+  EXPECT_FALSE(f.form->session.scrollPhase);
   EXPECT_EQ(f.s().image1.width, 6);
 }
 
@@ -181,15 +181,15 @@ TEST(SlideShow, PictureIndexIsWhatTheSettingsRewriteNeeds) {
     f.runToReveal();
     EXPECT_EQ(f.s().pictureIndex, i);  // while revealed: the picture on the screen
     EXPECT_EQ(f.s().image1.width, 10 + i);
-    f.runUntil([&] { return !f.form->ShowTimer.enabled() && !f.form->digitTimer.enabled(); });
+    f.runUntil([&] { return !f.form->session.ShowTimer.enabled() && !f.form->session.digitTimer.enabled(); });
     if (i < 2) {
       EXPECT_EQ(f.s().pictureIndex, i + 1);  // resolved: already the next one
-      f.runUntil([&] { return f.s().scrollPhase; });
+      f.runUntil([&] { return f.form->session.scrollPhase; });
       EXPECT_EQ(f.s().pictureIndex, i + 1);
-      f.runUntil([&] { return !f.s().scrollPhase; });
+      f.runUntil([&] { return !f.form->session.scrollPhase; });
     } else {
       EXPECT_EQ(f.s().pictureIndex, 0);  // after the last entry: the first
-      EXPECT_TRUE(f.form->endTimer.enabled());
+      EXPECT_TRUE(f.form->session.endTimer.enabled());
     }
   }
 }

@@ -170,7 +170,7 @@ TEST(PictureSearch, OnlyRegularFilesArePictures) {
 
   f.s().pictureIndex = 1;
   f.form->veltraShow();
-  EXPECT_FALSE(f.form->pictureSearch.active());
+  EXPECT_FALSE(f.form->session.show.pictureSearch.active());
   EXPECT_EQ(f.s().pictureIndex, 4);
   EXPECT_EQ(f.s().image1.width, 5);
 
@@ -179,7 +179,7 @@ TEST(PictureSearch, OnlyRegularFilesArePictures) {
   std::filesystem::remove(f.dir.path() / "p2.bmp");
   f.s().pictureIndex = 1;
   f.form->veltraShow();
-  EXPECT_FALSE(f.form->pictureSearch.active());
+  EXPECT_FALSE(f.form->session.show.pictureSearch.active());
   EXPECT_EQ(f.s().pictureIndex, 1);
   EXPECT_EQ(f.s().image1.width, 5);
   EXPECT_TRUE(f.form->dopTimer.enabled());

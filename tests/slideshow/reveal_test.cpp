@@ -11,7 +11,7 @@ namespace {
 const Color kLeft = rgb(200, 100, 50), kRight = rgb(50, 60, 70);
 Color halves(int x, int) { return x < 80 ? kLeft : kRight; }
 
-int stageOf(const FieldState& s) {
+int stageOf(const SlideShow& s) {
   if (s.revealPhase) return 1;
   if (!s.trueColorPhase) return 2;
   return s.hidePhase ? 4 : 3;
@@ -21,7 +21,7 @@ int stageOf(const FieldState& s) {
 int tickAndCountRestarts(ShowFixture& f) {
   FieldState& s = f.s();
   std::vector<int32_t> before(s.headY.begin() + 1, s.headY.begin() + 1 + s.columnCount);
-  f.clock.fastForwardBy(f.form->ShowTimer.interval());
+  f.clock.fastForwardBy(f.form->session.ShowTimer.interval());
   int restarts = 0;
   for (int c = 1; c <= s.columnCount; ++c)
     if (s.headY[c] != before[c - 1] + s.fontHeight * s.speed) ++restarts;
@@ -46,14 +46,14 @@ TEST(Reveal, StagesChangeAfterTheSpecifiedNumberOfRestarts) {
     while (stage <= 4) {
       const int restarts = tickAndCountRestarts(f);
       ASSERT_LT(restarts, L) << "a tick holds at most one change";
-      const int now = f.form->ShowTimer.enabled() ? stageOf(s) : 5;
+      const int now = f.form->session.ShowTimer.enabled() ? stageOf(f.show()) : 5;
       if (now != stage) {
         ASSERT_EQ(now, stage + 1);
         ASSERT_LT(total, nextChange);
         ASSERT_GE(total + restarts, nextChange) << "stage " << stage << " ended early";
         // Restarts after the changing one in this tick count toward the next stage.
         const int64_t after = total + restarts - nextChange;
-        EXPECT_EQ(s.restartCount, solid ? after : after + 1);
+        EXPECT_EQ(f.show().restartCount, solid ? after : after + 1);
         nextChange += L + 1;
         stage = now;
       } else {
@@ -62,9 +62,9 @@ TEST(Reveal, StagesChangeAfterTheSpecifiedNumberOfRestarts) {
       total += restarts;
       ASSERT_LT(f.clock.nowMs(), 3'600'000);
     }
-    EXPECT_TRUE(f.form->digitTimer.enabled());
-    EXPECT_FALSE(f.form->ShowTimer.enabled());
-    EXPECT_EQ(s.mosaicSize, s.glyphWidth + 1);
+    EXPECT_TRUE(f.form->session.digitTimer.enabled());
+    EXPECT_FALSE(f.form->session.ShowTimer.enabled());
+    EXPECT_EQ(f.show().mosaicSize, s.glyphWidth + 1);
   }
 }
 
@@ -75,13 +75,14 @@ TEST(Reveal, FirstStageTintsTheGlyphsWithThePicture) {
     f.window.screen = {320, 240};
     f.startShow({f.bmp("p.bmp", 160, 120, halves)}, {.solid = solid, .head = rgb(255, 0, 0)});
     f.runToReveal();
-    for (int i = 0; i < 60 && f.s().revealPhase; ++i) f.clock.fastForwardBy(50);
-    ASSERT_TRUE(f.s().revealPhase);
+    for (int i = 0; i < 60 && f.form->session.show.revealPhase; ++i) f.clock.fastForwardBy(50);
+    ASSERT_TRUE(f.form->session.show.revealPhase);
     // Font (0, 128, 0): the left half's green 100 gives ratio 78 and the tint (0, 99, 0);
     // the right half's green 60 gives (0, 58, 0); outside the picture the plain font colour.
     const Color leftTint = rgb(0, 99, 0), rightTint = rgb(0, 58, 0), plain = rgb(0, 128, 0);
-    Bitmap& buffer = *f.s().backBuffer;
-    const int gw = f.s().glyphWidth, h = f.s().fontHeight, il = f.s().imageLeft, it = f.s().imageTop;
+    Bitmap& buffer = *f.form->session.show.backBuffer;
+    const int gw = f.s().glyphWidth, h = f.s().fontHeight, il = f.form->session.show.imageLeft,
+              it = f.form->session.show.imageTop;
     ASSERT_EQ(buffer.canvas().textHeight(""), h);  // cells are exactly one row high
     // Per region, the brightest green: glyph edges blend toward black, so full coverage shows
     // as the maximum. The region is that of the glyph's cell, which lies on the grid.
@@ -110,10 +111,10 @@ TEST(Reveal, TrueColourStageShowsThePicturesOwnColours) {
   f.window.screen = {320, 240};
   f.startShow({f.bmp("p.bmp", 160, 120, halves)}, {.density = 3});
   f.runToReveal();
-  f.runUntil([&] { return f.s().trueColorPhase; });
-  for (int i = 0; i < 40 && !f.s().hidePhase; ++i) f.clock.fastForwardBy(50);
-  ASSERT_FALSE(f.s().hidePhase);
-  Bitmap& buffer = *f.s().backBuffer;
+  f.runUntil([&] { return f.form->session.show.trueColorPhase; });
+  for (int i = 0; i < 40 && !f.form->session.show.hidePhase; ++i) f.clock.fastForwardBy(50);
+  ASSERT_FALSE(f.form->session.show.hidePhase);
+  Bitmap& buffer = *f.form->session.show.backBuffer;
   const int gw = f.s().glyphWidth;
   int left = 0, right = 0;
   for (int y = 0; y < buffer.height(); ++y) {
@@ -143,15 +144,15 @@ TEST(Reveal, PaintersLaySolidCellsInThePictureColourUnderAHeadBlock) {
   FieldState& s = f.s();
   ASSERT_EQ(s.columnCount, 1);
   const int h = s.fontHeight, gw = s.glyphWidth;
-  const int cellH = s.backBuffer->canvas().textHeight("");
+  const int cellH = f.show().backBuffer->canvas().textHeight("");
   auto visible = [&](int y) { return y > 0 && y + cellH <= 300; };
   int checked = 0;
-  while (f.form->ShowTimer.enabled() && checked < 5) {
+  while (f.form->session.ShowTimer.enabled() && checked < 5) {
     f.clock.fastForwardBy(50);
-    if (!s.hideDone[1] || !f.form->ShowTimer.enabled()) continue;
+    if (!f.show().hideDone[1] || !f.form->session.ShowTimer.enabled()) continue;
     const int x = s.columnX[1], headY = s.headY[1];
     if (!visible(headY - 2 * h) || !visible(headY)) continue;
-    Canvas& bc = s.backBuffer->canvas();
+    Canvas& bc = f.show().backBuffer->canvas();
     for (int k = 0; k <= 2; ++k) {  // the head block and the `speed` rows it passed
       const int y = headY - k * h;
       const Color want = k == 0 ? head : (y < 150 ? top : bottom);
@@ -188,7 +189,8 @@ TEST(Reveal, ColourRules) {
   };
   for (const auto& t : tints) {
     s.fontColor = t.font;
-    EXPECT_EQ(f.form->pictureColor(t.x, t.y), t.want) << std::hex << t.font << " at " << t.x << "," << t.y;
+    EXPECT_EQ(f.form->session.show.pictureColor(t.x, t.y), t.want)
+        << std::hex << t.font << " at " << t.x << "," << t.y;
   }
 
   // The fade over a stage of L = columnCount x (6 - density) restarts.
@@ -210,8 +212,8 @@ TEST(Reveal, ColourRules) {
   for (const auto& fd : fades) {
     s.columnCount = static_cast<uint16_t>(fd.columns);
     s.intensity = static_cast<uint8_t>(6 - fd.weight);
-    s.restartCount = fd.count;
-    EXPECT_EQ(f.form->revealColor(fd.x, fd.y), fd.want)
+    f.form->session.show.restartCount = fd.count;
+    EXPECT_EQ(f.form->session.show.revealColor(fd.x, fd.y), fd.want)
         << fd.columns << " x " << fd.weight << " at count " << fd.count;
   }
 }

@@ -21,6 +21,8 @@ struct ShowSettings {
 class ShowFixture : public FormFixture {
  public:
   FieldState& s() { return form->state; }
+  SlideShow& show() { return form->session.show; }
+  SaverSession& session() { return form->session; }
   Bitmap& screen() { return form->windowSurface(); }
 
   // A picture file in the program folder; returns its full path.
@@ -35,10 +37,10 @@ class ShowFixture : public FormFixture {
   void runUntil(const std::function<bool()>& done, int64_t limitMs = 600000);
   // The reveal is on (the set-up has run).
   void runToReveal() {
-    runUntil([&] { return form->ShowTimer.enabled(); });
+    runUntil([&] { return form->session.ShowTimer.enabled(); });
   }
   void runToMosaic() {
-    runUntil([&] { return form->digitTimer.enabled(); });
+    runUntil([&] { return form->session.digitTimer.enabled(); });
   }
 };
 

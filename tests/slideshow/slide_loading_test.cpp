@@ -36,7 +36,7 @@ TEST(SlideLoading, ClipsAndCentresEveryPictureSize) {
       const ImageControl& image = f.s().image1;
       EXPECT_EQ(image.width, c.w);
       EXPECT_EQ(image.height, c.h);
-      EXPECT_EQ(f.s().backBuffer->width(), c.w);  // picture-sized until the set-up
+      EXPECT_EQ(f.form->session.show.backBuffer->width(), c.w);  // picture-sized until the set-up
       f.runToReveal();
       EXPECT_EQ(image.left, c.left);
       EXPECT_EQ(image.top, c.top);
@@ -44,16 +44,16 @@ TEST(SlideLoading, ClipsAndCentresEveryPictureSize) {
       for (const auto& [x, y] : {std::pair{0, 0}, {c.w - 1, 0}, {0, c.h - 1}, {c.w - 1, c.h - 1}})
         EXPECT_EQ(picture.canvas().pixel(x, y), positionColor(x + c.srcX, y + c.srcY)) << x << "," << y;
       if (solid) {
-        EXPECT_EQ(f.s().backBuffer->width(), 64);
-        EXPECT_EQ(f.s().backBuffer->height(), 48);
-        EXPECT_EQ(f.s().imageLeft, c.left);
-        EXPECT_EQ(f.s().imageTop, c.top);
-        EXPECT_EQ(f.s().drawLeft, 0);
+        EXPECT_EQ(f.form->session.show.backBuffer->width(), 64);
+        EXPECT_EQ(f.form->session.show.backBuffer->height(), 48);
+        EXPECT_EQ(f.form->session.show.imageLeft, c.left);
+        EXPECT_EQ(f.form->session.show.imageTop, c.top);
+        EXPECT_EQ(f.form->session.show.drawLeft, 0);
       } else {
-        EXPECT_EQ(f.s().backBuffer->height(), c.h);
-        EXPECT_EQ(f.s().drawLeft, c.left);
-        EXPECT_EQ(f.s().drawTop, c.top);
-        EXPECT_EQ(f.s().imageLeft, 0);
+        EXPECT_EQ(f.form->session.show.backBuffer->height(), c.h);
+        EXPECT_EQ(f.form->session.show.drawLeft, c.left);
+        EXPECT_EQ(f.form->session.show.drawTop, c.top);
+        EXPECT_EQ(f.form->session.show.imageLeft, 0);
       }
     }
   }
@@ -74,7 +74,7 @@ TEST(SlideLoading, NormalVariantFieldFollowsThePicture) {
     f.runToReveal();
     EXPECT_EQ(f.s().fontHeight, c.fontHeight);
     EXPECT_EQ(f.s().columnCount, c.columns);
-    EXPECT_EQ(f.s().mosaicSize, f.s().glyphWidth + 1);
+    EXPECT_EQ(f.form->session.show.mosaicSize, f.s().glyphWidth + 1);
     for (int i = 1; i <= f.s().columnCount; ++i) {
       EXPECT_GE(f.s().columnLength[i], 1);  // speed 1 .. maxLength
       EXPECT_LE(f.s().columnLength[i], f.s().maxLength);
@@ -127,9 +127,9 @@ TEST(SlideLoading, DamagedAndVanishedPicturesAreSkippedSilently) {
   f.form->veltraShow();
   EXPECT_EQ(f.s().pictureIndex, 2);
   EXPECT_EQ(f.s().image1.picture.canvas().pixel(0, 0), solidColor(1));
-  EXPECT_EQ(f.s().backBuffer->width(), 8);
+  EXPECT_EQ(f.form->session.show.backBuffer->width(), 8);
   EXPECT_TRUE(f.form->dopTimer.enabled());
-  EXPECT_TRUE(f.s().revealPhase);
+  EXPECT_TRUE(f.form->session.show.revealPhase);
   EXPECT_TRUE(f.window.errorBoxes.empty());
 }
 

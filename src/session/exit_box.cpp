@@ -1,0 +1,40 @@
+// The "SYSTEM FAILED" box the saver shows when input ends it.
+#include "session/saver_session.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr int kPauseMs = 1000;
+constexpr const char* kFailedText = "SYSTEM FAILED";
+constexpr const char* kBoxText = "RSYSTEM FAILEDR";  // the text plus one "R" of margin each side
+
+}  // namespace
+
+void SaverSession::showExitBox() {
+  Canvas& c = canvas();
+  const int clientWidth = windowSurface_.width();
+  const int clientHeight = windowSurface_.height();
+
+  c.brushColor = s_.backColor;
+  c.penColor = s_.fontColor;
+  c.font.color = s_.fontColor;
+  c.font.name = "Courier New";
+  c.font.style = kBold;
+  c.font.height = clientHeight / 40 >= 16 ? clientHeight / 40 : 16;
+  closing = true;
+
+  const int boxWidth = c.textWidth(kBoxText);
+  const int h = c.textHeight("R");
+  c.rectangle((clientWidth - boxWidth) / 2, (clientHeight - h - h / 2) / 2, (boxWidth + clientWidth) / 2,
+              (h + clientHeight + h / 2) / 2);
+  const Size outer = window_.outerSize();
+  c.textOut((outer.width - c.textWidth(kFailedText)) / 2, (outer.height - h) / 2, kFailedText);
+
+  dopTimer.setEnabled(true);
+  // The pause blocks the UI thread: the box must be on the screen before it starts.
+  window_.present(windowSurface_);
+  window_.sleep(kPauseMs);
+}
+
+}  // namespace veltra
