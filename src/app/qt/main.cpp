@@ -13,6 +13,7 @@
 #include "app/qt/saver_launch.h"
 #include "app/run_mode.h"
 #include "dialog/qt/dialog_view.h"
+#include "host/error.h"
 #include "host/font.h"
 #include "host/qt/message_hook.h"
 #include "host/qt/qt_host.h"
@@ -57,11 +58,8 @@ extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, cha
   NullMediaPlayer silence;
   QtMpvPlayer music;
   MediaPlayer& player = mode == RunMode::Saver ? static_cast<MediaPlayer&>(music) : silence;
-  try {
-    FontEngine::setRulesFile(fontRulesPath(programDir));
-  } catch (const std::exception& e) {
-    window.errorBox(e.what());
-  }
+  runGuarded([&] { FontEngine::setRulesFile(fontRulesPath(programDir)); },
+             [&](const char* text) { window.errorBox(text); });
 
   TForm1 form(Host{window, timers, player}, programDir);
   FormMessages messages(form);

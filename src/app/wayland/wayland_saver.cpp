@@ -14,6 +14,7 @@
 #include "app/saver_lead.h"
 #include "app/saver_wakeups.h"
 #include "host/deadline_timers.h"
+#include "host/error.h"
 #include "host/font.h"
 #include "host/modal_boxes.h"
 #include "host/wayland/wayland_display.h"
@@ -109,11 +110,7 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
     return 1;
   }
 
-  try {
-    FontEngine::setRulesFile(fontRules);
-  } catch (const std::exception& e) {
-    window.errorBox(e.what());
-  }
+  runGuarded([&] { FontEngine::setRulesFile(fontRules); }, [&](const char* text) { window.errorBox(text); });
   TForm1 form(Host{window, timers, wakeUps.music}, programDir);
   FormMessages messages(form);
   window.attach(form.windowSurface());

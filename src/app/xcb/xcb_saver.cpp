@@ -10,6 +10,7 @@
 #include "app/saver_lead.h"
 #include "app/saver_wakeups.h"
 #include "host/deadline_timers.h"
+#include "host/error.h"
 #include "host/font.h"
 #include "host/xcb/xcb_display.h"
 #include "host/xcb/xcb_dpms.h"
@@ -52,11 +53,7 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
 
   XcbSaverWindow window(*display, monitors.front(), embedded ? target.windowId : XCB_NONE);
   window.setBoxes(&boxes);
-  try {
-    FontEngine::setRulesFile(fontRules);
-  } catch (const std::exception& e) {
-    window.errorBox(e.what());
-  }
+  runGuarded([&] { FontEngine::setRulesFile(fontRules); }, [&](const char* text) { window.errorBox(text); });
   TForm1 form(Host{window, timers, wakeUps.music}, programDir);
   FormMessages messages(form);
   window.attach(form.windowSurface(), messages);
