@@ -1,6 +1,6 @@
-// Code-rain frame cost: ScreenTimerTimer drawing one frame into the back buffer (and the
-// changed cells into the window surface), without presenting it to a display. Prints; asserts
-// nothing. Run: build/bench/veltra-bench --benchmark_filter=Rain
+// Code-rain frame cost: ScreenTimerTimer drawing one frame straight into the window surface,
+// without presenting it to a display. Prints; asserts nothing.
+// Run: build/bench/veltra-bench --benchmark_filter=Rain
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-// The code rain: a screen-sized back buffer, the set-up of its columns and static glyphs, and
-// the frame that moves and draws them 20 times a second.
+// The code rain: the set-up of its columns and static glyphs, and the frame that moves them
+// and draws them on the window surface 20 times a second.
 #include "rain/code_rain.h"
 
 #include <algorithm>
@@ -23,19 +23,15 @@ constexpr int kMaxLengthRange = kGlyphSlots - 1 - 5;
 }  // namespace
 
 void CodeRain::start() {
-  const Size screen = window_.screenSize();
-  backBuffer = std::make_unique<Bitmap>();
-  backBuffer->setHeight(screen.height);
-  backBuffer->setWidth(screen.width);
-  Canvas& c = backBuffer->canvas();
-  c.penColor = c.brushColor = s_.windowColor;
+  canvas_.penColor = canvas_.brushColor = s_.windowColor;
+  raster.forget();
 }
 
 void CodeRain::setup() {
   FieldState& s = s_;
   Random& rnd = s.random;
   const Size screen = window_.screenSize();
-  Canvas& c = backBuffer->canvas();
+  Canvas& c = canvas_;
 
   c.font = s.fieldFont;
   s.fontHeight = fieldFontHeight(s.autoFontSize, c.font.height, screen.width);
@@ -72,7 +68,6 @@ void CodeRain::setup() {
   fadeColors = fadeColorsOf(s.fontColor, s.windowColor);
 
   c.penColor = c.brushColor = s.windowColor;
-  c.rectangle(0, 0, screen.width, screen.height);
 }
 
 void CodeRain::frame() {
@@ -82,7 +77,8 @@ void CodeRain::frame() {
   const int32_t fh = s.fontHeight, gw = s.glyphWidth, speed = s.speed;
 
   RainRaster::Frame frame;
-  frame.buffer = backBuffer.get();
+  frame.target = &surface_;
+  frame.canvas = &canvas_;
   frame.slotPitch = gw;
   frame.rowPitch = fh;
   frame.background = s.windowColor;
@@ -93,7 +89,7 @@ void CodeRain::frame() {
   frame.colours[kBlack] = rgb(0, 0, 0);
   frame.colours[kBlank] = s.windowColor;
   frame.colours[kStatic] = staticColorOf(s.fontColor);
-  raster.begin(frame);  // clears the buffer
+  raster.begin(frame);
 
   // A row is visible when -9 <= y < screen height (a cell just above the top is still drawn,
   // clipped); index j lies at y = headY - j * fh, so the visible indices are those with
@@ -153,7 +149,7 @@ void CodeRain::frame() {
     }
     raster.put(s.staticX[i], s.staticY[i], s.staticSymbol[i], kStatic);
   }
-  raster.finish(surface_, window_);
+  raster.finish(window_);
 }
 
 }  // namespace veltra

@@ -25,7 +25,7 @@ int RainRaster::distinctAdvances(const GlyphSet& glyphs) {
 }
 
 bool RainRaster::gridFits(const Frame& frame, const GlyphSet& glyphs) const {
-  const int w = frame.buffer->width(), h = frame.buffer->height();
+  const int w = frame.target->width(), h = frame.target->height();
   if (w <= 0 || h <= 0 || frame.slotPitch <= 0 || frame.rowPitch <= 0) return false;
   // A glyph larger than its grid cell spills into the neighbours: only plain drawing is exact.
   if (glyphs.cellHeight > frame.rowPitch) return false;
@@ -71,24 +71,25 @@ void RainRaster::begin(const Frame& frame) {
   cellsPainted_ = 0;
   cellsIssued_ = 0;
   lastColour_ = -1;
-  Canvas& canvas = frame.buffer->canvas();
+  Canvas& canvas = *frame.canvas;
   canvas.penColor = canvas.brushColor = frame.background;
   const GlyphSet& glyphs = canvas.glyphSet();
+  Bitmap& target = *frame.target;
   if (path_ == Path::Plain || !gridFits(frame, glyphs)) {
     plain_ = true;
     prevValid_ = false;
-    canvas.rectangle(0, 0, frame.buffer->width(), frame.buffer->height());
+    canvas.rectangle(0, 0, target.width(), target.height());
     return;
   }
-  Layout layout{frame.buffer, frame.buffer->width(), frame.buffer->height(), frame.slotPitch, frame.rowPitch,
-                &glyphs,      frame.background,      frame.colours};
+  Layout layout{&target,        target.width(), target.height(),  frame.slotPitch,
+                frame.rowPitch, &glyphs,        frame.background, frame.colours};
   if (!(layout == layout_) || cur_.empty()) build(layout);
   std::fill(cur_.begin(), cur_.end(), uint16_t{0});
   plain_ = false;
 }
 
 void RainRaster::drawPlain(int x, int y, uint8_t code, int colour) {
-  Canvas& canvas = frame_.buffer->canvas();
+  Canvas& canvas = *frame_.canvas;
   canvas.font.color = frame_.colours[colour];
   const char text = static_cast<char>(code);
   canvas.textOut(x, y, {&text, 1});
@@ -100,7 +101,7 @@ void RainRaster::fillBox(const Pixels& to, int x0, int y0, int x1, int y1) {
 }
 
 // Paints one grid cell from its record: the background, then each visible write from the
-// widest (oldest) to the narrowest (newest), clipped at the buffer's edges.
+// widest (oldest) to the narrowest (newest), clipped at the surface's edges.
 void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* cell) {
   const int gw = layout_.slotPitch, fh = layout_.rowPitch;
   const int x0 = slot * gw, y0 = (row + firstRow_) * fh;
@@ -134,12 +135,12 @@ void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* 
 }
 
 void RainRaster::paintAll(const std::vector<uint16_t>& grid) {
-  const Pixels to = pixelsOf(*frame_.buffer);
+  const Pixels to = pixelsOf(*frame_.target);
   for (int r = 0; r < rows_; ++r)
     for (int s = 0; s < slots_; ++s) paintCell(to, s, r, grid.data() + (size_t(r) * slots_ + s) * stride_);
 }
 
-// A write off the grid: what the frame recorded so far goes into the buffer (every cell,
+// A write off the grid: what the frame recorded so far goes into the surface (every cell,
 // empty ones as background, which is the cleared frame plus those writes), and the rest of
 // the frame is drawn plainly.
 void RainRaster::leaveGrid() {
@@ -148,45 +149,36 @@ void RainRaster::leaveGrid() {
   prevValid_ = false;
 }
 
-void RainRaster::finish(Bitmap& window, WindowServices& services) {
-  Bitmap& buffer = *frame_.buffer;
+void RainRaster::finish(WindowServices& services) {
   if (plain_) {
-    window.canvas().draw(0, 0, buffer);
     services.invalidate();
-    window_ = nullptr;
     return;
   }
-  if (lastColour_ >= 0) buffer.canvas().font.color = frame_.colours[lastColour_];
+  Bitmap& target = *frame_.target;
+  if (lastColour_ >= 0) frame_.canvas->font.color = frame_.colours[lastColour_];
 
-  // Unless the buffer still shows the previous record, start from a cleared buffer; unless the
-  // window still equals the previous frame, it gets the whole frame.
-  const bool wholeBuffer = !prevValid_ || !(buffer.revision() == bufferSeen_);
-  if (wholeBuffer) {
-    fillBox(pixelsOf(buffer), 0, 0, buffer.width(), buffer.height());
+  // Unless the surface still shows the previous record (nobody else drew into it since), the
+  // frame starts from a cleared surface and goes to the window whole.
+  const bool whole = !prevValid_ || !(target.revision() == targetSeen_);
+  if (whole) {
+    fillBox(pixelsOf(target), 0, 0, target.width(), target.height());
     std::fill(prev_.begin(), prev_.end(), uint16_t{0});
   }
-  const bool wholeWindow = wholeBuffer || window_ != &window || !(window.revision() == windowSeen_) ||
-                           window.width() != buffer.width() || window.height() != buffer.height();
-  const Pixels to = pixelsOf(buffer);
-  const Pixels mirror = wholeWindow ? Pixels{nullptr, 0} : pixelsOf(window);
+  const Pixels to = pixelsOf(target);
   runs_.clear();
   bandDirty_.assign(slots_, 0);
   for (int r = 0; r < rows_; ++r) {
-    repaintRow(r, to, mirror);
+    repaintRow(r, to);
     if ((r + 1) % bandRows_ == 0 || r + 1 == rows_) closeBand(r - r % bandRows_, r);
   }
   cur_.swap(prev_);
   prevValid_ = true;
-  bufferSeen_ = buffer.revision();
+  targetSeen_ = target.revision();
 
-  if (wholeWindow) {
-    window.canvas().draw(0, 0, buffer);
+  if (whole)
     services.invalidate();
-  } else if (!runs_.empty()) {
+  else if (!runs_.empty())
     services.invalidateRects(runs_);
-  }
-  window_ = &window;
-  windowSeen_ = window.revision();
 }
 
 namespace {
@@ -204,47 +196,25 @@ size_t firstDifference(const uint16_t* a, const uint16_t* b, size_t from, size_t
 }
 }  // namespace
 
-// Repaints the cells of one grid row whose record changed, merges them into runs, and copies
-// each run to the window (when it gets only the changes) while its pixels are still in cache.
-void RainRaster::repaintRow(int r, const Pixels& to, const Pixels& mirror) {
-  const int gw = layout_.slotPitch, fh = layout_.rowPitch;
-  const int y0 = (r + firstRow_) * fh, top = std::max(y0, 0), bottom = std::min(y0 + fh, layout_.height);
+// Repaints the cells of one grid row whose record changed and marks their slots changed in
+// the current band.
+void RainRaster::repaintRow(int r, const Pixels& to) {
+  const int fh = layout_.rowPitch;
+  const int y0 = (r + firstRow_) * fh;
+  const bool shown = std::max(y0, 0) < std::min(y0 + fh, layout_.height);
   const uint16_t* cur = cur_.data() + size_t(r) * slots_ * stride_;
   const uint16_t* prev = prev_.data() + size_t(r) * slots_ * stride_;
   const size_t n = size_t(slots_) * stride_;
-  auto closeRun = [&](int first, int end) {
-    if (top >= bottom) return;
-    std::fill(bandDirty_.begin() + first, bandDirty_.begin() + end, uint8_t{1});
-    if (!mirror.data) return;
-    const int x = first * gw, width = std::min(end * gw, layout_.width) - x;
-    for (int y = top; y < bottom; ++y) {
-      const Pixel* src = to.at(x, y);
-      Pixel* dst = mirror.at(x, y);
-      for (int i = 0; i < width; ++i) dst[i] = src[i];  // a few pixels: no call per row
-    }
-  };
-  int runStart = -1;
-  int s = 0;
-  while (true) {
-    const size_t i = firstDifference(cur, prev, size_t(s) * stride_, n);
-    const int next = i >= n ? slots_ : static_cast<int>(i / stride_);
-    if (next > s && runStart >= 0) {
-      closeRun(runStart, s);  // cells s..next-1 are unchanged
-      runStart = -1;
-    }
-    if (next >= slots_) break;
-    const uint16_t* cell = cur + size_t(next) * stride_;
-    if (!sameCell(cell, prev + size_t(next) * stride_)) {
-      paintCell(to, next, r, cell);
+  for (size_t i = firstDifference(cur, prev, 0, n); i < n;) {
+    const int slot = static_cast<int>(i / stride_);
+    const uint16_t* cell = cur + size_t(slot) * stride_;
+    if (!sameCell(cell, prev + size_t(slot) * stride_)) {
+      paintCell(to, slot, r, cell);
       ++cellsPainted_;
-      if (runStart < 0) runStart = next;
-    } else if (runStart >= 0) {
-      closeRun(runStart, next);
-      runStart = -1;
+      if (shown) bandDirty_[slot] = 1;
     }
-    s = next + 1;
+    i = firstDifference(cur, prev, size_t(slot + 1) * stride_, n);
   }
-  if (runStart >= 0) closeRun(runStart, slots_);
 }
 
 // The rectangles to repaint: the changed slots of a band of grid rows, merged. Fewer, taller

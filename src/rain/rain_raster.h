@@ -8,27 +8,29 @@
 
 namespace veltra {
 
-// Draws the glyph cells of one code-rain frame into the back buffer and puts the frame on
-// the window.
+// Draws the glyph cells of one code-rain frame straight into the window surface, and asks the
+// window to show what changed.
 //
 // Every cell of a frame lies on one grid of slots and rows and is painted opaque, so the
 // densest settings issue some hundred thousand cells a frame that mostly cover one another. The fast path
 // records, per grid cell, which writes of the frame can still be seen (the last one, and for
 // a proportional font the earlier wider ones whose right parts stick out) and repaints only
-// the grid cells whose record differs from what the buffer already shows; the window gets
-// only those cells too. The pixels are exactly those of the plain path, which clears the
-// buffer and draws every cell with textOut in order and copies the whole frame: where that
-// cannot be guaranteed (glyphs larger than the grid cell, a write off the grid, or someone
-// else drew into the buffer or the window) the frame is drawn or copied plainly.
+// the grid cells whose record differs from what the surface already shows; the window is asked
+// to show only those cells. Each changed pixel is written once, in the surface the display
+// reads: no frame is composed anywhere else first. The pixels are exactly those of the plain
+// path, which clears the surface and draws every cell with textOut in order: where that cannot
+// be guaranteed (glyphs larger than the grid cell, a write off the grid, or someone else drew
+// into the surface) the frame is drawn whole.
 class RainRaster {
  public:
   static constexpr int kMaxColours = 16;
   enum class Path { Fast, Plain };
 
   struct Frame {
-    Bitmap* buffer = nullptr;
-    int slotPitch = 1;  // glyphWidth
-    int rowPitch = 1;   // fontHeight
+    Bitmap* target = nullptr;  // the window surface
+    Canvas* canvas = nullptr;  // the rain's own canvas on it (its font is the glyphs')
+    int slotPitch = 1;         // glyphWidth
+    int rowPitch = 1;          // fontHeight
     Color background = 0;
     std::array<Color, kMaxColours> colours{};  // put() names them by index
   };
@@ -36,7 +38,7 @@ class RainRaster {
   // Plain forces the reference path (the exactness tests compare both).
   void setPath(Path path) { path_ = path; }
 
-  // Starts a frame. The buffer's canvas font is the glyphs' font, its brush the background.
+  // Starts a frame. The canvas font is the glyphs' font; its pen and brush become the background.
   void begin(const Frame& frame);
   // Draws glyph `code` with its cell's top-left at (x, y) in colours[colour].
   void put(int x, int y, uint8_t code, int colour) {
@@ -54,9 +56,10 @@ class RainRaster {
     }
     drawPlain(x, y, code, colour);
   }
-  // Ends the frame: the buffer holds the finished frame, the window a copy of it, and the
-  // changed part of the window is invalidated.
-  void finish(Bitmap& window, WindowServices& services);
+  // Ends the frame: the surface holds the finished frame and its changed part is invalidated.
+  void finish(WindowServices& services);
+  // The next frame draws the whole surface (a new field starts).
+  void forget() { prevValid_ = false; }
 
   // Figures of the last frame, for the benchmark.
   bool lastFrameFast() const { return !plain_; }
@@ -69,7 +72,7 @@ class RainRaster {
   static constexpr int kTopMargin = 9;
 
   struct Layout {
-    const Bitmap* buffer = nullptr;
+    const Bitmap* target = nullptr;
     int width = 0, height = 0, slotPitch = 0, rowPitch = 0;
     const GlyphSet* glyphs = nullptr;
     Color background = 0;
@@ -92,7 +95,7 @@ class RainRaster {
   }
   void drawPlain(int x, int y, uint8_t code, int colour);
   void leaveGrid();
-  // The buffer's pixels, taken once per pass (every write access counts as a change).
+  // The surface's pixels, taken once per pass (every write access counts as a change).
   struct Pixels {
     Pixel* data;
     size_t stride;
@@ -102,7 +105,7 @@ class RainRaster {
   void paintCell(const Pixels& to, int slot, int row, const uint16_t* cell);
   void fillBox(const Pixels& to, int x0, int y0, int x1, int y1);
   void paintAll(const std::vector<uint16_t>& grid);
-  void repaintRow(int row, const Pixels& to, const Pixels& mirror);
+  void repaintRow(int row, const Pixels& to);
   void closeBand(int firstRow, int lastRow);
 
   Path path_ = Path::Fast;
@@ -121,16 +124,13 @@ class RainRaster {
   std::array<uint16_t, 256> advance_{};
   std::array<std::array<Pixel, 256>, kMaxColours> pixels_{};  // by colour and coverage
   std::vector<uint16_t> cur_, prev_;
-  // prev_ is what the buffer shows while the buffer's revision is bufferSeen_.
+  // prev_ is what the surface shows while the surface's revision is targetSeen_.
   bool prevValid_ = false;
-  Bitmap::Revision bufferSeen_;
-  // The window equals the buffer while its revision is windowSeen_.
-  const Bitmap* window_ = nullptr;
-  Bitmap::Revision windowSeen_;
+  Bitmap::Revision targetSeen_;
   // Height of a repaint band in pixels (whole grid rows, at least one).
   static constexpr int kBandPixels = 100;
   int bandRows_ = 1;
-  std::vector<Rect> runs_;          // the window's changed parts, band by band
+  std::vector<Rect> runs_;          // the surface's changed parts, band by band
   std::vector<uint8_t> bandDirty_;  // by slot: changed somewhere in the current band
 };
 

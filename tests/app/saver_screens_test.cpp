@@ -101,10 +101,6 @@ TEST(OtherScreen, RunsTheCodeRainWithTheMainSettingsOnItsOwnScreen) {
   EXPECT_EQ(s.widestGlyph, p.widestGlyph);
   EXPECT_FALSE(s.configMode);
   EXPECT_TRUE(t.other->dopTimer.enabled());
-  const auto& buffer = t.other->session.rain.backBuffer;
-  ASSERT_TRUE(buffer);
-  EXPECT_EQ(buffer->width(), 1024);
-  EXPECT_EQ(buffer->height(), 600);
 }
 
 TEST(OtherScreen, ShowsCodeRainWithoutMusicWhenTheMainScreenRunsTheSlideShow) {
@@ -204,9 +200,6 @@ TEST(ScreenResized, StartsTheCodeRainAgainAtTheNewSize) {
   // The whole new surface in the background colour, shown at once.
   EXPECT_EQ(f.form->windowSurface().row(299)[999], f.form->windowSurface().row(0)[0]);
   EXPECT_GT(f.window.invalidations, invalidations);
-  ASSERT_TRUE(f.form->session.rain.backBuffer);
-  EXPECT_EQ(f.form->session.rain.backBuffer->width(), 1000);
-  EXPECT_EQ(f.form->session.rain.backBuffer->height(), 300);
   EXPECT_FALSE(f.form->session.ScreenTimer.enabled());
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->dopTimer.interval(), 1);

@@ -56,7 +56,7 @@ TEST(CodeRainSetup, QuantitiesForScreensFontsAndLevels) {
     EXPECT_EQ(s.maxLength, c.maxLength);
 
     // The slot pitch is the widest glyph's advance at the row pitch.
-    Canvas& canvas = run.buffer().canvas();
+    Canvas& canvas = run.rain().canvas();
     EXPECT_EQ(canvas.font.height, c.fontHeight);
     int widest = 0;
     for (int code = 0; code < 256; ++code) {
@@ -155,10 +155,10 @@ struct Write {
   Color colour;
 };
 
-// Compares the buffer's cell at (x, y) with the writes rendered on a blank cell of their own.
+// Compares the window's cell at (x, y) with the writes rendered on a blank cell of their own.
 ::testing::AssertionResult cellShows(RainRun& run, int x, int y, const std::vector<Write>& writes) {
-  Bitmap& buffer = run.buffer();
-  Canvas& bc = buffer.canvas();
+  const Bitmap& surface = run.surface();
+  Canvas& bc = run.rain().canvas();
   const FieldState& s = run.state();
   Bitmap ref(s.glyphWidth, s.fontHeight);
   Canvas& rc = ref.canvas();
@@ -172,7 +172,7 @@ struct Write {
   }
   for (int dy = 0; dy < ref.height(); ++dy)
     for (int dx = 0; dx < ref.width(); ++dx) {
-      if (x + dx >= buffer.width() || y + dy < 0 || y + dy >= buffer.height()) continue;
+      if (x + dx >= surface.width() || y + dy < 0 || y + dy >= surface.height()) continue;
       if (bc.pixel(x + dx, y + dy) != rc.pixel(dx, dy))
         return ::testing::AssertionFailure()
                << "cell (" << x << "," << y << ") pixel (" << dx << "," << dy << "): " << std::hex
@@ -296,7 +296,7 @@ TEST(CodeRainFrame, PreviousHeadShowsBesideNarrowerGlyphsAtHigherSpeed) {
   bool blackSeen = false;
   for (int f = 0; f < 150 && !blackSeen; ++f) {
     run.frames(1);
-    Canvas& c = run.buffer().canvas();
+    Canvas& c = run.form().canvas();
     for (int y = 0; y < 120 && !blackSeen; ++y)
       for (int x = 0; x < 20; ++x) blackSeen = blackSeen || c.pixel(x, y) == rgb(0, 0, 0);
   }
@@ -482,9 +482,8 @@ TEST(CodeRainFrame, SameSeedSameFramesOtherSeedOtherFrames) {
     b.frames(1);
     c.frames(1);
   }
-  EXPECT_TRUE(samePixels(a.buffer(), b.buffer()));
-  EXPECT_TRUE(samePixels(a.form().windowSurface(), b.form().windowSurface()));
-  EXPECT_FALSE(samePixels(a.buffer(), c.buffer()));
+  EXPECT_TRUE(samePixels(a.surface(), b.surface()));
+  EXPECT_FALSE(samePixels(a.surface(), c.surface()));
 }
 
 TEST(CodeRainFrame, EveryFrameReachesTheWindow) {
@@ -492,7 +491,6 @@ TEST(CodeRainFrame, EveryFrameReachesTheWindow) {
   const int before = run.fixture.window.invalidations;
   run.frames(10);
   EXPECT_EQ(run.fixture.window.invalidations - before, 10);
-  EXPECT_TRUE(samePixels(run.buffer(), run.form().windowSurface()));
 }
 
 }  // namespace

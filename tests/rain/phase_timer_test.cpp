@@ -83,7 +83,6 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
     TForm1& form = d.form();
     const int invalidations = d.f.window.invalidations;
     d.s().picturesBox.append("left over");
-    const Bitmap* bufferBefore = d.form().session.rain.backBuffer.get();
     const uint16_t columnsBefore = d.s().columnCount;
     form.dopTimerTimer();
 
@@ -103,12 +102,11 @@ TEST(PhaseTimer, FlagsChooseExactlyOneBranchInOrder) {
     } else {
       EXPECT_TRUE(windowIs(form, kMarker));
     }
-    // The restart reloads the lists and starts the code rain again: a new back buffer, and
-    // the phase timer on for its set-up.
+    // The restart reloads the lists and starts the code rain again: the phase timer on for
+    // its set-up.
     EXPECT_EQ(d.form().session.restartPending, fl.restart && b != Branch::Restart);
     EXPECT_EQ(d.s().picturesBox.back() == "left over", b != Branch::Restart);
     if (b == Branch::Restart) {
-      EXPECT_NE(d.form().session.rain.backBuffer.get(), bufferBefore);
       EXPECT_TRUE(form.dopTimer.enabled());
     }
     // Each set-up starts its own frames; the set-ups and the preview lay out columns.

@@ -35,7 +35,8 @@ class RainRun {
   TForm1& form() { return *fixture.form; }
   FieldState& state() { return fixture.form->state; }
   CodeRain& rain() { return fixture.form->session.rain; }
-  Bitmap& buffer() { return *fixture.form->session.rain.backBuffer; }
+  // What the window shows: the rain draws straight into it.
+  Bitmap& surface() { return fixture.form->windowSurface(); }
   // Runs n frames of the rain (ScreenTimer ticks every 50 ms).
   void frames(int n) { fixture.clock.fastForwardBy(50 * int64_t{n}); }
 

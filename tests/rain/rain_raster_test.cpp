@@ -1,6 +1,5 @@
 // The fast drawing path against the plain one: the same frames, drawn cell by cell with
-// textOut into a cleared buffer and copied whole, must give the same buffer and window
-// pixels, frame after frame.
+// textOut into a cleared window surface, must give the same window pixels, frame after frame.
 #include <gtest/gtest.h>
 
 #include "rain_fixture.h"
@@ -34,10 +33,7 @@ void expectSameRun(RainRun& fast, RainRun& plain, int frames, bool gridPath, con
     fast.frames(1);
     plain.frames(1);
     ASSERT_EQ(fast.form().session.rain.raster.lastFrameFast(), gridPath) << label << " frame " << f;
-    ASSERT_TRUE(samePixels(fast.buffer(), plain.buffer()))
-        << label << ": back buffers differ after frame " << f;
-    ASSERT_TRUE(samePixels(fast.form().windowSurface(), plain.form().windowSurface()))
-        << label << ": windows differ after frame " << f;
+    ASSERT_TRUE(samePixels(fast.surface(), plain.surface())) << label << ": windows differ after frame " << f;
   }
 }
 
@@ -93,26 +89,32 @@ TEST(RainRaster, WriteOffTheGridFallsBackWithinTheFrame) {
   fast.frames(1);
   plain.frames(1);
   EXPECT_FALSE(fast.form().session.rain.raster.lastFrameFast());
-  EXPECT_TRUE(samePixels(fast.buffer(), plain.buffer()));
-  EXPECT_TRUE(samePixels(fast.form().windowSurface(), plain.form().windowSurface()));
+  EXPECT_TRUE(samePixels(fast.surface(), plain.surface()));
 }
 
 TEST(RainRaster, DrawingByOthersBetweenFramesIsRepaired) {
-  // Something else draws on the window and into the back buffer between two frames: the next
-  // frame must still leave both exactly as a whole redraw and copy would.
+  // Something else draws on the window between two frames, with a font, pen and brush of its
+  // own: the next frame must still leave the window exactly as a whole redraw would, and
+  // the other drawer's canvas keeps what it set.
   const RainSettings settings = with("Fixedsys", 13, 1, rgb(0, 128, 0), rgb(0, 0, 0), 2, 2, 1);
   RainRun fast(settings, {480, 320}, 11, RainRaster::Path::Fast);
   RainRun plain(settings, {480, 320}, 11, RainRaster::Path::Plain);
   expectSameRun(fast, plain, 20, true, "before");
+  const Font other{"Courier New", 24, kBold, rgb(9, 8, 7)};
   for (RainRun* run : {&fast, &plain}) {
     Canvas& window = run->form().canvas();
     window.brushColor = rgb(255, 0, 0);
+    window.penColor = rgb(1, 2, 3);
     window.fillRect(100, 100, 300, 200);
-    Canvas& buffer = run->buffer().canvas();
-    buffer.brushColor = rgb(1, 2, 3);
-    buffer.fillRect(200, 0, 480, 320);
+    window.font = other;
+    window.textOut(150, 20, "OTHER");
   }
   expectSameRun(fast, plain, 3, true, "after");
+  const Canvas& window = fast.form().canvas();
+  EXPECT_EQ(window.brushColor, rgb(255, 0, 0));
+  EXPECT_EQ(window.penColor, rgb(1, 2, 3));
+  EXPECT_TRUE(window.font.sameFace(other));
+  EXPECT_EQ(window.font.color, other.color);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ class Win32SaverWindow : public WindowServices, public PixelStore {
   Rect area_;
   HWND parent_;
   HWND hwnd_ = nullptr;
-  Bitmap* surface_ = nullptr;
+  // Only read: a write access would count as a change, and the rain would then redraw whole.
+  const Bitmap* surface_ = nullptr;
   MessageSink* input_ = nullptr;
   std::map<const Pixel*, HBITMAP> sections_;
   std::vector<Rect> dirty_;

@@ -96,7 +96,8 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   xcb_window_t parent_;
   xcb_window_t window_;
   xcb_gcontext_t gc_;
-  Bitmap* surface_ = nullptr;
+  // Only read: a write access would count as a change, and the rain would then redraw whole.
+  const Bitmap* surface_ = nullptr;
   MessageSink* input_ = nullptr;
   ModalBoxes* boxes_ = nullptr;
   std::map<const Pixel*, Segment> segments_;
