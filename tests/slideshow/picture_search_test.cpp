@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "show_fixture.h"
 
@@ -91,13 +93,17 @@ TEST(PictureSearch, HungLoadIsWaitedForBoundedlyThenPassedOverAndNotStartedAgain
   EXPECT_EQ(s.pictureIndex, 2);
   EXPECT_EQ(loads.calls("hang"), 1);
 
-  // Once that load has ended, the entry is tried again.
+  // Once that load has ended, the entry is tried again. The worker marks its load ended
+  // just after the loader returns, so a round that still finds it hung may come first.
   loads.release();
   ASSERT_TRUE(loads.waitFinished(1));
-  s.pictureIndex = 0;
-  search.restart(s);
-  EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
-  EXPECT_EQ(s.pictureIndex, 2);
+  for (int round = 0; round < 500 && loads.calls("hang") < 2; ++round) {
+    if (round > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    s.pictureIndex = 0;
+    search.restart(s);
+    EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
+    EXPECT_EQ(s.pictureIndex, 2);
+  }
   EXPECT_EQ(loads.calls("hang"), 2);
 }
 
