@@ -58,13 +58,8 @@ void TForm1::FormCreate(bool saverMode) {
     s.widestGlyph = 0;
     findWidestGlyph();
     if (s.musicEnabled && !follower) startMusic();
-    if (s.slideShowMode) {
-      session.show.dropBuffer();
-      s.pictureIndex = 0;
-      veltraShow();
-    } else {
-      veltraScreen();
-    }
+    if (s.slideShowMode) s.pictureIndex = 0;  // the show starts at the list's first entry
+    session.startChosenEffect();
     return;
   }
 

@@ -63,8 +63,11 @@ void SaverSession::screenResized() {
   windowSurface_.setSize(screen.width, screen.height);
   canvas().fillRect(Rect{0, 0, screen.width, screen.height}, s_.windowColor);
   window_.invalidate();
+  startChosenEffect();
+}
+
+void SaverSession::startChosenEffect() {
   if (s_.slideShowMode) {
-    // The current picture again, laid out for the new size.
     show.dropBuffer();
     veltraShow();
   } else {

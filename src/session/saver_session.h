@@ -47,6 +47,9 @@ class SaverSession {
   // --- Effects started: the phase timer runs their set-up on its next tick.
   void veltraScreen();
   void veltraShow();
+  // The effect the settings choose, from an empty field: the show with a fresh buffer (its
+  // current picture laid out again), or the rain.
+  void startChosenEffect();
   // The window has a new size: every timer stops and the current effect starts over at
   // that size.
   void screenResized();
