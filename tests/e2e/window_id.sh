@@ -6,8 +6,10 @@
 source "$(dirname "$0")/lib/xvfb.sh"
 xvfb_start 1024x768
 install_program "$1"
-write_settings "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 120" "1 1 1" "endMusic" "endPictures"
+# Yellow heads: the test's own windows are white, and a head must not pass for one.
+write_settings "0 0 0" "Fixedsys" "13 1" "255 255 0" "0 128 0" "0 0 120" "1 1 1" "endMusic" "endPictures"
 BACK="0 0 120"
+HEAD="255 255 0"
 
 # A plain window of a small X client, standing in for the daemon's: sets HOST_ID, HOST_PID.
 make_host_window() {
@@ -48,14 +50,22 @@ check_no_top_level() {
 
 inode() { stat -c %i "$SETTINGS"; }
 
-# The region shows the code rain: its body colour, over mostly background.
+# The region shows the code rain: its body colour, over mostly background. The first
+# columns may take a few frames to reach a region, so it looks again for up to 3 s.
 expect_rain() {
-  local region=$1 what=$2 w h body back
+  local region=$1 what=$2 w h body back i
   w=${region%%x*} h=${region#*x} h=${h%%+*}
-  body=$(colour_pixels "$region" 0 128 0)
-  back=$(colour_pixels "$region" 0 0 120)
-  check '[[ $body -ge 20 && $back -gt $((w * h / 2)) ]]' "$what: $body rain and $back background pixels in $region"
+  for i in $(seq 1 30); do
+    body=$(colour_pixels "$region" 0 128 0)
+    back=$(colour_pixels "$region" 0 0 120)
+    [[ $body -ge 20 && $back -gt $((w * h / 2)) ]] && return 0
+    sleep 0.1
+  done
+  fail "$what: $body rain and $back background pixels in $region"
 }
+
+# A pixel of the saver's window: background, a shade of the rain or a head.
+saver_pixel() { [[ $1 == "$BACK" || $1 == "0 "* || $1 == "$HEAD" ]]; }
 
 # --- Ids the program cannot use end it at once, without a window and without the file.
 before=$(inode)
@@ -75,15 +85,13 @@ host=$HOST_ID host_pid=$HOST_PID
 start_program /s --window-id "$host"
 read -r child x y < <(wait_for_child "$host" 400x300)
 check_no_top_level "$child"
-sleep 0.3
-# Its window covers the whole inside, above the client's own subwindow (at +10+10), and the
-# rain falls in it.
+expect_rain "400x300+$x+$y" "the first copy"
+# Its window covers the whole inside, above the client's own subwindow (at +10+10).
 for at in "0 0" "15 15" "399 299"; do
   read -r dx dy <<<"$at"
   got=$(pixel $((x + dx)) $((y + dy)))
-  check '[[ $got == "$BACK" || $got == "0 "* ]]' "pixel $at of the embedded window is '$got', not the saver's"
+  check 'saver_pixel "$got"' "pixel $at of the embedded window is '$got', not the saver's"
 done
-expect_rain "400x300+$x+$y" "the first copy"
 
 # A second copy by the daemon's variable, into another window, alongside the first.
 make_host_window host-b 200x100+600+500
@@ -105,7 +113,7 @@ sleep 1
 # The part that is new on the right: the field was laid out again at the new size.
 expect_rain "200x200+$((x + 400))+$y" "after the resize, the new part"
 got=$(pixel $((x + 599)) $((y + 199)))
-check '[[ $got == "$BACK" || $got == "0 "* ]]' "after the resize the corner (599,199) is '$got'"
+check 'saver_pixel "$got"' "after the resize the corner (599,199) is '$got'"
 
 # --- SIGTERM, as the daemon stops a copy: gone within a second. The second copy follows the
 # first, which plays the music and keeps the settings file: it leaves the file alone.
