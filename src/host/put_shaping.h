@@ -6,9 +6,10 @@
 namespace veltra {
 
 // What putting pixels on an X server costs, fitted on this kind of machine (program plus
-// server): every request, every row piece it copies, every pixel. The row piece is cheap
-// next to the pixels: Xvfb spends its time in the pixel copy, and the rain's bands joined
-// over gaps of up to ~150 px cost it more than the same bands joined over ~30 px.
+// server): every request, every row piece it copies, every pixel. Used where the pixels
+// travel inside the requests (no shared memory): there each rectangle is a request of its
+// own, so neighbours are worth joining. (The fit was made with shared-memory puts; a pixel
+// sent through the socket costs more, so these joins are, if anything, generous.)
 struct PutCost {
   double requestUs = 1.4;
   double rowPieceUs = 0.01;

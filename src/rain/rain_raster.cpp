@@ -46,7 +46,6 @@ void RainRaster::build(const Layout& layout) {
   slots_ = (w + gw - 1) / gw;
   firstRow_ = fh <= kTopMargin ? -1 : 0;
   rows_ = (h - 1) / fh - firstRow_ + 1;
-  bandRows_ = std::max(1, kBandPixels / fh);
 
   slotOffset_.assign(w, -1);
   for (int s = 0; s < slots_; ++s) slotOffset_[s * gw] = s * stride_;
@@ -166,11 +165,7 @@ void RainRaster::finish(WindowServices& services) {
   }
   const Pixels to = pixelsOf(target);
   runs_.clear();
-  bandDirty_.assign(slots_, 0);
-  for (int r = 0; r < rows_; ++r) {
-    repaintRow(r, to);
-    if ((r + 1) % bandRows_ == 0 || r + 1 == rows_) closeBand(r - r % bandRows_, r);
-  }
+  for (int r = 0; r < rows_; ++r) repaintRow(r, to);
   cur_.swap(prev_);
   prevValid_ = true;
   targetSeen_ = target.revision();
@@ -196,45 +191,38 @@ size_t firstDifference(const uint16_t* a, const uint16_t* b, size_t from, size_t
 }
 }  // namespace
 
-// Repaints the cells of one grid row whose record changed and marks their slots changed in
-// the current band.
+// Repaints the cells of one grid row whose record changed, and adds the row's changed runs
+// of cells to the frame's rectangles: only the pixels that changed go to the window. The
+// rectangles come banded (one height per row, left to right, disjoint), as a clip region or
+// a window region takes them.
 void RainRaster::repaintRow(int r, const Pixels& to) {
-  const int fh = layout_.rowPitch;
-  const int y0 = (r + firstRow_) * fh;
-  const bool shown = std::max(y0, 0) < std::min(y0 + fh, layout_.height);
+  const int y0 = (r + firstRow_) * layout_.rowPitch;
+  const int top = std::max(y0, 0), bottom = std::min(y0 + layout_.rowPitch, layout_.height);
   const uint16_t* cur = cur_.data() + size_t(r) * slots_ * stride_;
   const uint16_t* prev = prev_.data() + size_t(r) * slots_ * stride_;
   const size_t n = size_t(slots_) * stride_;
+  int runStart = -1, runEnd = -1;  // slots [runStart, runEnd) of the run being gathered
   for (size_t i = firstDifference(cur, prev, 0, n); i < n;) {
     const int slot = static_cast<int>(i / stride_);
     const uint16_t* cell = cur + size_t(slot) * stride_;
     if (!sameCell(cell, prev + size_t(slot) * stride_)) {
       paintCell(to, slot, r, cell);
       ++cellsPainted_;
-      if (shown) bandDirty_[slot] = 1;
+      if (slot != runEnd) {
+        addRun(runStart, runEnd, top, bottom);
+        runStart = slot;
+      }
+      runEnd = slot + 1;
     }
     i = firstDifference(cur, prev, size_t(slot + 1) * stride_, n);
   }
+  addRun(runStart, runEnd, top, bottom);
 }
 
-// The rectangles to repaint: the changed slots of a band of grid rows, merged. Fewer, taller
-// rectangles cost the display server less than one per changed cell and row; the unchanged
-// cells they take in are repainted with the pixels they already show.
-void RainRaster::closeBand(int firstRow, int lastRow) {
-  const int gw = layout_.slotPitch, fh = layout_.rowPitch;
-  const int top = std::max((firstRow + firstRow_) * fh, 0);
-  const int bottom = std::min((lastRow + firstRow_ + 1) * fh, layout_.height);
-  for (int s = 0; s < slots_;) {
-    if (!bandDirty_[s]) {
-      ++s;
-      continue;
-    }
-    int end = s;
-    while (end < slots_ && bandDirty_[end]) bandDirty_[end++] = 0;
-    if (top < bottom)
-      runs_.push_back({s * gw, top, std::min(end * gw, layout_.width) - s * gw, bottom - top});
-    s = end;
-  }
+void RainRaster::addRun(int firstSlot, int endSlot, int top, int bottom) {
+  if (firstSlot < 0 || top >= bottom) return;
+  const int gw = layout_.slotPitch;
+  runs_.push_back({firstSlot * gw, top, std::min(endSlot * gw, layout_.width) - firstSlot * gw, bottom - top});
 }
 
 }  // namespace veltra

@@ -16,7 +16,7 @@ namespace veltra {
 // records, per grid cell, which writes of the frame can still be seen (the last one, and for
 // a proportional font the earlier wider ones whose right parts stick out) and repaints only
 // the grid cells whose record differs from what the surface already shows; the window is asked
-// to show only those cells. Each changed pixel is written once, in the surface the display
+// to show only those cells, as runs of cells row by row. Each changed pixel is written once, in the surface the display
 // reads: no frame is composed anywhere else first. The pixels are exactly those of the plain
 // path, which clears the surface and draws every cell with textOut in order: where that cannot
 // be guaranteed (glyphs larger than the grid cell, a write off the grid, or someone else drew
@@ -106,7 +106,7 @@ class RainRaster {
   void fillBox(const Pixels& to, int x0, int y0, int x1, int y1);
   void paintAll(const std::vector<uint16_t>& grid);
   void repaintRow(int row, const Pixels& to);
-  void closeBand(int firstRow, int lastRow);
+  void addRun(int firstSlot, int endSlot, int top, int bottom);
 
   Path path_ = Path::Fast;
   Frame frame_;
@@ -127,11 +127,7 @@ class RainRaster {
   // prev_ is what the surface shows while the surface's revision is targetSeen_.
   bool prevValid_ = false;
   Bitmap::Revision targetSeen_;
-  // Height of a repaint band in pixels (whole grid rows, at least one).
-  static constexpr int kBandPixels = 100;
-  int bandRows_ = 1;
-  std::vector<Rect> runs_;          // the surface's changed parts, band by band
-  std::vector<uint8_t> bandDirty_;  // by slot: changed somewhere in the current band
+  std::vector<Rect> runs_;  // the surface's changed parts, row by row
 };
 
 }  // namespace veltra

@@ -2,6 +2,8 @@
 // textOut into a cleared window surface, must give the same window pixels, frame after frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "rain_fixture.h"
 
 namespace veltra::test {
@@ -115,6 +117,57 @@ TEST(RainRaster, DrawingByOthersBetweenFramesIsRepaired) {
   EXPECT_EQ(window.penColor, rgb(1, 2, 3));
   EXPECT_TRUE(window.font.sameFace(other));
   EXPECT_EQ(window.font.color, other.color);
+}
+
+// The window shows only what it is told changed: a screen kept up to date from the
+// invalidated rectangles alone must equal the surface after every frame. The rectangles of a
+// frame are a clip list for the display server, so they must also be disjoint and banded.
+TEST(RainRaster, TheWindowIsToldOfEveryChangedPixelInDisjointBandedRuns) {
+  const Color green = rgb(0, 128, 0);
+  const ExactCase cases[] = {
+      {"defaults", RainSettings{}, {1024, 768}, true},
+      {"proportional, dense", with("MS Sans Serif", 13, 0, green, rgb(30, 60, 90), 5, 5, 2), {400, 300}, true},
+      {"densest, an edge cuts the last slot and row", with("Fixedsys", 5, 1, green, rgb(0, 0, 0), 5, 5, 1),
+       {317, 241}, true},
+  };
+  for (const ExactCase& c : cases) {
+    RainRun run(c.settings, c.screen, 5);
+    FakeWindow& window = run.fixture.window;
+    const Bitmap& surface = run.surface();
+    Bitmap shown(surface.width(), surface.height());
+    auto copy = [&](int x0, int y0, int x1, int y1) {
+      for (int y = y0; y < y1; ++y)
+        std::memcpy(shown.row(y) + x0, surface.row(y) + x0, sizeof(Pixel) * size_t(x1 - x0));
+    };
+    copy(0, 0, surface.width(), surface.height());
+    int partialFrames = 0;
+    for (int f = 1; f <= 60; ++f) {
+      window.rects.clear();
+      const int whole = window.wholeInvalidations;
+      run.frames(1);
+      if (window.wholeInvalidations != whole) {
+        copy(0, 0, surface.width(), surface.height());
+        continue;
+      }
+      ++partialFrames;
+      const std::vector<Rect>& rects = window.rects;
+      for (size_t i = 0; i < rects.size(); ++i) {
+        const Rect& r = rects[i];
+        ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= surface.width() &&
+                    r.y + r.height <= surface.height())
+            << c.name << " frame " << f << ": a rectangle outside the surface";
+        if (i > 0) {
+          const Rect& p = rects[i - 1];
+          const bool sameBand = r.y == p.y && r.height == p.height && r.x >= p.x + p.width;
+          ASSERT_TRUE(sameBand || r.y >= p.y + p.height) << c.name << " frame " << f << ": rectangle " << i
+                                                         << " overlaps or is out of order";
+        }
+        copy(r.x, r.y, r.x + r.width, r.y + r.height);
+      }
+      ASSERT_TRUE(samePixels(shown, surface)) << c.name << ": a change was not invalidated in frame " << f;
+    }
+    EXPECT_GT(partialFrames, 50) << c.name;
+  }
 }
 
 }  // namespace

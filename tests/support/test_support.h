@@ -26,7 +26,9 @@ class FakeWindow : public WindowServices {
   bool saverWindow = false;
   bool dialogWindow = false;
   Color saverBackground = 0;
-  int invalidations = 0;
+  int invalidations = 0;       // of either kind
+  int wholeInvalidations = 0;  // of the whole window
+  std::vector<Rect> rects;     // every rectangle invalidated, in order
   int presents = 0;
   bool closed = false;
   std::vector<std::string> informationBoxes;
@@ -42,7 +44,14 @@ class FakeWindow : public WindowServices {
   }
   void makeDialogWindow() override { dialogWindow = true; }
   Size outerSize() override { return saverWindow ? screen : Size{632, 446}; }
-  void invalidate() override { ++invalidations; }
+  void invalidate() override {
+    ++invalidations;
+    ++wholeInvalidations;
+  }
+  void invalidateRects(const std::vector<Rect>& changed) override {
+    ++invalidations;
+    rects.insert(rects.end(), changed.begin(), changed.end());
+  }
   void present(const Bitmap&) override { ++presents; }
   void sleep(int ms) override {
     sleeps.push_back(ms);

@@ -169,25 +169,52 @@ void Win32SaverWindow::invalidateRects(const std::vector<Rect>& rects) {
   dirty_.insert(dirty_.end(), rects.begin(), rects.end());
 }
 
-// The rows of `r` as a top-down DIB of their own: no bottom-up origin to get wrong.
-void Win32SaverWindow::put(const Rect& r) {
+// The rows of `r` as a top-down DIB of their own: no bottom-up origin to get wrong. Only the
+// pixels inside `clip` (client coordinates) are copied, when there is one.
+void Win32SaverWindow::put(const Rect& r, HRGN clip) {
   const int x = std::max(r.x, 0), y = std::max(r.y, 0);
   const int right = std::min(r.x + r.width, surface_->width());
   const int bottom = std::min(r.y + r.height, surface_->height());
   if (x >= right || y >= bottom) return;
   const BITMAPINFO bi = topDownDib(surface_->width(), bottom - y);
   HDC dc = GetDC(hwnd_);
+  if (clip) SelectClipRgn(dc, clip);  // the DC takes a copy
   SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(right - x), static_cast<DWORD>(bottom - y), x, 0, 0,
                     static_cast<UINT>(bottom - y), surface_->row(y), &bi, DIB_RGB_COLORS);
+  if (clip) SelectClipRgn(dc, nullptr);
   ReleaseDC(hwnd_, dc);
+}
+
+// The changed rectangles go as one copy of their bounding box clipped to them: one call
+// instead of one per rectangle, and only the changed pixels are copied.
+void Win32SaverWindow::putClipped(const std::vector<Rect>& rects) {
+  std::vector<char> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+  auto* region = reinterpret_cast<RGNDATA*>(data.data());
+  RECT* out = reinterpret_cast<RECT*>(region->Buffer);
+  RECT bounds{surface_->width(), surface_->height(), 0, 0};
+  DWORD count = 0;
+  for (const Rect& r : rects) {
+    const RECT c{std::max(r.x, 0), std::max(r.y, 0), std::min(r.x + r.width, surface_->width()),
+                 std::min(r.y + r.height, surface_->height())};
+    if (c.left >= c.right || c.top >= c.bottom) continue;
+    out[count++] = c;
+    bounds = {std::min(bounds.left, c.left), std::min(bounds.top, c.top), std::max(bounds.right, c.right),
+              std::max(bounds.bottom, c.bottom)};
+  }
+  if (count == 0) return;
+  region->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, count, 0, bounds};
+  HRGN clip = ExtCreateRegion(nullptr, static_cast<DWORD>(sizeof(RGNDATAHEADER) + count * sizeof(RECT)), region);
+  // Without a region the box goes whole: more pixels, the same picture.
+  put({bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top}, clip);
+  if (clip) DeleteObject(clip);
 }
 
 void Win32SaverWindow::flush() {
   if (!surface_ || !hwnd_ || closed_) return;
   if (dirtyAll_) {
     put({0, 0, surface_->width(), surface_->height()});
-  } else {
-    for (const Rect& r : dirty_) put(r);
+  } else if (!dirty_.empty()) {
+    putClipped(dirty_);
   }
   dirtyAll_ = false;
   dirty_.clear();

@@ -66,7 +66,8 @@ class Win32SaverWindow : public WindowServices, public PixelStore {
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void put(const Rect& r);
+  void put(const Rect& r, HRGN clip = nullptr);
+  void putClipped(const std::vector<Rect>& rects);
 
   Rect area_;
   HWND parent_;

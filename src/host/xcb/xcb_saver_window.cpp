@@ -75,14 +75,17 @@ XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t pare
   const uint32_t pid = static_cast<uint32_t>(getpid());
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, display.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
                       1, &pid);
-  gc_ = xcb_generate_id(c_);
   const uint32_t noExposures = 0;
+  gc_ = xcb_generate_id(c_);
   xcb_create_gc(c_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  clipGc_ = xcb_generate_id(c_);
+  xcb_create_gc(c_, clipGc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 }
 
 XcbSaverWindow::~XcbSaverWindow() {
   // The surface's segment went with the form, which goes first.
   xcb_free_gc(c_, gc_);
+  xcb_free_gc(c_, clipGc_);
   if (!closed_) xcb_destroy_window(c_, window_);
   xcb_flush(c_);
 }
@@ -137,48 +140,73 @@ void XcbSaverWindow::makeSaverWindow(Color background) {
 void XcbSaverWindow::invalidate() { dirtyAll_ = true; }
 
 void XcbSaverWindow::invalidateRects(const std::vector<Rect>& rects) {
-  if (dirtyAll_) return;
-  // Rectangles of several changes before one flush: keep them banded by appending in order;
-  // a later change out of order makes the put whole.
-  if (!dirty_.empty() && !rects.empty() && rects.front().y < dirty_.back().y) {
+  if (dirtyAll_ || rects.empty()) return;
+  // The rectangles of one change are disjoint and banded, as a clip list must be; a second
+  // change before the put could overlap the first, so the put becomes whole (it never
+  // happens while the loop flushes after every round of ticks).
+  if (!dirty_.empty()) {
     dirtyAll_ = true;
     dirty_.clear();
     return;
   }
-  dirty_.insert(dirty_.end(), rects.begin(), rects.end());
+  dirty_ = rects;
 }
 
 void XcbSaverWindow::flush() {
   if (!surface_ || closed_ || !mapped_ || (!dirtyAll_ && dirty_.empty())) return;
   const Size size{surface_->width(), surface_->height()};
-  const std::vector<Rect> puts =
-      dirtyAll_ ? std::vector<Rect>{{0, 0, size.width, size.height}} : shapePuts(dirty_, size);
+  const Rect whole{0, 0, size.width, size.height};
+  if (size.width > 0 && size.height > 0) {
+    const auto segment = segments_.find(surface_->nativeData());
+    if (segment != segments_.end()) {
+      if (dirtyAll_)
+        putShared(segment->second.seg, gc_, whole);
+      else
+        putClipped(segment->second.seg, dirty_);
+    } else {
+      for (const Rect& r : dirtyAll_ ? std::vector<Rect>{whole} : shapePuts(dirty_, size)) putWithoutSharing(r);
+    }
+    xcb_flush(c_);
+  }
   dirty_.clear();
   dirtyAll_ = false;
-  put(puts);
 }
 
-void XcbSaverWindow::put(const std::vector<Rect>& rects) {
-  if (rects.empty() || surface_->width() == 0 || surface_->height() == 0) return;
-  const Pixel* pixels = surface_->nativeData();
-  const auto segment = segments_.find(pixels);
-  if (segment == segments_.end()) {
-    for (const Rect& r : rects) putWithoutSharing(r);
-    xcb_flush(c_);
-    return;
-  }
-  const auto w = static_cast<uint16_t>(surface_->width()), h = static_cast<uint16_t>(surface_->height());
-  for (size_t i = 0; i < rects.size(); ++i) {
-    const Rect& r = rects[i];
-    // Only the last put asks for the completion: the server handles them in order.
-    const uint8_t notify = i + 1 == rects.size();
-    xcb_shm_put_image(c_, window_, gc_, w, h, static_cast<uint16_t>(r.x), static_cast<uint16_t>(r.y),
-                      static_cast<uint16_t>(r.width), static_cast<uint16_t>(r.height),
-                      static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                      notify, segment->second.seg, 0);
-  }
+void XcbSaverWindow::putShared(uint32_t seg, xcb_gcontext_t gc, const Rect& r) {
+  // The completion event tells when the server has read the pixels.
+  xcb_shm_put_image(c_, window_, gc, static_cast<uint16_t>(surface_->width()),
+                    static_cast<uint16_t>(surface_->height()), static_cast<uint16_t>(r.x),
+                    static_cast<uint16_t>(r.y), static_cast<uint16_t>(r.width), static_cast<uint16_t>(r.height),
+                    static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg, 0);
   ++putsInFlight_;
-  xcb_flush(c_);
+}
+
+// One put of the changed rectangles' bounding box through a clip list of them: the server
+// copies only the changed pixels, and pays for one request instead of one per rectangle.
+// What costs is the pixels' memory, touched row piece by row piece; the rectangles between
+// them are never read.
+void XcbSaverWindow::putClipped(uint32_t seg, const std::vector<Rect>& rects) {
+  const int width = surface_->width(), height = surface_->height();
+  clip_.clear();
+  int left = width, top = height, right = 0, bottom = 0;
+  for (const Rect& r : rects) {
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+    if (x0 >= x1 || y0 >= y1) continue;
+    clip_.push_back({static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<uint16_t>(x1 - x0),
+                     static_cast<uint16_t>(y1 - y0)});
+    left = std::min(left, x0);
+    top = std::min(top, y0);
+    right = std::max(right, x1);
+    bottom = std::max(bottom, y1);
+  }
+  if (clip_.empty()) return;
+  // A list longer than one request can carry: the box goes whole (more pixels, the same picture).
+  if (clip_.size() * sizeof(xcb_rectangle_t) + 64 > display_.maxRequestBytes())
+    return putShared(seg, gc_, {left, top, right - left, bottom - top});
+  xcb_set_clip_rectangles(c_, XCB_CLIP_ORDERING_UNSORTED, clipGc_, 0, 0, static_cast<uint32_t>(clip_.size()),
+                          clip_.data());
+  putShared(seg, clipGc_, {left, top, right - left, bottom - top});
 }
 
 // The rectangle's rows copied into requests, as many rows each as a request can carry.

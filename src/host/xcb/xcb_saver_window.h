@@ -86,7 +86,8 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   };
   Pixel* allocateMapped(size_t bytes);
   Pixel* allocateSegment(size_t bytes);
-  void put(const std::vector<Rect>& rects);
+  void putShared(uint32_t seg, xcb_gcontext_t gc, const Rect& r);
+  void putClipped(uint32_t seg, const std::vector<Rect>& rects);
   void putWithoutSharing(const Rect& r);
   static void log(const std::string& text);
 
@@ -96,12 +97,14 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   xcb_window_t parent_;
   xcb_window_t window_;
   xcb_gcontext_t gc_;
+  xcb_gcontext_t clipGc_;  // its clip list is the changed part of the frame being put
   // Only read: a write access would count as a change, and the rain would then redraw whole.
   const Bitmap* surface_ = nullptr;
   MessageSink* input_ = nullptr;
   ModalBoxes* boxes_ = nullptr;
   std::map<const Pixel*, Segment> segments_;
   std::vector<Rect> dirty_;
+  std::vector<xcb_rectangle_t> clip_;
   bool dirtyAll_ = false;
   int putsInFlight_ = 0;
   bool obscured_ = false;
