@@ -17,21 +17,38 @@ start_scr /c
 box=$(wait_for_scr_window Information)
 check '[[ ! -e $SETTINGS ]]' "the settings file was written before the box was answered"
 xdotool windowfocus --sync "$box" key --clearmodifiers Return
-id=$(wait_for_scr_window "Veltra Tarnith 1.23")
+# The dialog's window once it has settled: wine may map a window and replace it, and the
+# window manager places each new dialog where it likes. Sets id, x, y (the inside's corner)
+# and info.
+find_dialog() {
+  local i
+  for i in $(seq 1 50); do
+    id=$(wait_for_scr_window "Veltra Tarnith 1.23")
+    if info=$(xwininfo -id "$id" 2>/dev/null) && grep -q "Width: 632" <<<"$info" &&
+      grep -q "Height: 446" <<<"$info"; then
+      break
+    fi
+    sleep 0.1
+  done
+  x=$(sed -nE 's/.*Absolute upper-left X: +([0-9-]+).*/\1/p' <<<"$info")
+  y=$(sed -nE 's/.*Absolute upper-left Y: +([0-9-]+).*/\1/p' <<<"$info")
+}
+find_dialog
 check 'cmp -s "$SETTINGS" "$expected"' "the default file differs: $(od -c "$SETTINGS" | head -20)"
-info=$(xwininfo -id "$id")
-x=$(sed -nE 's/.*Absolute upper-left X: +([0-9-]+).*/\1/p' <<<"$info")
-y=$(sed -nE 's/.*Absolute upper-left Y: +([0-9-]+).*/\1/p' <<<"$info")
 check 'grep -q "Width: 632" <<<"$info" && grep -q "Height: 446" <<<"$info"' "the dialog's inside is not 632 x 446: $info"
 
 # The live preview: code rain in the font colour on the background, in the picture's place.
-green=0
-for i in $(seq 1 100); do
-  green=$(colour_pixels "400x304+$((x + 5))+$((y + 5))" 0 128 0)
-  ((green > 500)) && break
-  sleep 0.1
-done
-((green > 500)) || fail "no preview in the dialog ($green pixels of the font colour)"
+# Also how the test knows the dialog is drawn and can take clicks.
+wait_for_preview() {
+  local i green=0
+  for i in $(seq 1 100); do
+    green=$(colour_pixels "400x304+$((x + 5))+$((y + 5))" 0 128 0)
+    ((green > 500)) && return 0
+    sleep 0.1
+  done
+  fail "no preview in the dialog ($green pixels of the font colour)"
+}
+wait_for_preview
 # The three colour swatches: first symbols white, font green, background black.
 swatch() { pixel $((x + $1 + 34)) $((y + 356)); }
 check '[[ "$(swatch 181)" == "255 255 255" ]]' "first-symbol swatch: $(swatch 181)"
@@ -42,20 +59,16 @@ check '[[ "$(swatch 333)" == "0 0 0" ]]' "background swatch: $(swatch 333)"
 cp "$SETTINGS" "$E2E_TMP/before.dat"
 xdotool mousemove $((x + 420)) $((y + 30)) click 1
 sleep 0.5
-xdotool key --window "$id" alt+F4 2>/dev/null || true
-for i in $(seq 1 100); do
-  scr_running || break
-  # Without a window manager's close, the close box.
-  ((i == 20)) && xdotool mousemove $((x + 620)) $((y - 10)) click 1
-  sleep 0.1
-done
+# The close box. (Not alt+F4 sent by xdotool: after it, the next dialog of the same wine
+# session closed on its first click.)
+xdotool mousemove $((x + 620)) $((y - 10)) click 1
 wait_exit 10
 check 'cmp -s "$SETTINGS" "$E2E_TMP/before.dat"' "closing the dialog changed the settings file"
 
 # "auto" (the font's automatic size), then SAVE: the file says so (a height of 0).
 start_scr /c
-id=$(wait_for_scr_window "Veltra Tarnith 1.23")
-sleep 1
+find_dialog
+wait_for_preview
 xdotool mousemove $((x + 358)) $((y + 427)) click 1
 sleep 0.5
 xdotool mousemove $((x + 457)) $((y + 431)) click 1
