@@ -123,7 +123,12 @@ check '[[ $above_text -eq 444 ]]' "between outline and text: $above_text of 444 
 # --- A key, a modifier alone, and a left or right click end it (the other keys and
 # buttons differ only in Qt's translation, covered by the hook's tests).
 for key in a Shift_L; do
+  # The release of a key pressed before the saver had the keyboard (the Return that
+  # answered a box) is not input; the key's next press is.
+  xdotool keydown "$key"
   start_saver
+  xdotool keyup "$key"
+  expect_running 1.3 "the release of $key pressed before the start"
   started=$(now_ms)
   xdotool key "$key"
   expect_exit_after_pause "key $key" "$started"

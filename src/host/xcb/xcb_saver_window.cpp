@@ -351,7 +351,13 @@ bool XcbSaverWindow::handle(const xcb_generic_event_t& event) {
     case XCB_KEY_RELEASE: {
       const auto& e = reinterpret_cast<const xcb_key_press_event_t&>(event);
       if (e.event != window_) return false;
-      input_->message({keyMessage(e.state, (event.response_type & 0x7F) == XCB_KEY_PRESS), 0});
+      const bool down = (event.response_type & 0x7F) == XCB_KEY_PRESS;
+      // A release whose press went elsewhere ends a key pressed before the saver had the
+      // keyboard: the Return that answered a box (the box closes on the press), the Enter
+      // that started the program. It is no input to the saver.
+      if (!down && !keysDown_.test(e.detail)) return true;
+      keysDown_.set(e.detail, down);
+      input_->message({keyMessage(e.state, down), 0});
       return true;
     }
     case XCB_BUTTON_PRESS:

@@ -1,6 +1,7 @@
 #pragma once
 #include <xcb/xcb.h>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -107,6 +108,7 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   std::vector<xcb_rectangle_t> clip_;
   bool dirtyAll_ = false;
   int putsInFlight_ = 0;
+  std::bitset<256> keysDown_;  // by key code: pressed while this window had the keyboard
   bool obscured_ = false;
   bool mapped_ = false;
   bool closed_ = false;
