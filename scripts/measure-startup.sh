@@ -12,7 +12,7 @@ runs=${2:-7}
 tmp=$(mktemp -d /tmp/veltra-startup-XXXXXX)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
-cc -O2 -o "$tmp/probe" "$(dirname "$0")/startup_probe.c" -lxcb
+cc -O2 -o "$tmp/probe" "$(dirname "$0")/startup_probe.c" -lxcb -lxcb-shm
 mkdir -p "$tmp/prog" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
 cp "$exe" "$tmp/prog/"

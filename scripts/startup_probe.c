@@ -11,9 +11,11 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 static double nowMs(void) {
@@ -43,13 +45,6 @@ static double cpuMs(pid_t pid) {
   return total;
 }
 
-// Set bits in one plane of an XY image (each row padded to 32 bits).
-static long planeBits(const uint8_t* plane, int bytes) {
-  long n = 0;
-  for (int i = 0; i < bytes; ++i) n += __builtin_popcount(plane[i]);
-  return n;
-}
-
 int main(int argc, char** argv) {
   if (argc < 5) {
     fprintf(stderr, "usage: %s R G B PROGRAM ARGS...\n", argv[0]);
@@ -60,13 +55,19 @@ int main(int argc, char** argv) {
   if (xcb_connection_has_error(c)) return 2;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   const int w = screen->width_in_pixels, h = screen->height_in_pixels;
-  // Three bit planes only, so that reading the screen costs the X server little: the top
-  // bit set in the background's blue, and the top two bits of green (glyphs: the static
-  // glyphs' half font colour and everything brighter). The background's red and green must
-  // be 0.
-  const int blueBit = 31 - __builtin_clz((unsigned)blue);
-  const uint32_t planes = 0xC000u | 1u << blueBit;
-  const int planeBytes = (w + 31) / 32 * 4 * h;
+  // The screen is read through a shared segment: one plain copy in the X server per read, so
+  // the probe holds the server (which the measured program waits for too) as briefly as it
+  // can. Background: the top bit of the background's blue set (its red and green must be 0);
+  // glyphs: green 64 or more (the static glyphs' half font colour and everything brighter).
+  const uint32_t blueBit = 1u << (31 - __builtin_clz((unsigned)blue));
+  const size_t bytes = (size_t)w * h * 4;
+  const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  const uint32_t* pixels = shmId >= 0 ? shmat(shmId, NULL, SHM_RDONLY) : (void*)-1;
+  if (pixels == (void*)-1) return 2;
+  const xcb_shm_seg_t seg = xcb_generate_id(c);
+  xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, seg, (uint32_t)shmId, 0));
+  shmctl(shmId, IPC_RMID, NULL);
+  if (error) return 2;
 
   const double start = nowMs();
   const pid_t pid = fork();
@@ -75,23 +76,24 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   double shown = -1, frame = -1, cpuShown = -1, cpuFrame = -1, polls = 0;
-  const struct timespec pause = {0, 2000000};
+  const struct timespec pause = {0, 1000000};
   // How long to wait for the first frame: STARTUP_PROBE_LIMIT_MS, or 5 s.
   const char* limitText = getenv("STARTUP_PROBE_LIMIT_MS");
   const double limit = limitText ? atof(limitText) : 5000;
   while (frame < 0 && nowMs() - start < limit) {
-    xcb_get_image_reply_t* img = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_XY_PIXMAP, screen->root, 0, 0, w, h, planes), NULL);
+    xcb_shm_get_image_reply_t* img = xcb_shm_get_image_reply(
+        c, xcb_shm_get_image(c, screen->root, 0, 0, w, h, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0), NULL);
     const double at = nowMs();
     ++polls;
-    if (!img || xcb_get_image_data_length(img) < 3 * planeBytes) break;
-    // Planes come most significant first: green 0x80, green 0x40, then the blue bit.
-    const uint8_t* data = xcb_get_image_data(img);
-    const long glyphBits = planeBits(data, 2 * planeBytes);
-    const long backBits = planeBits(data + 2 * planeBytes, planeBytes);
+    if (!img) break;
     free(img);
-    if (shown < 0 && backBits > (long)w * h / 2) shown = at - start, cpuShown = cpuMs(pid);
-    if (shown >= 0 && glyphBits > 0) frame = at - start, cpuFrame = cpuMs(pid);
+    long back = 0, glyphs = 0;
+    for (size_t i = 0; i < (size_t)w * h; ++i) {
+      back += (pixels[i] & blueBit) != 0;
+      glyphs += (pixels[i] & 0xC000u) != 0;
+    }
+    if (shown < 0 && back > (long)w * h / 2) shown = at - start, cpuShown = cpuMs(pid);
+    if (shown >= 0 && glyphs > 0) frame = at - start, cpuFrame = cpuMs(pid);
     nanosleep(&pause, NULL);
   }
   const double pollMs = polls > 0 ? (nowMs() - start) / polls : 0;
