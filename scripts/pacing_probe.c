@@ -1,9 +1,9 @@
 // Frame pacing of the saver, seen from the X server: follows the damage of the first
-// top-level window whose WM_CLASS is veltra-tarnith and timestamps every frame's arrival (the
+// top-level window whose WM_CLASS starts with CLASS (veltra-tarnith unless given) and timestamps every frame's arrival (the
 // first damage after a quiet gap). Prints the frames per second and how far each frame lies
 // from its deadline on the best-fitting 50 ms grid.
 //
-//   pacing_probe SECONDS [PERIOD_MS]
+//   pacing_probe SECONDS [PERIOD_MS [CLASS]]
 //     -> "frames fps worst_ms p99_ms missed"   (missed: grid slots without a frame)
 #define _POSIX_C_SOURCE 200809L
 #include <math.h>
@@ -25,7 +25,8 @@ static int cmpDouble(const void* a, const void* b) {
   return (x > y) - (x < y);
 }
 
-static xcb_window_t findSaver(xcb_connection_t* c, xcb_window_t root) {
+static xcb_window_t findSaver(xcb_connection_t* c, xcb_window_t root, const char* name) {
+  const int length = (int)strlen(name);
   xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), NULL);
   if (!tree) return XCB_NONE;
   xcb_window_t found = XCB_NONE;
@@ -33,7 +34,7 @@ static xcb_window_t findSaver(xcb_connection_t* c, xcb_window_t root) {
   for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
     xcb_get_property_reply_t* p = xcb_get_property_reply(
         c, xcb_get_property(c, 0, kids[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), NULL);
-    if (p && xcb_get_property_value_length(p) >= 14 && memcmp(xcb_get_property_value(p), "veltra-tarnith", 14) == 0)
+    if (p && xcb_get_property_value_length(p) >= length && memcmp(xcb_get_property_value(p), name, length) == 0)
       found = kids[i];
     free(p);
   }
@@ -43,13 +44,14 @@ static xcb_window_t findSaver(xcb_connection_t* c, xcb_window_t root) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? atof(argv[1]) : 10, period = argc > 2 ? atof(argv[2]) : 50;
+  const char* name = argc > 3 ? argv[3] : "veltra-tarnith";
   xcb_connection_t* c = xcb_connect(NULL, NULL);
   if (xcb_connection_has_error(c)) return fprintf(stderr, "no X server\n"), 2;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
   if (!ext || !ext->present) return fprintf(stderr, "no DAMAGE extension\n"), 2;
   free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), NULL));
-  const xcb_window_t saver = findSaver(c, screen->root);
+  const xcb_window_t saver = findSaver(c, screen->root, name);
   if (!saver) return fprintf(stderr, "no saver window\n"), 2;
   const xcb_damage_damage_t damage = xcb_generate_id(c);
   xcb_damage_create(c, damage, saver, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);

@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
   const uint32_t values[] = {s->black_pixel, 1};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, win, s->root, 0, 0, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     s->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  // Named, so the pacing probe can follow it as it follows the saver.
+  static const char kClass[] = "present-floor\0PresentFloor";
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
   const xcb_gcontext_t gc = xcb_generate_id(c);
   xcb_create_gc(c, gc, win, 0, NULL);
   xcb_map_window(c, win);
