@@ -120,6 +120,17 @@ started=$(now_ms)
 swaymsg seat - cursor move 11 5 >/dev/null
 expect_exit_after_pause "a move of 6 pixels" "$started"
 
+# --- A key pressed before the start and released after it (the Return that answered a box)
+# is no input. The virtual keyboard stays a while after the release (a seat without one
+# loses the keyboard, which ends the saver, as below).
+wtype -P a -s 2000 -p a -s 1500 >/dev/null 2>&1 &
+keyboard=$!
+sleep 0.3
+start_saver
+expect_running 2.2 "the release of a key pressed before the start"
+wait "$keyboard" || true
+wait_exit 5
+
 # --- Losing the keyboard is a switch away. The compositor gives it to the newest client that
 # asks for it on an output the saver does not cover yet (one plugged in after the start).
 # A headless seat has a keyboard only while a virtual one exists: one that types nothing

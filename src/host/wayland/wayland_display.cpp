@@ -215,6 +215,12 @@ void WaylandDisplay::button(uint32_t button, uint32_t state) {
 // their keys (no key map needed).
 void WaylandDisplay::key(uint32_t key, uint32_t state) {
   const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+  // A release whose press went elsewhere ends a key pressed before the saver had the
+  // keyboard (the Return that answered a box, the Enter that started the program): no input.
+  if (key < keysDown_.size()) {
+    if (!down && !keysDown_.test(key)) return;
+    keysDown_.set(key, down);
+  }
   if (key == KEY_LEFTALT || key == KEY_RIGHTALT) altDown_[key == KEY_RIGHTALT] = down;
   if (key == KEY_LEFTCTRL || key == KEY_RIGHTCTRL) ctrlDown_[key == KEY_RIGHTCTRL] = down;
   const bool system = (altDown_[0] || altDown_[1]) && !(ctrlDown_[0] || ctrlDown_[1]);

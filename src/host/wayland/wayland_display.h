@@ -1,6 +1,7 @@
 #pragma once
 #include <wayland-client.h>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,6 +96,8 @@ class WaylandDisplay {
   wl_surface* keyboardFocus_ = nullptr;
   Point pointer_;
   bool pointerKnown_ = false;
+  // By key code: pressed while a surface of ours had the keyboard.
+  std::bitset<768> keysDown_;
   bool altDown_[2] = {false, false};
   bool ctrlDown_[2] = {false, false};
 };
