@@ -173,15 +173,12 @@ void WaylandSaverWindow::invalidateRects(const std::vector<Rect>& rects) {
 
 // The window surface's rectangles into the buffer, clipped to what both hold.
 void WaylandSaverWindow::copyInto(Buffer& b, const std::vector<Rect>& rects) {
-  const int width = std::min(b.size.width, bitmap_->width());
-  const int height = std::min(b.size.height, bitmap_->height());
-  for (const Rect& r : rects) {
-    const int x0 = std::max(r.x, 0), x1 = std::min(r.x + r.width, width);
-    const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.height, height);
-    if (x0 >= x1) continue;
-    for (int y = y0; y < y1; ++y)
-      std::memcpy(b.pixels + size_t(y) * b.size.width + x0, bitmap_->row(y) + x0,
-                  size_t(x1 - x0) * sizeof(Pixel));
+  const Size both{std::min(b.size.width, bitmap_->width()), std::min(b.size.height, bitmap_->height())};
+  for (const Rect& raw : rects) {
+    const Rect r = clippedTo(raw, both);
+    if (r.empty()) continue;
+    for (int y = r.y; y < r.y + r.height; ++y)
+      std::memcpy(b.pixels + size_t(y) * b.size.width + r.x, bitmap_->row(y) + r.x, size_t(r.width) * sizeof(Pixel));
   }
 }
 

@@ -172,15 +172,13 @@ void Win32SaverWindow::invalidateRects(const std::vector<Rect>& rects) {
 // The rows of `r` as a top-down DIB of their own: no bottom-up origin to get wrong. Only the
 // pixels inside `clip` (client coordinates) are copied, when there is one.
 void Win32SaverWindow::put(const Rect& r, HRGN clip) {
-  const int x = std::max(r.x, 0), y = std::max(r.y, 0);
-  const int right = std::min(r.x + r.width, surface_->width());
-  const int bottom = std::min(r.y + r.height, surface_->height());
-  if (x >= right || y >= bottom) return;
-  const BITMAPINFO bi = topDownDib(surface_->width(), bottom - y);
+  const Rect c = clippedTo(r, {surface_->width(), surface_->height()});
+  if (c.empty()) return;
+  const BITMAPINFO bi = topDownDib(surface_->width(), c.height);
   HDC dc = GetDC(hwnd_);
   if (clip) SelectClipRgn(dc, clip);  // the DC takes a copy
-  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(right - x), static_cast<DWORD>(bottom - y), x, 0, 0,
-                    static_cast<UINT>(bottom - y), surface_->row(y), &bi, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, c.x, c.y, static_cast<DWORD>(c.width), static_cast<DWORD>(c.height), c.x, 0, 0,
+                    static_cast<UINT>(c.height), surface_->row(c.y), &bi, DIB_RGB_COLORS);
   if (clip) SelectClipRgn(dc, nullptr);
   ReleaseDC(hwnd_, dc);
 }
@@ -193,10 +191,10 @@ void Win32SaverWindow::putClipped(const std::vector<Rect>& rects) {
   RECT* out = reinterpret_cast<RECT*>(region->Buffer);
   RECT bounds{surface_->width(), surface_->height(), 0, 0};
   DWORD count = 0;
-  for (const Rect& r : rects) {
-    const RECT c{std::max(r.x, 0), std::max(r.y, 0), std::min(r.x + r.width, surface_->width()),
-                 std::min(r.y + r.height, surface_->height())};
-    if (c.left >= c.right || c.top >= c.bottom) continue;
+  for (const Rect& raw : rects) {
+    const Rect r = clippedTo(raw, {surface_->width(), surface_->height()});
+    if (r.empty()) continue;
+    const RECT c{r.x, r.y, r.x + r.width, r.y + r.height};
     out[count++] = c;
     bounds = {std::min(bounds.left, c.left), std::min(bounds.top, c.top), std::max(bounds.right, c.right),
               std::max(bounds.bottom, c.bottom)};

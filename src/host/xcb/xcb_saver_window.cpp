@@ -189,16 +189,15 @@ void XcbSaverWindow::putClipped(uint32_t seg, const std::vector<Rect>& rects) {
   const int width = surface_->width(), height = surface_->height();
   clip_.clear();
   int left = width, top = height, right = 0, bottom = 0;
-  for (const Rect& r : rects) {
-    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-    const int x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
-    if (x0 >= x1 || y0 >= y1) continue;
-    clip_.push_back({static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<uint16_t>(x1 - x0),
-                     static_cast<uint16_t>(y1 - y0)});
-    left = std::min(left, x0);
-    top = std::min(top, y0);
-    right = std::max(right, x1);
-    bottom = std::max(bottom, y1);
+  for (const Rect& raw : rects) {
+    const Rect r = clippedTo(raw, {width, height});
+    if (r.empty()) continue;
+    clip_.push_back({static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), static_cast<uint16_t>(r.width),
+                     static_cast<uint16_t>(r.height)});
+    left = std::min(left, r.x);
+    top = std::min(top, r.y);
+    right = std::max(right, r.x + r.width);
+    bottom = std::max(bottom, r.y + r.height);
   }
   if (clip_.empty()) return;
   // A list longer than one request can carry: the box goes whole (more pixels, the same picture).
