@@ -23,7 +23,7 @@ cc -O2 -o "$probe" "$root/scripts/pacing_probe.c" -lxcb -lxcb-damage -lm
 floor="$E2E_TMP/present_floor"
 cc -O2 -o "$floor" "$root/scripts/present_floor.c" -lxcb -lxcb-shm
 
-: >"$E2E_TMP/results" >"$E2E_TMP/floor"
+: >"$E2E_TMP/saver" >"$E2E_TMP/floor"
 for round in $(seq 1 "$rounds"); do
   "$floor" >/dev/null 2>&1 &
   floor_pid=$!
@@ -42,13 +42,12 @@ for round in $(seq 1 "$rounds"); do
   wait "$PROGRAM_PID" 2>/dev/null || true
   printf 'round %d saver: %s frames, %s fps, worst %s ms, p99 %s ms from the deadline, %s slots missed\n' \
     "$round" "$frames" "$fps" "$worst" "$p99" "$missed"
-  echo "$fps $worst $p99 $missed" >>"$E2E_TMP/results"
+  echo "$fps $worst $p99 $missed" >>"$E2E_TMP/saver"
 done
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 col() { cut -d' ' -f"$1" "$2" | median; }
-for what in results floor; do
-  f="$E2E_TMP/$what"
-  [[ $what == results ]] && name=saver || name=floor
+for name in saver floor; do
+  f="$E2E_TMP/$name"
   echo "$size, $name, medians of $rounds rounds of $seconds s: $(col 1 "$f") fps, worst $(col 2 "$f") ms, p99 $(col 3 "$f") ms from the deadline, $(col 4 "$f") slots missed"
 done
 echo "(goal for the saver: 20.0 fps, every frame within 5 ms)"
