@@ -7,6 +7,7 @@
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,9 +22,20 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "the raster's 0xFFRRGGBB pixels are decoded as B, G, R, A bytes");
 
-// The largest chunk libpng may take into memory (text, colour profiles): a hostile length
-// field cannot make it allocate more.
+// The largest chunk libpng may take into memory (text, colour profiles).
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
+// The largest block libpng may allocate at all: a chunk, or a row of the widest picture at
+// 16 bits a channel with its filter byte and slack. The chunk limit above is not checked by
+// every chunk's reader (a suggested palette claiming 1.9 GB in a 100-byte file was
+// allocated and cleared whole), so the allocator refuses what no good file needs; libpng
+// then reports the chunk as damaged.
+constexpr png_alloc_size_t kMaxAllocationBytes = kMaxChunkBytes + png_alloc_size_t{kMaxPictureSide} * 8 + 4096;
+
+png_voidp boundedMalloc(png_structp, png_alloc_size_t bytes) {
+  return bytes <= kMaxAllocationBytes ? std::malloc(bytes) : nullptr;
+}
+
+void plainFree(png_structp, png_voidp p) { std::free(p); }
 
 struct PngSession {
   png_structp png = nullptr;
@@ -112,7 +124,8 @@ void decodePng(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPix
   s->data = data.data();
   s->size = data.size();
   s->pos = 8;
-  s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, s.get(), failStep, ignoreWarning);
+  s->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, s.get(), failStep, ignoreWarning, nullptr, boundedMalloc,
+                                    plainFree);
   if (!s->png) throw Error("The PNG decoder cannot be started");
   s->info = png_create_info_struct(s->png);
   if (!s->info) throw Error("The PNG decoder cannot be started");

@@ -144,5 +144,24 @@ TEST(PngReader, RefusesDamagedFilesWithAClearText) {
   EXPECT_THROW(decodePng(bytesOf(good), b, 1199), Error);
 }
 
+// A chunk that claims far more bytes than the file holds (here a suggested palette of
+// ~1.9 GB) is refused from its length alone: nothing that size is allocated or cleared.
+TEST(PngReader, AChunkLongerThanTheFileTakesNoMemory) {
+  std::string file = pngFile(13, 7, colours, PngKind::Palette);
+  const size_t afterHeader = 8 + 25;
+  file.insert(afterHeader, std::string("\x73\x73\x73\x73sPLT", 8) + std::string(40, 's'));
+  PictureBuffer b;
+  const double rise = peakRiseMB([&] {
+    try {
+      decodePng(bytesOf(file), b);
+      ADD_FAILURE() << "decoded without an error";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("Bad PNG file: "), std::string::npos) << e.what();
+    }
+  });
+  if (rise < 0) GTEST_SKIP() << "the peak resident memory cannot be reset here";
+  EXPECT_LT(rise, 16) << "MB";
+}
+
 }  // namespace
 }  // namespace veltra::test
