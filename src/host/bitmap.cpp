@@ -70,10 +70,29 @@ void Bitmap::setSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
+  if (whole_) {
+    width_ = width;
+    height_ = height;
+    ++changes_;
+    return;
+  }
   reallocate(width, height);
 }
 
+void Bitmap::viewOf(Bitmap& whole, Rect area) {
+  if (whole.whole_ || &whole == this || area.x < 0 || area.y < 0)
+    throw Error("A view must lie inside a bitmap of its own");
+  pixels_.reset();
+  whole_ = &whole;
+  viewX_ = area.x;
+  viewY_ = area.y;
+  width_ = std::max(area.width, 0);
+  height_ = std::max(area.height, 0);
+  ++changes_;
+}
+
 void Bitmap::setPixelStore(PixelStore* store) {
+  if (whole_) throw Error("A view keeps no pixels of its own");
   if (store == store_) return;
   store_ = store;
   const int width = width_, height = height_;
@@ -201,7 +220,8 @@ void Canvas::draw(int x, int y, const Bitmap& source) {
   const int sy1 = std::min(source.height(), target_.height() - y);
   if (sx0 >= sx1 || sy0 >= sy1) return;
   for (int sy = sy0; sy < sy1; ++sy)
-    std::memcpy(target_.row(sy + y) + sx0 + x, source.row(sy) + sx0, sizeof(Pixel) * (sx1 - sx0));
+    // memmove: a view and the bitmap it shows share their pixels.
+    std::memmove(target_.row(sy + y) + sx0 + x, source.row(sy) + sx0, sizeof(Pixel) * (sx1 - sx0));
 }
 
 // Larger cells are blended straight into the target: caching them would cost more memory

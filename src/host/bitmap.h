@@ -1,8 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/color.h"
@@ -111,9 +113,10 @@ class Bitmap {
   Bitmap(const Bitmap&) = delete;
   Bitmap& operator=(const Bitmap&) = delete;
 
-  int width() const { return width_; }
-  int height() const { return height_; }
-  // Resizes, keeping the pixels of the overlapping top-left part; new pixels are black.
+  int width() const { return whole_ ? std::clamp(whole_->width() - viewX_, 0, width_) : width_; }
+  int height() const { return whole_ ? std::clamp(whole_->height() - viewY_, 0, height_) : height_; }
+  // Resizes, keeping the pixels of the overlapping top-left part; new pixels are black. A
+  // view's area takes the new size at the same place.
   void setSize(int width, int height);
   void setHeight(int height) { setSize(width_, height); }
   void setWidth(int width) { setSize(width, height_); }
@@ -121,12 +124,26 @@ class Bitmap {
   // The store must outlive the bitmap's pixels.
   void setPixelStore(PixelStore* store);
 
+  // From now on the bitmap is a view: a window onto `area` of `whole` that draws straight into
+  // whole's pixels and keeps none of its own (so what is drawn needs no copy to be shown).
+  // It is as large as the part of the area inside whole, whatever size whole takes later;
+  // the area's top-left must lie inside whole. The canvas keeps its state; whole must
+  // outlive the view's use.
+  void viewOf(Bitmap& whole, Rect area);
+  // Where a view lies on its whole (0, 0 for a bitmap of its own).
+  Point origin() const { return {viewX_, viewY_}; }
+
   // Write access counts as a change (see revision); read through the const overload.
   Pixel* row(int y) {
+    if (whole_) return whole_->row(y + viewY_) + viewX_;
     ++changes_;
     return pixels_.get() + static_cast<int64_t>(y) * width_;
   }
-  const Pixel* row(int y) const { return pixels_.get() + static_cast<int64_t>(y) * width_; }
+  const Pixel* row(int y) const {
+    if (whole_) return std::as_const(*whole_).row(y + viewY_) + viewX_;
+    return pixels_.get() + static_cast<int64_t>(y) * width_;
+  }
+  // The pixels as one block, rows width() apart; null for a view.
   const Pixel* nativeData() const { return pixels_.get(); }
   Canvas& canvas() { return canvas_; }
 
@@ -136,7 +153,7 @@ class Bitmap {
     uint64_t id = 0, changes = 0;
     bool operator==(const Revision&) const = default;
   };
-  Revision revision() const { return {id_, changes_}; }
+  Revision revision() const { return {id_, changes_ + (whole_ ? whole_->changes_ : 0)}; }
 
  private:
   static uint64_t nextId();
@@ -153,6 +170,8 @@ class Bitmap {
   int width_ = 0, height_ = 0;
   Pixels pixels_;
   PixelStore* store_ = nullptr;
+  Bitmap* whole_ = nullptr;  // set for a view
+  int viewX_ = 0, viewY_ = 0;
   Canvas canvas_;
 };
 

@@ -164,6 +164,39 @@ TEST(Raster, DrawCopiesUnscaledAndClips) {
   EXPECT_EQ(pixels(dst), (std::vector<std::vector<Color>>{{K, K, K}, {K, R, G}, {K, B, W}}));
 }
 
+// A view draws into its part of the whole, clipped at the view's edges, and never past the
+// whole's pixels however the whole is resized afterwards.
+TEST(Raster, AViewDrawsIntoItsPartOfTheWholeAndNoFurther) {
+  Bitmap whole(4, 3);
+  fill(whole, K);
+  Bitmap view;
+  view.viewOf(whole, {1, 1, 2, 5});  // reaches past the bottom: only two rows are inside
+  EXPECT_EQ(view.width(), 2);
+  EXPECT_EQ(view.height(), 2);
+  const Bitmap::Revision before = whole.revision();
+  view.canvas().penColor = view.canvas().brushColor = R;
+  view.canvas().rectangle(-5, -5, 50, 50);
+  view.canvas().setPixel(1, 1, G);
+  EXPECT_FALSE(whole.revision() == before);
+  EXPECT_EQ(pixels(whole), (std::vector<std::vector<Color>>{{K, K, K, K}, {K, R, R, K}, {K, R, G, K}}));
+  EXPECT_EQ(view.canvas().pixel(1, 1), G);
+  EXPECT_EQ(view.canvas().pixel(2, 0), kNoPixel);
+
+  whole.setSize(2, 2);  // the view keeps only what still lies inside
+  EXPECT_EQ(view.width(), 1);
+  EXPECT_EQ(view.height(), 1);
+  view.canvas().brushColor = B;
+  view.canvas().fillRect(0, 0, 9, 9);
+  EXPECT_EQ(pixels(whole), (std::vector<std::vector<Color>>{{K, K}, {K, B}}));
+  whole.setSize(0, 0);
+  EXPECT_EQ(view.width(), 0);
+  view.canvas().fillRect(0, 0, 9, 9);  // nothing left to draw on
+
+  Bitmap other;
+  EXPECT_THROW(other.viewOf(whole, {-1, 0, 2, 2}), Error);
+  EXPECT_THROW(other.viewOf(view, {0, 0, 1, 1}), Error);
+}
+
 class TextRaster : public ::testing::Test {
  protected:
   static Font mono() { return Font{"Fixedsys", 16, kRegular, 0}; }
