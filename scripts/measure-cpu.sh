@@ -6,6 +6,7 @@
 #   scripts/measure-cpu.sh [SCREEN] [SECONDS] [SETTINGS LINE 1..7]
 #   scripts/measure-cpu.sh 1920x1080 20                      # default settings
 #   scripts/measure-cpu.sh 1920x1080 20 "0 0 0" Fixedsys "5 1" "255 255 255" "0 128 0" "0 0 0" "5 5 1"
+#   scripts/measure-cpu.sh 1920x1080 20 "1 0 0" ... "5 5 1" endMusic /tmp/a.bmp endPictures  # a slide show
 #   VELTRA_ROUNDS=5 scripts/measure-cpu.sh ...               # rounds of each (at least 3)
 #   VELTRA_BASE=/tmp/old/veltra-tarnith scripts/measure-cpu.sh  # and an older build in every round
 #
@@ -24,7 +25,9 @@ source "$root/tests/e2e/lib/xvfb.sh"
 xvfb_start "$size"
 xvfb_pid=${E2E_PIDS[0]}
 install_program "$exe"
-if [[ $# -ge 7 ]]; then
+if [[ $# -gt 7 ]]; then
+  write_settings "$@"  # the lists too, each with its end marker
+elif [[ $# -eq 7 ]]; then
   write_settings "$@" endMusic endPictures
 else
   write_settings

@@ -1,5 +1,7 @@
 // After the reveal: the picture resolves from a shrinking block mosaic, is held, and pours
 // down off the screen before the next slide.
+#include <vector>
+
 #include "slideshow/slide_common.h"
 #include "slideshow/slide_show.h"
 
@@ -37,8 +39,11 @@ SlideShow::MosaicStep SlideShow::mosaicFrame() {
       wc.penColor = wc.brushColor = s.windowColor;
       wc.rectangle(image.left + image.width, image.top, screen.width, screen.height);
       wc.rectangle(image.left, image.top + image.height, screen.width, screen.height);
+      window_.invalidateRects({clippedTo({image.left, image.top, screen.width - image.left, screen.height - image.top},
+                                         {surface_.width(), surface_.height()})});
+    } else {
+      showPictureArea(false);
     }
-    window_.invalidate();
     ++s.pictureIndex;
     if (s.picturesBox.entryOrMarker(s.pictureIndex) == kPicturesMarker) {
       s.pictureIndex = 0;
@@ -52,19 +57,15 @@ SlideShow::MosaicStep SlideShow::mosaicFrame() {
     if (!s.solidMode) return MosaicStep::Running;
     // Solid: clear the rain around the picture, draw the mosaic at the picture's place on the
     // screen, then shrink the buffer to the picture.
-    Bitmap& buffer = *backBuffer;
     bc.penColor = bc.brushColor = s.windowColor;
-    bc.rectangle(0, 0, buffer.width(), buffer.height());
+    bc.rectangle(0, 0, backBuffer->width(), backBuffer->height());
     drawMosaic(bc, image, mosaicSize, image.left, image.top);
-    wc.draw(0, 0, buffer);
     window_.invalidate();
-    buffer.setHeight(image.height);
-    buffer.setWidth(image.width);
+    placeBuffer({image.left, image.top, image.width, image.height});
     return MosaicStep::Running;
   }
   drawMosaic(bc, image, mosaicSize, 0, 0);
-  wc.draw(image.left, image.top, *backBuffer);
-  window_.invalidate();
+  showPictureArea(false);
   return MosaicStep::Running;
 }
 
@@ -82,7 +83,6 @@ bool SlideShow::scrollFrame() {
   bc.lineTo(image.width, offset - 1);
   bc.draw(0, offset, image.picture);
   Canvas& wc = surface_.canvas();
-  wc.draw(image.left, image.top, *backBuffer);
   const Size screen = window_.screenSize();
   if (screen.height > image.height) {
     // The row that just left the rectangle pours down the screen below it.
@@ -93,12 +93,24 @@ bool SlideShow::scrollFrame() {
       wc.lineTo(image.left + i, clientHeight);
     }
   }
-  window_.invalidate();
+  showPictureArea(screen.height > image.height);
   if (screen.height < 2 * image.top + offset) {
     scrollOffset = 0;
     return true;
   }
   return false;
+}
+
+void SlideShow::showPictureArea(bool withBelow) {
+  const ImageControl& image = s_.image1;
+  const Size surface{surface_.width(), surface_.height()};
+  std::vector<Rect> rects{clippedTo({image.left, image.top, image.width, image.height}, surface)};
+  if (withBelow) {
+    const int bottom = image.top + image.height;
+    rects.push_back(clippedTo({image.left, bottom, image.width, surface.height - bottom}, surface));
+  }
+  std::erase_if(rects, [](const Rect& r) { return r.empty(); });
+  window_.invalidateRects(rects);
 }
 
 }  // namespace veltra

@@ -2,6 +2,7 @@
 // stages counted in column restarts (tint, fade, true colour, paint-over).
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "rain/field_math.h"
 #include "slideshow/slide_common.h"
@@ -52,7 +53,18 @@ bool SlideShow::revealFrame() {
   auto visible = [visibleEnd](int y) { return 0 < y && y < visibleEnd; };
   const int64_t stageLength = int64_t{s.columnCount} * stageWeight(s.intensity);
   const int cellHeight = bc.textHeight("");
-  auto solidCell = [&](int x, int y) { bc.fillRect(x, y, x + s.glyphWidth, y + cellHeight); };
+  // Every cell drawn is marked for the window; none is wider than the font's widest glyph.
+  int cellWidth = s.glyphWidth;
+  for (const Glyph& g : bc.glyphSet().glyphs) cellWidth = std::max<int>(cellWidth, g.advance);
+  changed_.begin({backBuffer->width(), backBuffer->height()}, s.glyphWidth, h);
+  auto solidCell = [&](int x, int y) {
+    bc.fillRect(x, y, x + s.glyphWidth, y + cellHeight);
+    changed_.mark(x, y, s.glyphWidth, cellHeight);
+  };
+  auto glyphCell = [&](int x, int y, uint8_t code) {
+    bc.textOut(x, y, glyphText(code));
+    changed_.mark(x, y, cellWidth, cellHeight);
+  };
   auto exact = [&](int x, int y) { return pictureSample(s.image1.picture, x - imageLeft, y - imageTop); };
   bool ended = false;
   auto advanceStage = [&] {
@@ -96,7 +108,7 @@ bool SlideShow::revealFrame() {
       const int y = headY - h * s.speed;
       if (visible(y)) {
         bc.font.color = s.windowColor;
-        bc.textOut(x, y, glyphText(s.prevHead[c]));
+        glyphCell(x, y, s.prevHead[c]);
       }
     }
     if (visible(headY)) {
@@ -106,7 +118,7 @@ bool SlideShow::revealFrame() {
         solidCell(x, headY);
       } else {
         bc.brushColor = s.windowColor;
-        bc.textOut(x, headY, glyphText(symbols[0]));
+        glyphCell(x, headY, symbols[0]);
       }
     }
     // Only the body rows inside the visible window: y = headY - h * k with 0 < y < visibleEnd.
@@ -117,7 +129,7 @@ bool SlideShow::revealFrame() {
         for (int k = kLo; k <= kHi; ++k) {
           const int y = headY - h * k;
           bc.font.color = pictureColor(x - imageLeft, y - imageTop);
-          bc.textOut(x, y, glyphText(symbols[k]));
+          glyphCell(x, y, symbols[k]);
         }
       } else if (painter) {
         // A painter lays solid cells only in the rows its head passed since the last frame.
@@ -136,7 +148,7 @@ bool SlideShow::revealFrame() {
           bc.font.color = !revealDone[c]   ? pictureColor(xp, yp)
                           : trueColorPhase ? exact(x, y)
                                            : revealColor(xp, yp);
-          bc.textOut(x, y, glyphText(symbols[k]));
+          glyphCell(x, y, symbols[k]);
         }
       }
     }
@@ -144,8 +156,14 @@ bool SlideShow::revealFrame() {
     std::copy_backward(symbols, symbols + len, symbols + len + 1);
     symbols[0] = static_cast<uint8_t>(s.random.next(256));
   }
-  surface_.canvas().draw(drawLeft, drawTop, *backBuffer);
-  window_.invalidate();
+  if (showWhole_) {
+    showWhole_ = false;
+    const Point at = backBuffer->origin();
+    const Rect field{at.x, at.y, backBuffer->width(), backBuffer->height()};
+    window_.invalidateRects(field.empty() ? std::vector<Rect>{} : std::vector<Rect>{field});
+  } else {
+    changed_.report(window_, backBuffer->origin());
+  }
   return ended;
 }
 

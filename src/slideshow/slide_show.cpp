@@ -77,10 +77,13 @@ bool SlideShow::finishLoad(int waitMs) {
         break;  // after a picture was shown: the current one goes round again
     }
   }
-  backBuffer = std::make_unique<Bitmap>(s.image1.width, s.image1.height);
+  // The buffer is not filled here: it lies on the screen, where the old picture's place may
+  // still be shown meanwhile, and the set-up clears it before the first frame anyway.
+  backBuffer = std::make_unique<Bitmap>();
+  placeBuffer({(screen.width - s.image1.width) / 2, (screen.height - s.image1.height) / 2, s.image1.width,
+               s.image1.height});
   Canvas& buffer = backBuffer->canvas();
   buffer.penColor = buffer.brushColor = s.windowColor;
-  buffer.rectangle(0, 0, s.image1.width, s.image1.height);
   return true;
 }
 
@@ -89,14 +92,12 @@ bool SlideShow::setup() {
   if (pictureSearch.active() && !finishLoad(PictureSearch::kPollWaitMs)) return false;
   FieldState& s = s_;
   ImageControl& image = s.image1;
-  Bitmap& buffer = *backBuffer;
-  Canvas& bc = buffer.canvas();
+  Canvas& bc = backBuffer->canvas();
   const Size screen = window_.screenSize();
   bc.font = s.fieldFont;
   int fieldW, fieldH;
   if (s.solidMode) {
-    buffer.setHeight(screen.height);
-    buffer.setWidth(screen.width);
+    placeBuffer({0, 0, screen.width, screen.height});
     applyFontHeight(s, bc, screen.width);
     drawLeft = drawTop = 0;
     imageLeft = (screen.width - image.width) / 2;
@@ -106,6 +107,7 @@ bool SlideShow::setup() {
     applyFontHeight(s, bc, image.width);
     drawLeft = (screen.width - image.width) / 2;
     drawTop = (screen.height - image.height) / 2;
+    placeBuffer({drawLeft, drawTop, image.width, image.height});
     imageLeft = imageTop = 0;
     fieldW = image.width, fieldH = image.height;
   }
@@ -126,7 +128,16 @@ bool SlideShow::setup() {
   image.top = (screen.height - image.height) / 2;
   bc.brushColor = bc.penColor = s.windowColor;
   bc.rectangle(0, 0, surface_.width(), surface_.height());
+  showWhole_ = true;
   return true;
+}
+
+void SlideShow::placeBuffer(Rect area) {
+  // A picture placed for a larger screen (kept after a resize when no other one loads) is
+  // cut at the screen's top-left instead of reaching past it.
+  area.x = std::max(area.x, 0);
+  area.y = std::max(area.y, 0);
+  backBuffer->viewOf(surface_, area);
 }
 
 }  // namespace veltra

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "rain/effect_stage.h"
+#include "slideshow/changed_cells.h"
 #include "slideshow/picture_search.h"
 
 namespace veltra {
@@ -45,7 +46,9 @@ class SlideShow {
 
   // Finds and loads the next picture off the UI thread.
   PictureSearch pictureSearch;
-  // Empty until a picture is placed; never null, so a set-up without a picture draws nowhere.
+  // The field's place on the window surface, as a view of it: what the show draws there is
+  // on the screen's pixels already, so a frame is shown without a copy. Empty until a picture
+  // is placed; never null, so a set-up without a picture draws nowhere.
   std::unique_ptr<Bitmap> backBuffer = std::make_unique<Bitmap>();
 
   // --- Stages of the reveal, counted in column restarts.
@@ -64,9 +67,16 @@ class SlideShow {
   uint16_t scrollOffset = 0;
 
  private:
+  // The buffer becomes the part `area` of the window surface.
+  void placeBuffer(Rect area);
+  // The window shows what changed in the picture's rectangle (and below it).
+  void showPictureArea(bool withBelow);
+
   FieldState& s_;
   Bitmap& surface_;
   WindowServices& window_;
+  ChangedCells changed_;  // the reveal's cells drawn this frame
+  bool showWhole_ = false;  // the set-up cleared the field: the next frame shows all of it
 };
 
 }  // namespace veltra

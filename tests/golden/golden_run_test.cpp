@@ -40,7 +40,6 @@ uint64_t hashBitmap(const Bitmap& b) {
 class HashingWindow : public FakeWindow {
  public:
   using FakeWindow::FakeWindow;
-  const Bitmap* surface = nullptr;
   std::vector<uint64_t> frames;
 
   void invalidate() override {

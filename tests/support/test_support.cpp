@@ -70,6 +70,35 @@ void FormFixture::start(bool saverMode) {
   form->guarded([&] { form->FormShow(); });
 }
 
+void FakeWindow::showWhole() {
+  if (!surface) return;
+  shown.setSize(surface->width(), surface->height());
+  shown.canvas().draw(0, 0, *surface);
+}
+
+void FakeWindow::invalidateRects(const std::vector<Rect>& changed) {
+  ++invalidations;
+  rects.insert(rects.end(), changed.begin(), changed.end());
+  if (!surface) return;
+  shown.setSize(surface->width(), surface->height());
+  for (size_t i = 0; i < changed.size(); ++i) {
+    const Rect& r = changed[i];
+    const bool inside = !r.empty() && clippedTo(r, {surface->width(), surface->height()}) == r;
+    bool ordered = true;
+    if (i > 0) {
+      const Rect& p = changed[i - 1];
+      ordered = (r.y == p.y && r.height == p.height && r.x >= p.x + p.width) || r.y >= p.y + p.height;
+    }
+    if (badRects.empty() && (!inside || !ordered))
+      badRects = "rectangle " + std::to_string(i) + " of " + std::to_string(changed.size()) + " at " +
+                 std::to_string(r.x) + "," + std::to_string(r.y) + " size " + std::to_string(r.width) + "x" +
+                 std::to_string(r.height) + (inside ? " overlaps or is out of order" : " is empty or outside");
+    const Rect c = clippedTo(r, {surface->width(), surface->height()});
+    for (int y = c.y; y < c.y + c.height; ++y)
+      std::memcpy(shown.row(y) + c.x, surface->row(y) + c.x, sizeof(Pixel) * size_t(c.width));
+  }
+}
+
 bool samePixels(const Bitmap& a, const Bitmap& b) {
   if (a.width() != b.width() || a.height() != b.height()) return false;
   for (int y = 0; y < a.height(); ++y)

@@ -30,6 +30,17 @@ class FakeWindow : public WindowServices {
   int wholeInvalidations = 0;  // of the whole window
   std::vector<Rect> rects;     // every rectangle invalidated, in order
   int presents = 0;
+  // Once given the window surface, the window keeps `shown`: the screen as it would look from
+  // what it is told alone (whole repaints, changed rectangles, presents), starting from what
+  // the surface holds now. A rectangle list that is not disjoint and banded, as a clip list
+  // must be, is described in `badRects`.
+  void mirror(const Bitmap& windowSurface) {
+    surface = &windowSurface;
+    showWhole();
+  }
+  const Bitmap* surface = nullptr;
+  Bitmap shown;
+  std::string badRects;
   bool closed = false;
   std::vector<std::string> informationBoxes;
   std::vector<std::string> errorBoxes;
@@ -47,12 +58,13 @@ class FakeWindow : public WindowServices {
   void invalidate() override {
     ++invalidations;
     ++wholeInvalidations;
+    showWhole();
   }
-  void invalidateRects(const std::vector<Rect>& changed) override {
-    ++invalidations;
-    rects.insert(rects.end(), changed.begin(), changed.end());
+  void invalidateRects(const std::vector<Rect>& changed) override;
+  void present(const Bitmap&) override {
+    ++presents;
+    showWhole();
   }
-  void present(const Bitmap&) override { ++presents; }
   void sleep(int ms) override {
     sleeps.push_back(ms);
     clock_.sleep(ms);
@@ -63,6 +75,8 @@ class FakeWindow : public WindowServices {
   void terminate() override { throw Terminated{}; }
 
  private:
+  void showWhole();
+
   VirtualClock& clock_;
 };
 
