@@ -12,7 +12,7 @@ runs=${2:-7}
 tmp=$(mktemp -d /tmp/veltra-startup-XXXXXX)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
-cc -O2 -o "$tmp/probe" "$(dirname "$0")/startup_probe.c" -lxcb -lxcb-shm
+cc -O2 -o "$tmp/probe" "$(dirname "$0")/startup_probe.c" -lxcb -lxcb-shm -lxcb-damage
 mkdir -p "$tmp/prog" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
 cp "$exe" "$tmp/prog/"
@@ -20,7 +20,10 @@ cp "$(dirname "$exe")/veltra-fonts.conf" "$tmp/prog/"
 printf '%s\r\n' "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 120" "1 1 1" "endMusic" "endPictures" \
   >"$tmp/prog/VeltraTarnith.dat"
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+# -noreset: an X server resets when its last client leaves (between two runs here), and the
+# next start would then pay for the server's own fresh start (its keymap compiled again, its
+# screen memory touched anew: some 100 ms here), which a desktop's server never does.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -noreset -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 1 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$tmp/display")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$tmp/runtime"
