@@ -123,11 +123,18 @@ expect_exit_after_pause "a move of 6 pixels" "$started"
 # --- A key pressed before the start and released after it (the Return that answered a box)
 # is no input. The virtual keyboard stays a while after the release (a seat without one
 # loses the keyboard, which ends the saver, as below).
-wtype -P a -s 2000 -p a -s 1500 >/dev/null 2>&1 &
+wtype -P a -s 3000 -p a -s 4000 >/dev/null 2>&1 &
 keyboard=$!
+# The press goes out as soon as the seat has the virtual keyboard: on a busy machine that can
+# take longer than any fixed pause, and a press after the start would rightly end the saver.
+for i in $(seq 1 100); do
+  swaymsg -t get_inputs | grep -q '"type": "keyboard"' && break
+  sleep 0.05
+done
+swaymsg -t get_inputs | grep -q '"type": "keyboard"' || fail "no virtual keyboard from wtype"
 sleep 0.3
 start_saver
-expect_running 2.2 "the release of a key pressed before the start"
+expect_running 3.2 "the release of a key pressed before the start"
 wait "$keyboard" || true
 wait_exit 5
 
@@ -141,11 +148,12 @@ E2E_PIDS+=($!)
 sleep 0.5
 expect_running 0.2 "a keyboard that types nothing"
 sway_output HEADLESS-3 640x480 2720 0 1
+# Timed from the thief's start: it may take the keyboard before its "ready" is read.
+started=$(now_ms)
 "$FOCUS_THIEF" HEADLESS-3 >"$E2E_TMP/thief.log" 2>&1 &
 THIEF_PID=$!
 E2E_PIDS+=($THIEF_PID)
 for _ in $(seq 1 50); do grep -q ready "$E2E_TMP/thief.log" && break; sleep 0.1; done
-started=$(now_ms)
 grep -q ready "$E2E_TMP/thief.log" || fail "the focus thief did not start: $(cat "$E2E_TMP/thief.log")"
 expect_exit_after_pause "losing the keyboard" "$started"
 kill "$THIEF_PID" 2>/dev/null || true
