@@ -132,9 +132,14 @@ for i in $(seq 1 100); do
   sleep 0.05
 done
 swaymsg -t get_inputs | grep -q '"type": "keyboard"' || fail "no virtual keyboard from wtype"
+pressed=$(now_ms)
 sleep 0.3
 start_saver
-expect_running 3.2 "the release of a key pressed before the start"
+# Checked once the release is out (3 s after the press) and before the keyboard goes (7 s),
+# however long the start took.
+wait_ms=$((pressed + 3500 - $(now_ms)))
+((wait_ms > 0)) && sleep "$(awk -v ms="$wait_ms" 'BEGIN { print ms / 1000 }')"
+expect_running 0.1 "the release of a key pressed before the start"
 wait "$keyboard" || true
 wait_exit 5
 
