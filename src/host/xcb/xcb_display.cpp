@@ -125,13 +125,23 @@ xcb_atom_t XcbDisplay::atom(const char* name) {
   return reply ? reply->atom : XCB_NONE;
 }
 
+void XcbDisplay::readSocket() {
+  if (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+    if (consume && consume(*e))
+      std::free(e);
+    else
+      queue_.push_back(e);
+  }
+  takeBuffered();
+}
+
 xcb_generic_event_t* XcbDisplay::pollEvent() {
   if (!queue_.empty()) {
     xcb_generic_event_t* e = queue_.front();
     queue_.pop_front();
     return e;
   }
-  while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+  while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
     if (consume && consume(*e)) {
       std::free(e);
       continue;

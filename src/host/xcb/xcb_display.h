@@ -43,8 +43,12 @@ class XcbDisplay {
   xcb_cursor_t blankCursor();
   xcb_atom_t atom(const char* name);
 
-  // The next event: queued ones first, then what the server sent; null when none waits.
+  // The next event read so far (queued ones first); null when none waits. It never reads the
+  // socket: that is readSocket's, once a round and only when poll() found something there,
+  // since on a frame's wake-ups a read that finds nothing is a system call for nothing.
   xcb_generic_event_t* pollEvent();
+  // One read of what the server sent, into the queue.
+  void readSocket();
   // Takes what xcb has already read off the socket into the queue: poll() on the socket does
   // not see those. True when the queue holds an event.
   bool takeBuffered() {

@@ -43,7 +43,9 @@ void XcbSaverLoop::waitForPuts() {
 
 void XcbSaverLoop::run() {
   xcb_connection_t* c = display_.connection();
+  bool readable = true;  // the first round reads whatever is there already
   while (!quit_ && !display_.broken()) {
+    if (readable) display_.readSocket();
     // Nothing below may touch pixels the server is still reading.
     waitForPuts();
     handleEvents();
@@ -69,6 +71,7 @@ void XcbSaverLoop::run() {
     std::vector<pollfd> fds{{display_.fd(), POLLIN, 0}};
     for (const Descriptor& d : descriptors_) fds.push_back({d.fd, POLLIN, 0});
     if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+    readable = fds[0].revents != 0;
     for (size_t i = 0; i < descriptors_.size() && !quit_; ++i)
       if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) {
         descriptors_[i].onReadable();
