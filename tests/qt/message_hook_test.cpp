@@ -62,7 +62,10 @@ TEST(MessageHook, TranslatesEventsReachingAWindow) {
   QKeyEvent keyUp(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
   QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
   QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QKeyEvent altXDown(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier);
   QKeyEvent altXUp(QEvent::KeyRelease, Qt::Key_X, Qt::AltModifier);
+  QKeyEvent neverPressedUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QKeyEvent againUp(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
   QKeyEvent f10Down(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
   QKeyEvent ctrlAltX(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
   auto mouse = [&](QEvent::Type t, Qt::MouseButton b) {
@@ -86,7 +89,12 @@ TEST(MessageHook, TranslatesEventsReachingAWindow) {
       {"key up", &keyUp, msg::kKeyUp},
       {"shift alone", &shiftDown, msg::kKeyDown},
       {"alt", &altDown, msg::kSysKeyDown},
+      {"alt+x down", &altXDown, msg::kSysKeyDown},
       {"alt+x up", &altXUp, msg::kSysKeyUp},
+      // A release whose press the saver never saw (the Enter that started it) is no input,
+      // and a press is released once.
+      {"release of a key pressed before", &neverPressedUp, std::nullopt},
+      {"a second release", &againUp, std::nullopt},
       {"F10", &f10Down, msg::kSysKeyDown},
       {"ctrl+alt+x", &ctrlAltX, msg::kKeyDown},
       {"move", &move, msg::kMouseMove},

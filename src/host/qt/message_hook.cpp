@@ -67,9 +67,18 @@ std::optional<Message> MessageHook::translate(QObject* watched, QEvent* event) {
     case QEvent::Timer:
       return Message{msg::kTimer, 0};
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
+    case QEvent::KeyRelease: {
       if (!watched->isWindowType()) return std::nullopt;
-      return Message{keyMessage(*static_cast<QKeyEvent*>(event)), 0};
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      // A release whose press went elsewhere ends a key pressed before the saver had the
+      // keyboard (the Return that answered a box, the Enter that started the program): no input.
+      const uint64_t id = key.nativeScanCode() != 0 ? key.nativeScanCode() : uint64_t{1} << 32 | uint32_t(key.key());
+      if (event->type() == QEvent::KeyPress)
+        keysDown_.insert(id);
+      else if (keysDown_.erase(id) == 0)
+        return std::nullopt;
+      return Message{keyMessage(key), 0};
+    }
     case QEvent::WindowDeactivate: {
       // Only a switch away from the program counts: its own boxes take the activation
       // too, and so does the saver window's own closing. Any saver window may hold the

@@ -1,7 +1,9 @@
 #pragma once
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 
 #include "host/message.h"
 #include "host/window_services.h"
@@ -41,6 +43,7 @@ class MessageHook : public QObject {
   MessageSink& sink_;
   MainWindow& saverWindow_;
   std::function<void(Point)> setStart_;  // set while the start position is still to come
+  std::unordered_set<uint64_t> keysDown_;  // pressed while the hook saw them (scan code, or key)
 };
 
 }  // namespace veltra
