@@ -53,9 +53,7 @@ bool SlideShow::revealFrame() {
   auto visible = [visibleEnd](int y) { return 0 < y && y < visibleEnd; };
   const int64_t stageLength = int64_t{s.columnCount} * stageWeight(s.intensity);
   const int cellHeight = bc.textHeight("");
-  // Every cell drawn is marked for the window; none is wider than the font's widest glyph.
-  int cellWidth = s.glyphWidth;
-  for (const Glyph& g : bc.glyphSet().glyphs) cellWidth = std::max<int>(cellWidth, g.advance);
+  // Every cell drawn is marked for the window.
   changed_.begin({backBuffer->width(), backBuffer->height()}, s.glyphWidth, h);
   auto solidCell = [&](int x, int y) {
     bc.fillRect(x, y, x + s.glyphWidth, y + cellHeight);
@@ -63,7 +61,7 @@ bool SlideShow::revealFrame() {
   };
   auto glyphCell = [&](int x, int y, uint8_t code) {
     bc.textOut(x, y, glyphText(code));
-    changed_.mark(x, y, cellWidth, cellHeight);
+    changed_.mark(x, y, cellWidth_, cellHeight);
   };
   auto exact = [&](int x, int y) { return pictureSample(s.image1.picture, x - imageLeft, y - imageTop); };
   bool ended = false;

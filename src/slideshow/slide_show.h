@@ -76,6 +76,7 @@ class SlideShow {
   Bitmap& surface_;
   WindowServices& window_;
   ChangedCells changed_;  // the reveal's cells drawn this frame
+  int cellWidth_ = 0;       // the widest cell of the field's font (set-up)
   bool showWhole_ = false;  // the set-up cleared the field: the next frame shows all of it
 };
 

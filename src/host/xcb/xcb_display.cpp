@@ -126,29 +126,15 @@ xcb_atom_t XcbDisplay::atom(const char* name) {
 }
 
 void XcbDisplay::readSocket() {
-  if (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
-    if (consume && consume(*e))
-      std::free(e);
-    else
-      queue_.push_back(e);
-  }
+  if (xcb_generic_event_t* e = xcb_poll_for_event(c_)) take(e);
   takeBuffered();
 }
 
 xcb_generic_event_t* XcbDisplay::pollEvent() {
-  if (!queue_.empty()) {
-    xcb_generic_event_t* e = queue_.front();
-    queue_.pop_front();
-    return e;
-  }
-  while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
-    if (consume && consume(*e)) {
-      std::free(e);
-      continue;
-    }
-    return e;
-  }
-  return nullptr;
+  if (queue_.empty() && !takeBuffered()) return nullptr;
+  xcb_generic_event_t* e = queue_.front();
+  queue_.pop_front();
+  return e;
 }
 
 }  // namespace veltra

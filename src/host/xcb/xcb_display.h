@@ -52,12 +52,7 @@ class XcbDisplay {
   // Takes what xcb has already read off the socket into the queue: poll() on the socket does
   // not see those. True when the queue holds an event.
   bool takeBuffered() {
-    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) {
-      if (consume && consume(*e))
-        std::free(e);
-      else
-        queue_.push_back(e);
-    }
+    while (xcb_generic_event_t* e = xcb_poll_for_queued_event(c_)) take(e);
     return !queue_.empty();
   }
   // Reads events until `done` holds; the others wait in the queue for pollEvent.
@@ -67,10 +62,7 @@ class XcbDisplay {
       xcb_flush(c_);
       xcb_generic_event_t* e = xcb_wait_for_event(c_);
       if (!e) return;  // the connection broke
-      if (consume && consume(*e))
-        std::free(e);
-      else
-        queue_.push_back(e);
+      take(e);
     }
   }
   // Completion events are taken by whoever waits for them: the consumer sees each event first.
@@ -80,6 +72,13 @@ class XcbDisplay {
 
  private:
   XcbDisplay(xcb_connection_t* c, xcb_screen_t* screen);
+  // An event read: to its consumer, or into the queue.
+  void take(xcb_generic_event_t* e) {
+    if (consume && consume(*e))
+      std::free(e);
+    else
+      queue_.push_back(e);
+  }
   xcb_connection_t* c_;
   xcb_screen_t* screen_;
   int shmEventBase_ = -1;
