@@ -64,8 +64,14 @@ expect_rain() {
   fail "$what: $body rain and $back background pixels in $region"
 }
 
-# A pixel of the saver's window: background, a shade of the rain or a head.
-saver_pixel() { [[ $1 == "$BACK" || $1 == "0 "* || $1 == "$HEAD" ]]; }
+# A pixel of the saver's window: background, a shade of the rain, a head, or a head glyph's
+# edge (yellow blended over the background: red = green, blue = 120 x (255 - red) / 255).
+saver_pixel() {
+  [[ $1 == "$BACK" || $1 == "0 "* || $1 == "$HEAD" ]] && return 0
+  local r g b
+  read -r r g b <<<"$1"
+  ((r == g && b - 120 * (255 - r) / 255 >= -2 && b - 120 * (255 - r) / 255 <= 2))
+}
 
 # --- Ids the program cannot use end it at once, without a window and without the file.
 before=$(inode)
