@@ -4,6 +4,8 @@
 # SIGTERM (the first copy rewriting the settings file either way, the others leaving it to
 # that one), and no copy locks another or the dialog out.
 source "$(dirname "$0")/lib/xvfb.sh"
+DESTROY_UNDER_GRAB="$(dirname "$1")/tests/destroy-under-grab"
+[[ -x $DESTROY_UNDER_GRAB ]] || fail "build the test tools first: $DESTROY_UNDER_GRAB"
 xvfb_start 1024x768
 install_program "$1"
 # Yellow heads: the test's own windows are white, and a head must not pass for one.
@@ -179,5 +181,17 @@ wait_exit 1
 check '[[ $PROGRAM_RC -eq 0 ]]' "exit code $PROGRAM_RC after SIGTERM with music"
 section=$(sed -n '8,$p' "$SETTINGS" | tr -d '\r' | sed '/^endMusic$/q' | xargs -n1 basename | paste -sd' ')
 check '[[ $section == "b.ogg a.wav endMusic" ]]' "music section written as: $section"
+
+# --- The window goes while the server holds a put of the program's unread (another client
+# has it grabbed): the put is answered with an error instead of its completion, and the
+# program still ends within a second.
+make_host_window host-c 200x100+300+300
+XSCREENSAVER_WINDOW=$HOST_ID start_program /s
+wait_for_child "$HOST_ID" 200x100 >/dev/null
+sleep 0.5
+"$DESTROY_UNDER_GRAB" "$HOST_ID" 200 || fail "could not destroy the test's window under a grab"
+wait_exit 1
+check '[[ $PROGRAM_RC -eq 0 ]]' "exit code $PROGRAM_RC after the window went under a grab"
+
 kill "$host2_pid" "$DIALOG_PID"
 echo "window_id: ok"

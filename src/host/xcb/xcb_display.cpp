@@ -77,7 +77,11 @@ std::unique_ptr<XcbDisplay> XcbDisplay::open(const char* name) {
 
 XcbDisplay::XcbDisplay(xcb_connection_t* c, xcb_screen_t* screen) : c_(c), screen_(screen) {
   maxRequestBytes_ = size_t{xcb_get_maximum_request_length(c)} * 4;
-  if (shmWorks(c)) shmEventBase_ = xcb_get_extension_data(c, &xcb_shm_id)->first_event;
+  if (shmWorks(c)) {
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    shmEventBase_ = shm->first_event;
+    shmOpcode_ = shm->major_opcode;
+  }
 }
 
 XcbDisplay::~XcbDisplay() {
@@ -85,8 +89,13 @@ XcbDisplay::~XcbDisplay() {
   xcb_disconnect(c_);
 }
 
-bool XcbDisplay::isPutDone(const xcb_generic_event_t& event) const {
-  return shmEventBase_ >= 0 && (event.response_type & 0x7F) == shmEventBase_ + XCB_SHM_COMPLETION;
+bool XcbDisplay::answersPut(const xcb_generic_event_t& event) const {
+  if (shmEventBase_ < 0) return false;
+  if (event.response_type == 0) {
+    const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
+    return error.major_code == shmOpcode_ && error.minor_code == XCB_SHM_PUT_IMAGE;
+  }
+  return (event.response_type & 0x7F) == shmEventBase_ + XCB_SHM_COMPLETION;
 }
 
 std::vector<Rect> XcbDisplay::monitors() {

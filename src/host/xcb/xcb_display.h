@@ -36,7 +36,9 @@ class XcbDisplay {
 
   // Shared-memory puts are possible (the extension is there and the server shares our memory).
   bool sharedMemory() const { return shmEventBase_ >= 0; }
-  bool isPutDone(const xcb_generic_event_t& event) const;
+  // The answer to a shared-memory put: its completion, or its error (the window went before
+  // the server read the put, say), which is the only answer such a put then gets.
+  bool answersPut(const xcb_generic_event_t& event) const;
   // Largest request in bytes.
   size_t maxRequestBytes() const { return maxRequestBytes_; }
 
@@ -82,6 +84,7 @@ class XcbDisplay {
   xcb_connection_t* c_;
   xcb_screen_t* screen_;
   int shmEventBase_ = -1;
+  uint8_t shmOpcode_ = 0;
   size_t maxRequestBytes_ = 0;
   xcb_cursor_t blank_ = XCB_NONE;
   std::deque<xcb_generic_event_t*> queue_;

@@ -14,10 +14,9 @@ namespace veltra {
 
 XcbSaverLoop::XcbSaverLoop(XcbDisplay& display, DeadlineTimers& timers) : display_(display), timers_(timers) {
   display_.consume = [this](const xcb_generic_event_t& e) {
-    if (!display_.isPutDone(e)) return false;
-    const auto& done = reinterpret_cast<const xcb_shm_completion_event_t&>(e);
-    for (XcbSaverWindow* w : windows_)
-      if (w->id() == done.drawable) w->putDone();
+    if (!display_.answersPut(e)) return false;
+    // Each answer carries the sequence number of the put it answers.
+    for (XcbSaverWindow* w : windows_) w->putAnswered(e.full_sequence);
     return true;
   };
 }

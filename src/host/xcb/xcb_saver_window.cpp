@@ -169,7 +169,8 @@ void XcbSaverWindow::flush() {
       else
         putClipped(segment->second.seg, dirty_);
     } else {
-      for (const Rect& r : dirtyAll_ ? std::vector<Rect>{whole} : shapePuts(dirty_, size)) putWithoutSharing(r);
+      for (const Rect& r : dirtyAll_ ? std::vector<Rect>{whole} : shapePuts(dirty_, size))
+        putWithoutSharing(r);
     }
     xcb_flush(c_);
   }
@@ -179,11 +180,12 @@ void XcbSaverWindow::flush() {
 
 void XcbSaverWindow::putShared(uint32_t seg, xcb_gcontext_t gc, const Rect& r) {
   // The completion event tells when the server has read the pixels.
-  xcb_shm_put_image(c_, window_, gc, static_cast<uint16_t>(surface_->width()),
-                    static_cast<uint16_t>(surface_->height()), static_cast<uint16_t>(r.x),
-                    static_cast<uint16_t>(r.y), static_cast<uint16_t>(r.width), static_cast<uint16_t>(r.height),
-                    static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg, 0);
-  ++putsInFlight_;
+  const xcb_void_cookie_t put = xcb_shm_put_image(
+      c_, window_, gc, static_cast<uint16_t>(surface_->width()), static_cast<uint16_t>(surface_->height()),
+      static_cast<uint16_t>(r.x), static_cast<uint16_t>(r.y), static_cast<uint16_t>(r.width),
+      static_cast<uint16_t>(r.height), static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), 24,
+      XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg, 0);
+  putsInFlight_.push_back(put.sequence);
 }
 
 // One put of the changed rectangles' bounding box through a clip list of them: the server
@@ -231,7 +233,7 @@ void XcbSaverWindow::putWithoutSharing(const Rect& r) {
 }
 
 void XcbSaverWindow::waitForPuts() {
-  display_.readUntil([this] { return putsInFlight_ == 0 || display_.broken(); });
+  display_.readUntil([this] { return putsInFlight_.empty() || display_.broken(); });
 }
 
 void XcbSaverWindow::present(const Bitmap&) {

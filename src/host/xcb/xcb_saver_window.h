@@ -1,6 +1,7 @@
 #pragma once
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -52,9 +53,10 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
 
   // An event for this window: input goes to the sink as messages. False when it is not ours.
   bool handle(const xcb_generic_event_t& event);
-  // A put of ours completed.
-  void putDone() {
-    if (putsInFlight_ > 0) --putsInFlight_;
+  // The server answered the put with this request sequence number (if it is one of ours).
+  void putAnswered(uint32_t sequence) {
+    const auto it = std::find(putsInFlight_.begin(), putsInFlight_.end(), sequence);
+    if (it != putsInFlight_.end()) putsInFlight_.erase(it);
   }
   // Blocks until the server has read every put so far.
   void waitForPuts();
@@ -107,8 +109,8 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   std::vector<Rect> dirty_;
   std::vector<xcb_rectangle_t> clip_;
   bool dirtyAll_ = false;
-  int putsInFlight_ = 0;
-  std::bitset<256> keysDown_;  // by key code: pressed while this window had the keyboard
+  std::vector<uint32_t> putsInFlight_;  // their request sequence numbers
+  std::bitset<256> keysDown_;           // by key code: pressed while this window had the keyboard
   bool obscured_ = false;
   bool mapped_ = false;
   bool closed_ = false;
