@@ -27,4 +27,17 @@ struct PutCost {
 // again as they are.
 std::vector<Rect> shapePuts(const std::vector<Rect>& changed, Size surface, const PutCost& cost = {});
 
+// Whether a clip list may be declared YX-banded, which spares the server sorting it into
+// bands (it refuses a list that is not): sorted by top, then left; rectangles that share a
+// scan line share their top and height and do not overlap. For Rect and xcb_rectangle_t.
+template <typename R>
+bool yxBanded(const std::vector<R>& rects) {
+  for (size_t i = 1; i < rects.size(); ++i) {
+    const R &p = rects[i - 1], &r = rects[i];
+    const bool sameBand = r.y == p.y && r.height == p.height && r.x >= p.x + p.width;
+    if (!sameBand && r.y < p.y + p.height) return false;
+  }
+  return true;
+}
+
 }  // namespace veltra

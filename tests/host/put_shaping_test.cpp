@@ -49,6 +49,25 @@ TEST(PutShaping, CasesOfOneFrame) {
   }
 }
 
+TEST(PutShaping, YXBandedListsAreToldFromOthers) {
+  struct Case {
+    const char* name;
+    std::vector<Rect> rects;
+    bool banded;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, true},
+      {"rows of cells", {{0, 0, 8, 16}, {24, 0, 8, 16}, {8, 16, 8, 16}, {0, 40, 4, 4}}, true},
+      {"touching bands and cells", {{0, 0, 8, 16}, {8, 0, 8, 16}, {0, 16, 8, 16}}, true},
+      {"left of the one before", {{24, 0, 8, 16}, {0, 0, 8, 16}}, false},
+      {"overlapping in a band", {{0, 0, 8, 16}, {4, 0, 8, 16}}, false},
+      {"another height on the same lines", {{0, 0, 8, 16}, {24, 0, 8, 8}}, false},
+      {"starting inside the band before", {{0, 0, 8, 16}, {24, 8, 8, 16}}, false},
+      {"a band above the one before", {{0, 16, 8, 16}, {0, 0, 8, 16}}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(yxBanded(c.rects), c.banded) << c.name;
+}
+
 TEST(PutShaping, MostOfTheSurfaceChangedGoesAsOneFullPut) {
   const Size s{400, 300};
   std::vector<Rect> changed;

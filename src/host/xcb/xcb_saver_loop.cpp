@@ -67,12 +67,20 @@ void XcbSaverLoop::run() {
       if (poll >= 0 && (wake < 0 || wake > poll)) wake = poll;
       if (wake >= 0) timeout = static_cast<int>(std::clamp<int64_t>((wake - now + 999) / 1000, 0, 60000));
     }
-    std::vector<pollfd> fds{{display_.fd(), POLLIN, 0}};
-    for (const Descriptor& d : descriptors_) fds.push_back({d.fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
-    readable = fds[0].revents != 0;
+    // A put's completion would wake the loop a second time every frame only to be read. While
+    // one is in flight and the next tick is near, the socket is read at the tick instead; input
+    // waits that long at most.
+    bool inFlight = false;
+    for (XcbSaverWindow* w : windows_) inFlight = inFlight || w->putsInFlight();
+    const bool readAtTick = inFlight && timeout >= 0 && timeout <= kLongestSocketDelayMs;
+    fds_.clear();
+    if (!readAtTick) fds_.push_back({display_.fd(), POLLIN, 0});
+    const size_t first = fds_.size();
+    for (const Descriptor& d : descriptors_) fds_.push_back({d.fd, POLLIN, 0});
+    if (poll(fds_.data(), fds_.size(), timeout) < 0 && errno != EINTR) break;
+    readable = readAtTick || fds_[0].revents != 0;
     for (size_t i = 0; i < descriptors_.size() && !quit_; ++i)
-      if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      if (fds_[first + i].revents & (POLLIN | POLLHUP | POLLERR)) {
         descriptors_[i].onReadable();
         // Any wake-up passes the hook, as any message does (the music moves on there).
         if (sink_ && !quit_) sink_->message({msg::kTimer, 0});

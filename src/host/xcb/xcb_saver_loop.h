@@ -1,4 +1,5 @@
 #pragma once
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <functional>
@@ -45,6 +46,9 @@ class XcbSaverLoop {
   void updateSleep();
   void waitForPuts();
 
+  // How long input may wait in the socket while a put is in flight (a 20 fps frame and a bit).
+  static constexpr int kLongestSocketDelayMs = 60;
+
   XcbDisplay& display_;
   DeadlineTimers& timers_;
   std::vector<XcbSaverWindow*> windows_;
@@ -54,6 +58,7 @@ class XcbSaverLoop {
     std::function<void()> onReadable;
   };
   std::vector<Descriptor> descriptors_;
+  std::vector<pollfd> fds_;
   xcb_window_t parent_ = XCB_NONE;
   int parentWidth_ = 0, parentHeight_ = 0;
   bool resizePending_ = false;

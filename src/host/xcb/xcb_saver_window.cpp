@@ -210,8 +210,9 @@ void XcbSaverWindow::putClipped(uint32_t seg, const std::vector<Rect>& rects) {
   // A list longer than one request can carry: the box goes whole (more pixels, the same picture).
   if (clip_.size() * sizeof(xcb_rectangle_t) + 64 > display_.maxRequestBytes())
     return putShared(seg, gc_, {left, top, right - left, bottom - top});
-  xcb_set_clip_rectangles(c_, XCB_CLIP_ORDERING_UNSORTED, clipGc_, 0, 0, static_cast<uint32_t>(clip_.size()),
-                          clip_.data());
+  // Banded lists (the usual kind) are told as such: the server takes them as they are.
+  xcb_set_clip_rectangles(c_, yxBanded(clip_) ? XCB_CLIP_ORDERING_YX_BANDED : XCB_CLIP_ORDERING_UNSORTED,
+                          clipGc_, 0, 0, static_cast<uint32_t>(clip_.size()), clip_.data());
   putShared(seg, clipGc_, {left, top, right - left, bottom - top});
 }
 

@@ -50,6 +50,7 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   void flush();
   // Whether the window is fully covered by others (VisibilityNotify), or not mapped.
   bool obscured() const { return obscured_; }
+  bool putsInFlight() const { return !putsInFlight_.empty(); }
 
   // An event for this window: input goes to the sink as messages. False when it is not ours.
   bool handle(const xcb_generic_event_t& event);
