@@ -57,11 +57,11 @@ int64_t DeadlineTimers::nextDeadlineUs() const {
   return next;
 }
 
-int DeadlineTimers::waitMs(int64_t alsoAtUs) const {
+int64_t DeadlineTimers::waitUs(int64_t alsoAtUs) const {
   int64_t wake = nextDeadlineUs();
   if (alsoAtUs >= 0 && (wake < 0 || wake > alsoAtUs)) wake = alsoAtUs;
   if (wake < 0) return -1;
-  return static_cast<int>(std::clamp<int64_t>((wake - nowUs() + 999) / 1000, 0, 60000));
+  return std::clamp<int64_t>(wake - nowUs(), 0, 60'000'000);
 }
 
 int DeadlineTimers::runDue(const std::function<void()>& beforeTick) {

@@ -30,9 +30,10 @@ class DeadlineTimers : public TimerDriver {
 
   // The monotonic time (µs) of the next tick, or -1 when no timer runs.
   int64_t nextDeadlineUs() const;
-  // How long a loop may wait for the next tick, or for `alsoAtUs` when that is earlier
-  // (-1: nothing else), in whole milliseconds rounded up, for poll(); -1 waits for ever.
-  int waitMs(int64_t alsoAtUs = -1) const;
+  // How long (µs, at most a minute) a loop may wait for the next tick, or for `alsoAtUs` when
+  // that is earlier (-1: nothing else); -1 waits for ever. Microseconds, because a wait in
+  // whole milliseconds rounded up starts every frame up to a millisecond late.
+  int64_t waitUs(int64_t alsoAtUs = -1) const;
   // Fires every timer that is due now, earliest first (ties: the earlier started first);
   // each at most once per call. `beforeTick` runs before each handler (the message hook).
   // Returns the number of ticks.

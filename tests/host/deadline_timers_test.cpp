@@ -95,20 +95,21 @@ TEST(DeadlineTimers, PausedNothingTicksAndResumingStartsAWholePeriodLater) {
   EXPECT_EQ(ticks, 1);
 }
 
-TEST(DeadlineTimers, PollWaitRoundsUpTakesTheEarlierWakeAndIsBounded) {
+TEST(DeadlineTimers, WaitTakesTheEarlierWakeAndIsBounded) {
   FakeTime t;
-  EXPECT_EQ(t.timers.waitMs(), -1);  // nothing to wait for
-  EXPECT_EQ(t.timers.waitMs(t.us + 2'500), 3);
+  EXPECT_EQ(t.timers.waitUs(), -1);  // nothing to wait for
+  EXPECT_EQ(t.timers.waitUs(t.us + 2'500), 2'500);
   Timer frame(t.timers, 50, [] {});
   frame.setEnabled(true);
-  t.us += 49'001;  // 999 µs left: waking a millisecond early would only spin
-  EXPECT_EQ(t.timers.waitMs(), 1);
-  EXPECT_EQ(t.timers.waitMs(t.us + 100'000), 1);
-  EXPECT_EQ(t.timers.waitMs(t.us - 5), 0);  // overdue
+  t.us += 49'001;  // to the microsecond: a wait rounded to milliseconds starts the frame late
+  EXPECT_EQ(t.timers.waitUs(), 999);
+  EXPECT_EQ(t.timers.waitUs(t.us + 100'000), 999);
+  EXPECT_EQ(t.timers.waitUs(t.us + 10), 10);
+  EXPECT_EQ(t.timers.waitUs(t.us - 5), 0);  // overdue
   t.us += 10'000'000;
-  EXPECT_EQ(t.timers.waitMs(), 0);
+  EXPECT_EQ(t.timers.waitUs(), 0);
   t.timers.setPaused(true);
-  EXPECT_EQ(t.timers.waitMs(t.us + 3'600'000'000), 60000);  // a long wait is cut into minutes
+  EXPECT_EQ(t.timers.waitUs(t.us + 3'600'000'000), 60'000'000);  // a long wait is cut into minutes
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ void WaylandSaverLoop::run() {
     wl_display_flush(d);
     std::vector<pollfd> fds{{display_.fd(), POLLIN, 0}};
     for (const Descriptor& x : descriptors_) fds.push_back({x.fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), timers_.waitMs()) < 0 && errno != EINTR) {
+    const int64_t waitUs = timers_.waitUs();
+    const timespec wait{waitUs / 1'000'000, waitUs % 1'000'000 * 1000};
+    if (ppoll(fds.data(), fds.size(), waitUs < 0 ? nullptr : &wait, nullptr) < 0 && errno != EINTR) {
       wl_display_cancel_read(d);
       break;
     }

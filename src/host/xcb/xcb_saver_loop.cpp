@@ -57,27 +57,19 @@ void XcbSaverLoop::run() {
     for (XcbSaverWindow* w : windows_) w->flush();
     xcb_flush(c);
 
-    int timeout = -1;
-    if (display_.takeBuffered()) {
-      timeout = 0;
-    } else {
-      const int64_t now = timers_.nowUs();
-      int64_t wake = timers_.nextDeadlineUs();
-      const int64_t poll = sleepWatch_.nextPollUs();
-      if (poll >= 0 && (wake < 0 || wake > poll)) wake = poll;
-      if (wake >= 0) timeout = static_cast<int>(std::clamp<int64_t>((wake - now + 999) / 1000, 0, 60000));
-    }
+    const int64_t waitUs = display_.takeBuffered() ? 0 : timers_.waitUs(sleepWatch_.nextPollUs());
     // A put's completion would wake the loop a second time every frame only to be read. While
     // one is in flight and the next tick is near, the socket is read at the tick instead; input
     // waits that long at most.
     bool inFlight = false;
     for (XcbSaverWindow* w : windows_) inFlight = inFlight || w->putsInFlight();
-    const bool readAtTick = inFlight && timeout >= 0 && timeout <= kLongestSocketDelayMs;
+    const bool readAtTick = inFlight && waitUs >= 0 && waitUs <= kLongestSocketDelayUs;
     fds_.clear();
     if (!readAtTick) fds_.push_back({display_.fd(), POLLIN, 0});
     const size_t first = fds_.size();
     for (const Descriptor& d : descriptors_) fds_.push_back({d.fd, POLLIN, 0});
-    if (poll(fds_.data(), fds_.size(), timeout) < 0 && errno != EINTR) break;
+    const timespec wait{waitUs / 1'000'000, waitUs % 1'000'000 * 1000};
+    if (ppoll(fds_.data(), fds_.size(), waitUs < 0 ? nullptr : &wait, nullptr) < 0 && errno != EINTR) break;
     readable = readAtTick || fds_[0].revents != 0;
     for (size_t i = 0; i < descriptors_.size() && !quit_; ++i)
       if (fds_[first + i].revents & (POLLIN | POLLHUP | POLLERR)) {

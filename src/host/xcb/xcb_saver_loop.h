@@ -47,7 +47,7 @@ class XcbSaverLoop {
   void waitForPuts();
 
   // How long input may wait in the socket while a put is in flight (a 20 fps frame and a bit).
-  static constexpr int kLongestSocketDelayMs = 60;
+  static constexpr int64_t kLongestSocketDelayUs = 60'000;
 
   XcbDisplay& display_;
   DeadlineTimers& timers_;
