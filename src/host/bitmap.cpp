@@ -3,6 +3,9 @@
 #ifndef _WIN32
 #include <sys/mman.h>
 #endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +27,52 @@ inline void fillRow(Pixel* p, int n, Pixel v) {
 }
 
 }  // namespace
+
+void glyphRows(Pixel* dst, size_t dstStride, const uint8_t* coverage, size_t coverageStride, int n, int rows,
+               Pixel bg, Pixel fg) {
+  if (n <= 0) return;
+#ifdef __SSE2__
+  // Per channel, blendPixel's floor((f w + b (256 - w)) / 256) is b + floor((f - b) w / 256):
+  // the signed high half of (f - b) * 128 times 2w, in 16-bit lanes, two pixels a register.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i b16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(bitsOf(bg))), zero);
+  const __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(bitsOf(fg))), zero);
+  const __m128i d = _mm_slli_epi16(_mm_sub_epi16(f16, b16), 7);
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const auto blend4 = [&](int32_t four) {  // four coverage bytes, the first lowest
+    __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+    w = _mm_slli_epi16(_mm_add_epi16(w, _mm_srli_epi16(w, 7)), 1);  // 2w, w = a + a / 128
+    w = _mm_unpacklo_epi16(w, w);
+    const __m128i lo = _mm_add_epi16(b16, _mm_mulhi_epi16(d, _mm_unpacklo_epi32(w, w)));
+    const __m128i hi = _mm_add_epi16(b16, _mm_mulhi_epi16(d, _mm_unpackhi_epi32(w, w)));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), opaque);
+  };
+  for (int r = 0; r < rows; ++r, dst += dstStride, coverage += coverageStride) {
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+      int32_t four;
+      std::memcpy(&four, coverage + x, sizeof four);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), blend4(four));
+    }
+    if (x == n) continue;
+    // One to three pixels left: blended as four, stored as many as there are.
+    const int left = n - x;
+    int32_t part = coverage[x];
+    if (left > 1) part |= coverage[x + 1] << 8;
+    if (left > 2) part |= coverage[x + 2] << 16;
+    __m128i p = blend4(part);
+    if (left & 2) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), p);
+      p = _mm_srli_si128(p, 8);
+      x += 2;
+    }
+    if (left & 1) dst[x] = pixelOf(static_cast<uint32_t>(_mm_cvtsi128_si32(p)));
+  }
+#else
+  for (int r = 0; r < rows; ++r, dst += dstStride, coverage += coverageStride)
+    for (int x = 0; x < n; ++x) dst[x] = blendPixel(bg, fg, coverage[x]);
+#endif
+}
 
 uint64_t Bitmap::nextId() {
   static std::atomic<uint64_t> counter{0};
@@ -254,11 +303,8 @@ const Pixel* Canvas::cachedCell(const GlyphSet& set, unsigned char code, Pixel f
   if (entry->valid[code] != entry->generation) {
     const Glyph& g = set.glyphs[code];
     cell.assign(static_cast<size_t>(g.advance) * set.cellHeight, bg);
-    for (int r = 0; r < g.rows; ++r) {
-      const uint8_t* cov = g.coverage.data() + static_cast<size_t>(r) * g.width;
-      Pixel* dst = cell.data() + static_cast<size_t>(g.top + r) * g.advance + g.left;
-      for (int x = 0; x < g.width; ++x) dst[x] = glyphPixel(bg, fg, cov[x]);
-    }
+    glyphRows(cell.data() + static_cast<size_t>(g.top) * g.advance + g.left, g.advance, g.coverage.data(),
+              g.width, g.width, g.rows, bg, fg);
     entry->valid[code] = entry->generation;
   }
   return cell.data();
@@ -279,16 +325,13 @@ int Canvas::drawCell(const GlyphSet& set, int x, int y, unsigned char code, Pixe
     return w;
   }
   // The cell's background, then the glyph's box over it, clipped like the cell.
+  for (int yy = y0; yy < y1; ++yy) fillRow(target_.row(yy) + x0, x1 - x0, bg);
   const int bx0 = std::max(x0 - x - g.left, 0), bx1 = std::min(x1 - x - g.left, g.width);
-  for (int yy = y0; yy < y1; ++yy) {
-    Pixel* dst = target_.row(yy);
-    fillRow(dst + x0, x1 - x0, bg);
-    const uint8_t* cov = g.boxRow(yy - y);
-    if (!cov) continue;
-    const int left = x + g.left;
-    for (int bx = bx0; bx < bx1; ++bx)
-      if (const uint8_t a = cov[bx]) dst[left + bx] = a == 255 ? fg : blendPixel(bg, fg, a);
-  }
+  const int by0 = std::max(y0 - y - g.top, 0), by1 = std::min(y1 - y - g.top, g.rows);
+  if (bx0 < bx1 && by0 < by1)
+    glyphRows(target_.row(y + g.top + by0) + x + g.left + bx0, target_.stride(),
+              g.coverage.data() + static_cast<size_t>(by0) * g.width + bx0, g.width, bx1 - bx0, by1 - by0, bg,
+              fg);
   return w;
 }
 

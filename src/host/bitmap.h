@@ -31,6 +31,12 @@ inline Pixel glyphPixel(Pixel bg, Pixel fg, uint32_t a) {
   return a == 0 ? bg : a == 255 ? fg : blendPixel(bg, fg, a);
 }
 
+// Blends a block of a glyph's box, n pixels by `rows`, into dst: each pixel becomes
+// glyphPixel(bg, fg, its coverage). Strides in pixels and bytes; four pixels a step where the
+// machine has the vector instructions.
+void glyphRows(Pixel* dst, size_t dstStride, const uint8_t* coverage, size_t coverageStride, int n, int rows,
+               Pixel bg, Pixel fg);
+
 // Drawing state and operations on one bitmap: pen, brush, font, text, rectangles, lines.
 // Every operation clips at the bitmap's edges.
 class Canvas {
@@ -143,6 +149,8 @@ class Bitmap {
     if (whole_) return std::as_const(*whole_).row(y + viewY_) + viewX_;
     return pixels_.get() + static_cast<int64_t>(y) * width_;
   }
+  // Pixels from the start of one row to the next (a view's are its whole's).
+  size_t stride() const { return whole_ ? whole_->stride() : static_cast<size_t>(width_); }
   // The pixels as one block, rows width() apart; null for a view.
   const Pixel* nativeData() const { return pixels_.get(); }
   Canvas& canvas() { return canvas_; }

@@ -54,11 +54,8 @@ void RainRaster::build(const Layout& layout) {
     const int y = (r + firstRow_) * fh;
     if (y + kTopMargin >= 0) rowOffset_[y + kTopMargin] = r * slots_ * stride_;
   }
-  const Pixel bg = toNative(layout.background);
-  for (int c = 0; c < kMaxColours; ++c) {
-    const Pixel fg = toNative(layout.colours[c]);
-    for (int a = 0; a < 256; ++a) pixels_[c][a] = glyphPixel(bg, fg, a);
-  }
+  background_ = toNative(layout.background);
+  for (int c = 0; c < kMaxColours; ++c) foreground_[c] = toNative(layout.colours[c]);
   const size_t entries = static_cast<size_t>(slots_) * rows_ * stride_;
   cur_.assign(entries, 0);
   prev_.assign(entries, 0);
@@ -95,8 +92,7 @@ void RainRaster::drawPlain(int x, int y, uint8_t code, int colour) {
 }
 
 void RainRaster::fillBox(const Pixels& to, int x0, int y0, int x1, int y1) {
-  const Pixel bg = pixels_[0][0];
-  for (int y = y0; y < y1; ++y) std::fill(to.at(x0, y), to.at(x1, y), bg);
+  for (int y = y0; y < y1; ++y) std::fill(to.at(x0, y), to.at(x1, y), background_);
 }
 
 // Paints one grid cell from its record: the background, then each visible write from the
@@ -115,21 +111,15 @@ void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* 
   if (glyphBottom < y1) fillBox(to, x0, std::max(glyphBottom, top), x1, y1);
   for (int k = 1; k <= depth; ++k) {
     const Glyph& g = layout_.glyphs->glyphs[cell[k] & 0xFF];
-    const Pixel* lut = pixels_[cell[k] >> 8].data();
     // The glyph's cell: background where its box does not reach, coverage within it.
     const int n = std::min(g.advance, x1 - x0);
-    const int boxLeft = std::min(g.left, n), boxRight = std::min(g.left + g.width, n);
-    Pixel* dst = to.at(x0, top);
-    for (int y = top; y < glyphBottom; ++y, dst += to.stride) {
-      const uint8_t* cov = g.boxRow(y - y0);
-      if (!cov) {
-        std::fill(dst, dst + n, lut[0]);
-        continue;
-      }
-      std::fill(dst, dst + boxLeft, lut[0]);
-      for (int x = boxLeft; x < boxRight; ++x) dst[x] = lut[cov[x - g.left]];
-      std::fill(dst + std::max(boxRight, boxLeft), dst + n, lut[0]);
-    }
+    fillBox(to, x0, top, x0 + n, glyphBottom);
+    const int bx0 = std::max(g.left, 0), bx1 = std::min(g.left + g.width, n);
+    const int by0 = std::max(top - y0, g.top), by1 = std::min(glyphBottom - y0, g.top + g.rows);
+    if (bx0 < bx1 && by0 < by1)
+      glyphRows(to.at(x0 + bx0, y0 + by0), to.stride,
+                g.coverage.data() + size_t(by0 - g.top) * g.width + (bx0 - g.left), g.width, bx1 - bx0,
+                by1 - by0, background_, foreground_[cell[k] >> 8]);
   }
 }
 
@@ -222,7 +212,8 @@ void RainRaster::repaintRow(int r, const Pixels& to) {
 void RainRaster::addRun(int firstSlot, int endSlot, int top, int bottom) {
   if (firstSlot < 0 || top >= bottom) return;
   const int gw = layout_.slotPitch;
-  runs_.push_back({firstSlot * gw, top, std::min(endSlot * gw, layout_.width) - firstSlot * gw, bottom - top});
+  runs_.push_back(
+      {firstSlot * gw, top, std::min(endSlot * gw, layout_.width) - firstSlot * gw, bottom - top});
 }
 
 }  // namespace veltra

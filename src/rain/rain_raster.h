@@ -122,7 +122,8 @@ class RainRaster {
   std::vector<int32_t> slotOffset_;  // by x: the slot's offset in the grid, or -1 off the grid
   std::vector<int32_t> rowOffset_;   // by y + kTopMargin: the row's offset, or -1
   std::array<uint16_t, 256> advance_{};
-  std::array<std::array<Pixel, 256>, kMaxColours> pixels_{};  // by colour and coverage
+  Pixel background_{};
+  std::array<Pixel, kMaxColours> foreground_{};
   std::vector<uint16_t> cur_, prev_;
   // prev_ is what the surface shows while the surface's revision is targetSeen_.
   bool prevValid_ = false;

@@ -166,6 +166,32 @@ TEST(Raster, DrawCopiesUnscaledAndClips) {
 
 // A view draws into its part of the whole, clipped at the view's edges, and never past the
 // whole's pixels however the whole is resized afterwards.
+// The glyph block blend (vector steps and the one to three pixels after them) gives each
+// pixel exactly what glyphPixel gives it, for every coverage, and writes nothing else.
+TEST(Raster, GlyphRowsBlendEachPixelAsGlyphPixelAndNothingBeyond) {
+  const Pixel sentinel = pixelOf(0x12345678);
+  const std::vector<std::pair<Color, Color>> pairs = {
+      {K, W}, {W, K}, {rgb(12, 200, 77), rgb(250, 3, 130)}, {rgb(9, 9, 9), rgb(9, 9, 9)}};
+  for (const auto& [back, front] : pairs)
+    for (int n = 0; n <= 11; ++n) {
+      const Pixel bg = toNative(back), fg = toNative(front);
+      // Every coverage 0..255 once, n a row, then rows of a wider block around them.
+      const int rows = n == 0 ? 1 : (256 + n - 1) / n;
+      const size_t covStride = size_t(n) + 2, dstStride = size_t(n) + 3;
+      std::vector<uint8_t> coverage(covStride * rows, 0xEE);
+      for (int i = 0; i < rows * n; ++i) coverage[size_t(i / n) * covStride + i % n] = uint8_t(i);
+      std::vector<Pixel> dst(dstStride * (rows + 1), sentinel);
+      glyphRows(dst.data(), dstStride, coverage.data(), covStride, n, rows, bg, fg);
+      for (int y = 0; y <= rows; ++y)
+        for (size_t x = 0; x < dstStride; ++x) {
+          const bool inside = y < rows && int(x) < n;
+          const Pixel want = inside ? glyphPixel(bg, fg, coverage[size_t(y) * covStride + x]) : sentinel;
+          ASSERT_EQ(bitsOf(dst[size_t(y) * dstStride + x]), bitsOf(want))
+              << "n " << n << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(Raster, AViewDrawsIntoItsPartOfTheWholeAndNoFurther) {
   Bitmap whole(4, 3);
   fill(whole, K);
