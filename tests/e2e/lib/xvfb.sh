@@ -49,7 +49,10 @@ e2e_tmpdir() {
 xvfb_start() {
   local size=${1:-1024x768} extra=("${@:2}")
   [[ -n "$E2E_TMP" ]] || e2e_tmpdir
-  local dfile="$E2E_TMP/display"
+  # A file of its own for each server: a second server of the same test must not find the
+  # first one's number there before its own start has emptied the file.
+  local dfile
+  dfile=$(mktemp "$E2E_TMP/display.XXXXXX")
   # -noreset: by default the server resets whenever its last client leaves, and a program
   # that connects during that reset is refused ("could not connect to display").
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "${extra[@]}" 3>"$dfile" 2>"$E2E_TMP/xvfb.log" &
