@@ -46,9 +46,10 @@ void Win32SaverLoop::run() {
     });
     if (quit_) break;
     for (Win32SaverWindow* w : windows_) w->flush();
-    const int wait = timers_.waitMs();
-    MsgWaitForMultipleObjectsEx(0, nullptr, wait < 0 ? INFINITE : static_cast<DWORD>(wait), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
+    // Whole milliseconds, rounded up: a wake before the deadline would only wait again.
+    const int64_t waitUs = timers_.waitUs();
+    MsgWaitForMultipleObjectsEx(0, nullptr, waitUs < 0 ? INFINITE : static_cast<DWORD>((waitUs + 999) / 1000),
+                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
 }
 
