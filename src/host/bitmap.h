@@ -26,7 +26,7 @@ inline Pixel blendPixel(Pixel bg, Pixel fg, uint32_t a) {
 }
 
 // The pixel of a glyph cell where the glyph covers a (0..255) of it: the font colour fg over
-// the brush colour bg, both native. Whoever draws glyph cells draws them with this.
+// the brush colour bg, both native. Glyph cells are drawn by glyphRows, which gives exactly this.
 inline Pixel glyphPixel(Pixel bg, Pixel fg, uint32_t a) {
   return a == 0 ? bg : a == 255 ? fg : blendPixel(bg, fg, a);
 }

@@ -1,4 +1,8 @@
 #pragma once
+#include <poll.h>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace veltra {
 
@@ -18,6 +22,9 @@ int terminationSignals();
 
 // Reads whatever the descriptor holds (signals, event counts) so it stops being readable.
 void drainDescriptor(int fd);
+
+// poll() for at most waitUs microseconds (-1: for ever), to the microsecond.
+int pollFor(pollfd* fds, size_t count, int64_t waitUs);
 
 // Makes an event descriptor readable (from any thread: the music player's wake-ups).
 void wakeEventDescriptor(int fd);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "host/descriptors.h"
 #include "host/wayland/wayland_display.h"
 #include "host/wayland/wayland_saver_window.h"
 
@@ -63,9 +64,7 @@ void WaylandSaverLoop::run() {
     wl_display_flush(d);
     std::vector<pollfd> fds{{display_.fd(), POLLIN, 0}};
     for (const Descriptor& x : descriptors_) fds.push_back({x.fd, POLLIN, 0});
-    const int64_t waitUs = timers_.waitUs();
-    const timespec wait{waitUs / 1'000'000, waitUs % 1'000'000 * 1000};
-    if (ppoll(fds.data(), fds.size(), waitUs < 0 ? nullptr : &wait, nullptr) < 0 && errno != EINTR) {
+    if (pollFor(fds.data(), fds.size(), timers_.waitUs()) < 0 && errno != EINTR) {
       wl_display_cancel_read(d);
       break;
     }

@@ -3,10 +3,10 @@
 #include <poll.h>
 #include <xcb/shm.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
+#include "host/descriptors.h"
 #include "host/xcb/xcb_display.h"
 #include "host/xcb/xcb_saver_window.h"
 
@@ -68,8 +68,7 @@ void XcbSaverLoop::run() {
     if (!readAtTick) fds_.push_back({display_.fd(), POLLIN, 0});
     const size_t first = fds_.size();
     for (const Descriptor& d : descriptors_) fds_.push_back({d.fd, POLLIN, 0});
-    const timespec wait{waitUs / 1'000'000, waitUs % 1'000'000 * 1000};
-    if (ppoll(fds_.data(), fds_.size(), waitUs < 0 ? nullptr : &wait, nullptr) < 0 && errno != EINTR) break;
+    if (pollFor(fds_.data(), fds_.size(), waitUs) < 0 && errno != EINTR) break;
     readable = readAtTick || fds_[0].revents != 0;
     for (size_t i = 0; i < descriptors_.size() && !quit_; ++i)
       if (fds_[first + i].revents & (POLLIN | POLLHUP | POLLERR)) {
