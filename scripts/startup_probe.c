@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
   const int w = screen->width_in_pixels, h = screen->height_in_pixels;
   // The screen is read through a shared segment: one plain copy in the X server per read, so
   // the probe holds the server (which the measured program waits for too) as briefly as it
-  // can. Background: the top bit of the background's blue set (its red and green must be 0);
+  // can. Background: no red and no green, and the top bit of the background's blue set (or,
+  // for a black background, no blue either; the root must then be some other colour);
   // glyphs: green 64 or more (the static glyphs' half font colour and everything brighter).
-  const uint32_t blueBit = 1u << (31 - __builtin_clz((unsigned)blue));
+  const uint32_t blueBits = blue > 0 ? 1u << (31 - __builtin_clz((unsigned)blue)) : 0xFFu;
   const size_t bytes = (size_t)w * h * 4;
   const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   const uint32_t* pixels = shmId >= 0 ? shmat(shmId, NULL, SHM_RDONLY) : (void*)-1;
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
     free(img);
     long back = 0, glyphs = 0;
     for (size_t i = 0; i < (size_t)bw * bh; ++i) {
-      back += (pixels[i] & blueBit) != 0;
+      const uint32_t p = pixels[i];
+      back += (p & 0xFFFF00u) == 0 && ((p & blueBits) != 0) == (blue > 0);
       glyphs += (pixels[i] & 0xC000u) != 0;
     }
     if (shown < 0) {

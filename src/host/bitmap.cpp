@@ -152,22 +152,26 @@ void Bitmap::reallocate(int width, int height) {
   if (width > kMaxSide || height > kMaxSide || int64_t{width} * height > kMaxPixels)
     throw Error("Bitmap too large: " + std::to_string(width) + " x " + std::to_string(height));
   Pixels pixels;
+  bool zeroed = false;
   if (int64_t{width} * height > 0) {
     pixels = allocatePixels(static_cast<size_t>(width) * height, store_);
     const Pixel black = toNative(0);
-    const int keepW = std::min(width, width_), keepH = std::min(height, height_);
+    const int keepW = std::min(width, width_), keepH = keepW > 0 ? std::min(height, height_) : 0;
+    zeroed = store_ && store_->zeroFilled();
     for (int y = 0; y < height; ++y) {
       Pixel* dst = pixels.get() + static_cast<size_t>(y) * width;
-      int x0 = 0;
-      if (y < keepH && keepW > 0) {  // an empty bitmap has no rows to copy from
+      if (y < keepH) {
         std::memcpy(dst, row(y), sizeof(Pixel) * keepW);
-        x0 = keepW;
+        fillRow(dst + keepW, width - keepW, black);
+      } else if (!zeroed) {
+        fillRow(dst, width, black);
       }
-      fillRow(dst + x0, width - x0, black);
     }
+    zeroed = zeroed && keepH == 0;
   }
   pixels_ = std::move(pixels);
   ++changes_;
+  blankAt_ = zeroed ? changes_ : ~uint64_t{0};
   width_ = width;
   height_ = height;
 }
@@ -187,6 +191,8 @@ void Canvas::fillRect(int x1, int y1, int x2, int y2) {
   y2 = std::min(y2, target_.height());
   if (x1 >= x2 || y1 >= y2) return;
   const Pixel v = toNative(brushColor);
+  const bool whole = x1 == 0 && y1 == 0 && x2 == target_.width() && y2 == target_.height();
+  if (whole && v == toNative(0) && target_.untouchedBlack()) return;
   for (int y = y1; y < y2; ++y) fillRow(target_.row(y) + x1, x2 - x1, v);
 }
 

@@ -105,6 +105,12 @@ class PixelStore {
   // Room for `count` pixels; throws when there is none.
   virtual Pixel* allocate(size_t count) = 0;
   virtual void release(Pixel* pixels) = 0;
+  // True when allocate's pixels come with every bit clear, which reads as black: a new bitmap
+  // leaves them so instead of writing black over them, and their pages stay untouched until
+  // something is drawn there (a first touch of a page is dear on some machines). A host that
+  // says so keeps its window showing black wherever nothing was put from such pixels, or
+  // puts them whole: drawing may then send only what it drew on them.
+  virtual bool zeroFilled() const { return false; }
 };
 
 // An off-screen raster of Pixels with its canvas.
@@ -162,6 +168,9 @@ class Bitmap {
     bool operator==(const Revision&) const = default;
   };
   Revision revision() const { return {id_, changes_ + (whole_ ? whole_->changes_ : 0)}; }
+  // True while the pixels are still a zero-filled store's, all black, with no write access
+  // since; black drawn over the whole of them would change nothing anyone sees.
+  bool untouchedBlack() const { return !whole_ && pixels_ && blankAt_ == changes_; }
 
  private:
   static uint64_t nextId();
@@ -175,6 +184,7 @@ class Bitmap {
 
   uint64_t id_;
   uint64_t changes_ = 0;
+  uint64_t blankAt_ = ~uint64_t{0};  // changes_ when the pixels came zero-filled
   int width_ = 0, height_ = 0;
   Pixels pixels_;
   PixelStore* store_ = nullptr;

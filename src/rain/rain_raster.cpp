@@ -147,12 +147,13 @@ void RainRaster::finish(WindowServices& services) {
   if (lastColour_ >= 0) frame_.canvas->font.color = frame_.colours[lastColour_];
 
   // Unless the surface still shows the previous record (nobody else drew into it since), the
-  // frame starts from a cleared surface and goes to the window whole.
-  const bool whole = !prevValid_ || !(target.revision() == targetSeen_);
-  if (whole) {
-    fillBox(pixelsOf(target), 0, 0, target.width(), target.height());
-    std::fill(prev_.begin(), prev_.end(), uint16_t{0});
-  }
+  // frame starts from a cleared surface and goes to the window whole. A surface still all a
+  // zero-filled store's black is cleared already on a black background, and is what its
+  // window shows: only the cells drawn go out, and the pages no glyph reaches stay untouched.
+  const bool blank = target.untouchedBlack() && background_ == toNative(0);
+  const bool whole = !blank && (!prevValid_ || !(target.revision() == targetSeen_));
+  if (whole) fillBox(pixelsOf(target), 0, 0, target.width(), target.height());
+  if (whole || blank) std::fill(prev_.begin(), prev_.end(), uint16_t{0});
   const Pixels to = pixelsOf(target);
   runs_.clear();
   for (int r = 0; r < rows_; ++r) repaintRow(r, to);

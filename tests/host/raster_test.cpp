@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/bitmap.h"
 #include "host/error.h"
+#include "test_support.h"
 
 namespace veltra {
 namespace {
@@ -61,6 +65,63 @@ TEST(Raster, NewPixelsAreBlackAndResizeKeepsTheTopLeft) {
   EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{R, R, K}}));
   bmp.setHeight(2);
   EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{R, R, K}, {K, K, K}}));
+}
+
+// Pixels from a store that leaves garbage in them, as memory that is not cleared holds.
+class GarbageStore : public PixelStore {
+ public:
+  Pixel* allocate(size_t count) override {
+    auto* p = static_cast<Pixel*>(std::malloc(count * sizeof(Pixel)));
+    std::memset(p, 0xAB, count * sizeof(Pixel));
+    return p;
+  }
+  void release(Pixel* pixels) override { std::free(pixels); }
+};
+
+TEST(Raster, AZeroFilledStoresPixelsStayUntouchedUntilDrawnOn) {
+  test::ZeroFilledStore zeroed;
+  Bitmap bmp(3, 2);
+  fill(bmp, R);
+  bmp.setPixelStore(&zeroed);  // the pixels move: drawn on, not the store's zeros
+  EXPECT_FALSE(bmp.untouchedBlack());
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{R, R, R}, {R, R, R}}));
+  bmp.setSize(0, 0);
+  bmp.setSize(3, 2);
+  ASSERT_TRUE(bmp.untouchedBlack());
+  EXPECT_EQ(bitsOf(std::as_const(bmp).row(1)[2]), 0u) << "written over instead of left as it came";
+  // Black over all of it changes nothing, so it writes nothing; anything else is drawn.
+  const Bitmap::Revision before = bmp.revision();
+  fill(bmp, K);
+  EXPECT_EQ(bmp.revision(), before);
+  EXPECT_TRUE(bmp.untouchedBlack());
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{K, K, K}, {K, K, K}}));
+  bmp.setSize(0, 0);
+  bmp.setSize(3, 2);
+  bmp.canvas().brushColor = K;
+  bmp.canvas().fillRect(0, 0, 2, 2);
+  EXPECT_FALSE(bmp.untouchedBlack()) << "a part filled is a write like any other";
+  bmp.setSize(0, 0);
+  bmp.setSize(3, 2);
+  bmp.row(0)[0] = toNative(G);
+  EXPECT_FALSE(bmp.untouchedBlack());
+  fill(bmp, K);
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{K, K, K}, {K, K, K}}));
+
+  // Growing keeps the old pixels: the new ones are black whether cleared or zero-filled.
+  fill(bmp, B);
+  bmp.setSize(4, 3);
+  EXPECT_FALSE(bmp.untouchedBlack());
+  EXPECT_EQ(pixels(bmp), (std::vector<std::vector<Color>>{{B, B, B, K}, {B, B, B, K}, {K, K, K, K}}));
+
+  // A store that gives memory as it is gets it cleared to black.
+  GarbageStore garbage;
+  Bitmap other(0, 0);
+  other.setPixelStore(&garbage);
+  other.setSize(2, 2);
+  EXPECT_FALSE(other.untouchedBlack());
+  EXPECT_EQ(pixels(other), (std::vector<std::vector<Color>>{{K, K}, {K, K}}));
+  other.setSize(3, 3);
+  EXPECT_EQ(pixels(other), (std::vector<std::vector<Color>>{{K, K, K}, {K, K, K}, {K, K, K}}));
 }
 
 TEST(Raster, AbsurdSizesFailCleanly) {

@@ -27,10 +27,11 @@ struct RainSettings {
 // written, FormCreate and FormShow run, the generator seeded, the set-up tick run.
 class RainRun {
  public:
-  // beforeSetup may change the state the set-up starts from.
+  // beforeSetup may change the state the set-up starts from; a store keeps the window
+  // surface's pixels (see FormFixture::store).
   RainRun(const RainSettings& settings, Size screen, uint32_t seed = 1,
           RainRaster::Path path = RainRaster::Path::Fast,
-          const std::function<void(FieldState&)>& beforeSetup = {});
+          const std::function<void(FieldState&)>& beforeSetup = {}, PixelStore* store = nullptr);
 
   TForm1& form() { return *fixture.form; }
   FieldState& state() { return fixture.form->state; }

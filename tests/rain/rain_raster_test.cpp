@@ -119,6 +119,54 @@ TEST(RainRaster, DrawingByOthersBetweenFramesIsRepaired) {
   EXPECT_EQ(window.font.color, other.color);
 }
 
+// A window surface still as a zero-filled store gave it is black already: on a black
+// background the first frame draws only its glyphs, over pixels nobody cleared, and tells the
+// window of those cells alone. Frame after frame, the surface shows the colours of a run on an
+// ordinary surface, and the window what the surface holds.
+TEST(RainRaster, AnUntouchedZeroFilledSurfaceIsNotClearedAgain) {
+  struct Case {
+    const char* name;
+    RainSettings settings;
+    bool firstFramePartial;
+  };
+  const Case cases[] = {
+      {"black background", RainSettings{}, true},
+      {"dark background, filled at the start",
+       with("Fixedsys", 13, 1, rgb(0, 128, 0), rgb(0, 0, 40), 3, 2, 1), false},
+  };
+  for (const Case& c : cases) {
+    ZeroFilledStore store;
+    RainRun zeroed(c.settings, {640, 480}, 9, RainRaster::Path::Fast, {}, &store);
+    RainRun cleared(c.settings, {640, 480}, 9);
+    FakeWindow& window = zeroed.fixture.window;
+    window.mirror(zeroed.surface());
+    auto run = [&](int frames, const char* when) {
+      for (int f = 1; f <= frames; ++f) {
+        const int whole = window.wholeInvalidations;
+        zeroed.frames(1);
+        cleared.frames(1);
+        if (f == 1 && !std::strcmp(when, "at the start"))
+          EXPECT_EQ(window.wholeInvalidations == whole, c.firstFramePartial) << c.name;
+        ASSERT_TRUE(sameColours(zeroed.surface(), cleared.surface())) << c.name << " " << when << ": frame " << f;
+        ASSERT_TRUE(sameColours(window.shown, zeroed.surface())) << c.name << " " << when << ": window, frame " << f;
+        ASSERT_EQ(window.badRects, "") << c.name;
+      }
+    };
+    run(30, "at the start");
+    const Bitmap& surface = zeroed.surface();
+    int neverWritten = 0;
+    for (int y = 0; y < surface.height(); ++y)
+      for (int x = 0; x < surface.width(); ++x) neverWritten += bitsOf(surface.row(y)[x]) == 0;
+    EXPECT_EQ(neverWritten > 0, c.firstFramePartial) << c.name;
+    // A larger screen: the store's new pixels next to the kept ones.
+    for (RainRun* r : {&zeroed, &cleared}) {
+      r->fixture.window.screen = {800, 520};
+      r->form().screenResized();
+    }
+    run(20, "resized");
+  }
+}
+
 // The window shows only what it is told changed: a screen kept up to date from the
 // invalidated rectangles alone must equal the surface after every frame. The rectangles of a
 // frame are a clip list for the display server, so they must also be disjoint and banded.

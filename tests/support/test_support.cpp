@@ -66,6 +66,10 @@ void FormFixture::writeSettings(const std::vector<std::string>& lines) const {
 }
 
 void FormFixture::start(bool saverMode) {
+  if (store) {
+    form->windowSurface().setSize(0, 0);
+    form->windowSurface().setPixelStore(store);
+  }
   form->guarded([&] { form->FormCreate(saverMode); });
   form->guarded([&] { form->FormShow(); });
 }
@@ -104,6 +108,20 @@ bool samePixels(const Bitmap& a, const Bitmap& b) {
   for (int y = 0; y < a.height(); ++y)
     if (std::memcmp(a.row(y), b.row(y), sizeof(uint32_t) * a.width()) != 0) return false;
   return true;
+}
+
+bool sameColours(const Bitmap& a, const Bitmap& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (fromNative(a.row(y)[x]) != fromNative(b.row(y)[x])) return false;
+  return true;
+}
+
+Pixel* ZeroFilledStore::allocate(size_t count) {
+  void* p = std::calloc(count, sizeof(Pixel));
+  if (!p) throw std::bad_alloc();
+  return static_cast<Pixel*>(p);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the tests: a recording window double, a temporary folder, and a form
 // wired to the virtual clock.
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -97,6 +98,17 @@ class TempDir {
 
 // True when two bitmaps hold the same size and pixels.
 bool samePixels(const Bitmap& a, const Bitmap& b);
+// True when two bitmaps hold the same size and colours (pixels may differ in their unused
+// top byte: a zero-filled store's black has it clear).
+bool sameColours(const Bitmap& a, const Bitmap& b);
+
+// Keeps pixels zero-filled from calloc, as a host's shared memory comes.
+class ZeroFilledStore : public PixelStore {
+ public:
+  Pixel* allocate(size_t count) override;
+  void release(Pixel* pixels) override { std::free(pixels); }
+  bool zeroFilled() const override { return true; }
+};
 
 // A form on the virtual clock with a recording window, its programDir a fresh TempDir.
 struct FormFixture {
@@ -105,6 +117,9 @@ struct FormFixture {
   NullMediaPlayer player;
   TempDir dir;
   std::unique_ptr<TForm1> form;
+  // Set: the window surface keeps its pixels there from before FormCreate, as a host with
+  // shared memory attaches it.
+  PixelStore* store = nullptr;
 
   explicit FormFixture(MediaPlayer* customPlayer = nullptr);
   // Writes the settings file with these lines, each ended by CR LF.

@@ -318,8 +318,8 @@ Pixel* XcbSaverWindow::allocateSegment(size_t bytes) {
   void* at = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
   if (at == reinterpret_cast<void*>(-1)) {
     if (id >= 0) shmctl(id, IPC_RMID, nullptr);
-    // No segment: the pixels go in the requests.
-    void* p = std::malloc(bytes);
+    // No segment: the pixels go in the requests. Zeroed like a segment (see zeroFilled).
+    void* p = std::calloc(bytes, 1);
     if (!p) throw std::bad_alloc();
     return static_cast<Pixel*>(p);
   }
@@ -330,7 +330,7 @@ Pixel* XcbSaverWindow::allocateSegment(size_t bytes) {
   if (error) {
     std::free(error);
     shmdt(at);
-    void* p = std::malloc(bytes);
+    void* p = std::calloc(bytes, 1);
     if (!p) throw std::bad_alloc();
     return static_cast<Pixel*>(p);
   }

@@ -81,6 +81,8 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   // PixelStore: the surface's pixels in a shared segment the server has attached.
   Pixel* allocate(size_t count) override;
   void release(Pixel* pixels) override;
+  // Memory files, segments and calloc all come zeroed.
+  bool zeroFilled() const override { return true; }
 
  private:
   struct Segment {
