@@ -34,6 +34,7 @@ inline Rect clippedTo(const Rect& r, Size surface) {
 }
 
 class Bitmap;
+class PixelStore;
 
 // The program's names and the dialog's size, for whatever host shows its windows.
 inline constexpr const char* kApplicationTitle = "Veltra Tarnith";
@@ -83,6 +84,10 @@ class WindowServices {
   virtual void closeWindow() = 0;
   // Ends the process at once, exit code 0, without closing the window.
   virtual void terminate() = 0;
+
+  // Where the window surface keeps its pixels: memory the display reads directly, or null for
+  // the heap. A host with a store of its own runs only the saver window.
+  virtual PixelStore* surfaceStore() { return nullptr; }
 };
 
 }  // namespace veltra

@@ -9,7 +9,7 @@ SaverSession::SaverSession(WindowServices& window, TimerDriver& timers, FieldSta
     : window_(window),
       s_(state),
       owner_(owner),
-      windowSurface_(initial.width, initial.height),
+      windowSurface_(),
       rain({state, windowSurface_, window}),
       show({state, windowSurface_, window}),
       message(windowSurface_, window),
@@ -18,7 +18,13 @@ SaverSession::SaverSession(WindowServices& window, TimerDriver& timers, FieldSta
       digitTimer(timers, 100, [this] { guarded([this] { digitTimerTimer(); }); }),
       dopTimer(timers, 1, [this] { guarded([this] { dopTimerTimer(); }); }),
       changeTimer(timers, 1, [this] { guarded([this] { changeTimerTimer(); }); }),
-      endTimer(timers, 100, [this] { guarded([this] { endTimerTimer(); }); }) {}
+      endTimer(timers, 100, [this] { guarded([this] { endTimerTimer(); }); }) {
+  // The dialog's size there would be made, cleared and dropped unseen.
+  if (PixelStore* store = window.surfaceStore())
+    windowSurface_.setPixelStore(store);
+  else
+    windowSurface_.setSize(initial.width, initial.height);
+}
 
 void SaverSession::guarded(const std::function<void()>& handler) {
   runGuarded(handler, [this](const char* text) { window_.errorBox(text); });

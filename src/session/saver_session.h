@@ -29,7 +29,8 @@ class SessionOwner {
 // switches timers, so the order of the phases lives in this one place.
 class SaverSession {
  public:
-  // The surface starts at `initial` (the dialog's client size) until a saver window opens.
+  // The surface starts at `initial` (the dialog's client size) until a saver window opens;
+  // kept in the window's own store, it starts empty (only a saver window uses it there).
   SaverSession(WindowServices& window, TimerDriver& timers, FieldState& state, SessionOwner& owner,
                Size initial);
   SaverSession(const SaverSession&) = delete;

@@ -59,6 +59,23 @@ TEST(FormStart, WidestGlyphOfAProportionalFontIsTheLowestCodeOfTheGreatestWidth)
   }
 }
 
+TEST(FormStart, ASurfaceInTheWindowsStoreIsMadeOnlyAtTheScreensSize) {
+  // The dialog's size would be made there only to be dropped at the saver window's opening.
+  for (const Color back : {rgb(0, 0, 0), rgb(10, 20, 30)}) {
+    ZeroFilledStore store;
+    FormFixture f(nullptr, &store);
+    EXPECT_EQ(f.form->windowSurface().width(), 0);
+    f.window.screen = {800, 600};
+    f.writeSettings({"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", std::to_string(redOf(back)) + " " + std::to_string(greenOf(back)) + " " + std::to_string(blueOf(back)),
+                     "1 1 1", "endMusic",
+                     "endPictures"});
+    f.start(true);
+    EXPECT_EQ(store.allocations, std::vector<size_t>{800 * 600});
+    EXPECT_EQ(f.form->windowSurface().canvas().pixel(799, 599), back);
+    EXPECT_EQ(f.form->windowSurface().canvas().pixel(0, 0), back);
+  }
+}
+
 TEST(FormStart, DialogBranchNeverSeedsNorMeasures) {
   FormFixture f;
   f.writeSettings(settingsWithFont("DejaVu Sans", "20 0"));

@@ -26,9 +26,9 @@ std::vector<std::string> RainSettings::lines() const {
 }
 
 RainRun::RainRun(const RainSettings& settings, Size screen, uint32_t seed, RainRaster::Path path,
-                 const std::function<void(FieldState&)>& beforeSetup, PixelStore* store) {
+                 const std::function<void(FieldState&)>& beforeSetup, PixelStore* store)
+    : fixture(nullptr, store) {
   fixture.window.screen = screen;
-  fixture.store = store;
   fixture.writeSettings(settings.lines());
   fixture.start(true);
   form().session.rain.raster.setPath(path);

@@ -28,7 +28,7 @@ struct RainSettings {
 class RainRun {
  public:
   // beforeSetup may change the state the set-up starts from; a store keeps the window
-  // surface's pixels (see FormFixture::store).
+  // surface's pixels (see FormFixture).
   RainRun(const RainSettings& settings, Size screen, uint32_t seed = 1,
           RainRaster::Path path = RainRaster::Path::Fast,
           const std::function<void(FieldState&)>& beforeSetup = {}, PixelStore* store = nullptr);

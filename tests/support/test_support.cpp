@@ -56,8 +56,10 @@ std::string TempDir::read(const std::string& name) const {
   return ss.str();
 }
 
-FormFixture::FormFixture(MediaPlayer* customPlayer)
-    : form(std::make_unique<TForm1>(Host{window, clock, customPlayer ? *customPlayer : player}, dir.dir())) {}
+FormFixture::FormFixture(MediaPlayer* customPlayer, PixelStore* store) {
+  window.store = store;
+  form = std::make_unique<TForm1>(Host{window, clock, customPlayer ? *customPlayer : player}, dir.dir());
+}
 
 void FormFixture::writeSettings(const std::vector<std::string>& lines) const {
   std::string text;
@@ -66,10 +68,6 @@ void FormFixture::writeSettings(const std::vector<std::string>& lines) const {
 }
 
 void FormFixture::start(bool saverMode) {
-  if (store) {
-    form->windowSurface().setSize(0, 0);
-    form->windowSurface().setPixelStore(store);
-  }
   form->guarded([&] { form->FormCreate(saverMode); });
   form->guarded([&] { form->FormShow(); });
 }
@@ -119,6 +117,7 @@ bool sameColours(const Bitmap& a, const Bitmap& b) {
 }
 
 Pixel* ZeroFilledStore::allocate(size_t count) {
+  allocations.push_back(count);
   void* p = std::calloc(count, sizeof(Pixel));
   if (!p) throw std::bad_alloc();
   return static_cast<Pixel*>(p);

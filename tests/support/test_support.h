@@ -46,6 +46,7 @@ class FakeWindow : public WindowServices {
   std::vector<std::string> informationBoxes;
   std::vector<std::string> errorBoxes;
   std::vector<int> sleeps;
+  PixelStore* store = nullptr;  // the window surface's, when set
 
   Size screenSize() override { return screen; }
   Point cursorPos() override { return cursor; }
@@ -74,6 +75,7 @@ class FakeWindow : public WindowServices {
   void errorBox(const std::string& text) override { errorBoxes.push_back(text); }
   void closeWindow() override { closed = true; }
   void terminate() override { throw Terminated{}; }
+  PixelStore* surfaceStore() override { return store; }
 
  private:
   void showWhole();
@@ -105,6 +107,7 @@ bool sameColours(const Bitmap& a, const Bitmap& b);
 // Keeps pixels zero-filled from calloc, as a host's shared memory comes.
 class ZeroFilledStore : public PixelStore {
  public:
+  std::vector<size_t> allocations;  // the pixel count of each, in order
   Pixel* allocate(size_t count) override;
   void release(Pixel* pixels) override { std::free(pixels); }
   bool zeroFilled() const override { return true; }
@@ -117,11 +120,9 @@ struct FormFixture {
   NullMediaPlayer player;
   TempDir dir;
   std::unique_ptr<TForm1> form;
-  // Set: the window surface keeps its pixels there from before FormCreate, as a host with
-  // shared memory attaches it.
-  PixelStore* store = nullptr;
 
-  explicit FormFixture(MediaPlayer* customPlayer = nullptr);
+  // With a store, the window keeps its surface there, as a host with shared memory does.
+  explicit FormFixture(MediaPlayer* customPlayer = nullptr, PixelStore* store = nullptr);
   // Writes the settings file with these lines, each ended by CR LF.
   void writeSettings(const std::vector<std::string>& lines) const;
   // FormCreate and FormShow as the host runs them (errors shown, not thrown).

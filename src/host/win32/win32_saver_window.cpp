@@ -59,7 +59,6 @@ Win32SaverWindow::~Win32SaverWindow() {
 void Win32SaverWindow::attach(Bitmap& surface, MessageSink& input) {
   surface_ = &surface;
   input_ = &input;
-  surface.setPixelStore(this);
 }
 
 void Win32SaverWindow::show(bool activate) {

@@ -58,6 +58,7 @@ class Win32SaverWindow : public WindowServices, public PixelStore {
   void errorBox(const std::string& text) override;
   void closeWindow() override;
   void terminate() override;
+  PixelStore* surfaceStore() override { return this; }
 
   // PixelStore: the surface's pixels in a DIB section.
   Pixel* allocate(size_t count) override;

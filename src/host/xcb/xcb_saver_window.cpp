@@ -97,13 +97,9 @@ void XcbSaverWindow::log(const std::string& text) {
 void XcbSaverWindow::attach(Bitmap& surface, MessageSink& input) {
   surface_ = &surface;
   input_ = &input;
-  if (!display_.sharedMemory()) return;
-  // Attached before FormCreate, which sizes the surface to the window and fills it: the
-  // pixels it holds now (the form's design size, black) would be copied into a segment of
-  // their own only to be dropped a moment later.
-  surface.setSize(0, 0);
-  surface.setPixelStore(this);
 }
+
+PixelStore* XcbSaverWindow::surfaceStore() { return display_.sharedMemory() ? this : nullptr; }
 
 void XcbSaverWindow::show() {
   xcb_map_window(c_, window_);

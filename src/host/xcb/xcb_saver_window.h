@@ -77,6 +77,7 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   void errorBox(const std::string& text) override;
   void closeWindow() override;
   void terminate() override;
+  PixelStore* surfaceStore() override;
 
   // PixelStore: the surface's pixels in a shared segment the server has attached.
   Pixel* allocate(size_t count) override;
