@@ -63,13 +63,19 @@ int main(int argc, char** argv) {
   double* at = malloc(cap * sizeof *at);
   const double end = nowMs() + seconds * 1000;
   double last = -1e9;
+  // The first report is the object's own: the server reports a window's whole area damaged
+  // when a damage object is made on it, at whatever point of the frame period that falls.
+  int creation = 1;
   while (nowMs() < end) {
     xcb_generic_event_t* e = xcb_wait_for_event(c);
     if (!e) break;
     const double t = nowMs();
     if ((e->response_type & 0x7F) == ext->first_event + XCB_DAMAGE_NOTIFY) {
-      if (t - last > quiet && n < cap) at[n++] = t;
-      last = t;
+      if (creation)
+        creation = 0;
+      else if (t - last > quiet && n < cap)
+        at[n++] = t;
+      if (n > 0) last = t;
       xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
       xcb_flush(c);
     }
