@@ -156,6 +156,7 @@ void Bitmap::reallocate(int width, int height) {
   if (int64_t{width} * height > 0) {
     pixels = allocatePixels(static_cast<size_t>(width) * height, store_);
     const Pixel black = toNative(0);
+    // An empty bitmap has no rows to copy from.
     const int keepW = std::min(width, width_), keepH = keepW > 0 ? std::min(height, height_) : 0;
     zeroed = store_ && store_->zeroFilled();
     for (int y = 0; y < height; ++y) {

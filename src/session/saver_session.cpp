@@ -9,7 +9,6 @@ SaverSession::SaverSession(WindowServices& window, TimerDriver& timers, FieldSta
     : window_(window),
       s_(state),
       owner_(owner),
-      windowSurface_(),
       rain({state, windowSurface_, window}),
       show({state, windowSurface_, window}),
       message(windowSurface_, window),

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "test_support.h"
 
@@ -61,14 +63,15 @@ TEST(FormStart, WidestGlyphOfAProportionalFontIsTheLowestCodeOfTheGreatestWidth)
 
 TEST(FormStart, ASurfaceInTheWindowsStoreIsMadeOnlyAtTheScreensSize) {
   // The dialog's size would be made there only to be dropped at the saver window's opening.
-  for (const Color back : {rgb(0, 0, 0), rgb(10, 20, 30)}) {
+  for (const auto& [line, back] :
+       {std::pair{"0 0 0", rgb(0, 0, 0)}, std::pair{"10 20 30", rgb(10, 20, 30)}}) {
     ZeroFilledStore store;
     FormFixture f(nullptr, &store);
     EXPECT_EQ(f.form->windowSurface().width(), 0);
     f.window.screen = {800, 600};
-    f.writeSettings({"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", std::to_string(redOf(back)) + " " + std::to_string(greenOf(back)) + " " + std::to_string(blueOf(back)),
-                     "1 1 1", "endMusic",
-                     "endPictures"});
+    std::vector<std::string> lines = settingsWithFont("Fixedsys", "13 1");
+    lines[5] = line;
+    f.writeSettings(lines);
     f.start(true);
     EXPECT_EQ(store.allocations, std::vector<size_t>{800 * 600});
     EXPECT_EQ(f.form->windowSurface().canvas().pixel(799, 599), back);

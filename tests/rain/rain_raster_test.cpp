@@ -147,8 +147,10 @@ TEST(RainRaster, AnUntouchedZeroFilledSurfaceIsNotClearedAgain) {
         cleared.frames(1);
         if (f == 1 && !std::strcmp(when, "at the start"))
           EXPECT_EQ(window.wholeInvalidations == whole, c.firstFramePartial) << c.name;
-        ASSERT_TRUE(sameColours(zeroed.surface(), cleared.surface())) << c.name << " " << when << ": frame " << f;
-        ASSERT_TRUE(sameColours(window.shown, zeroed.surface())) << c.name << " " << when << ": window, frame " << f;
+        ASSERT_TRUE(sameColours(zeroed.surface(), cleared.surface()))
+            << c.name << " " << when << ": frame " << f;
+        ASSERT_TRUE(sameColours(window.shown, zeroed.surface()))
+            << c.name << " " << when << ": window, frame " << f;
         ASSERT_EQ(window.badRects, "") << c.name;
       }
     };
@@ -174,9 +176,14 @@ TEST(RainRaster, TheWindowIsToldOfEveryChangedPixelInDisjointBandedRuns) {
   const Color green = rgb(0, 128, 0);
   const ExactCase cases[] = {
       {"defaults", RainSettings{}, {1024, 768}, true},
-      {"proportional, dense", with("MS Sans Serif", 13, 0, green, rgb(30, 60, 90), 5, 5, 2), {400, 300}, true},
-      {"densest, an edge cuts the last slot and row", with("Fixedsys", 5, 1, green, rgb(0, 0, 0), 5, 5, 1),
-       {317, 241}, true},
+      {"proportional, dense",
+       with("MS Sans Serif", 13, 0, green, rgb(30, 60, 90), 5, 5, 2),
+       {400, 300},
+       true},
+      {"densest, an edge cuts the last slot and row",
+       with("Fixedsys", 5, 1, green, rgb(0, 0, 0), 5, 5, 1),
+       {317, 241},
+       true},
   };
   for (const ExactCase& c : cases) {
     RainRun run(c.settings, c.screen, 5);
@@ -207,8 +214,8 @@ TEST(RainRaster, TheWindowIsToldOfEveryChangedPixelInDisjointBandedRuns) {
         if (i > 0) {
           const Rect& p = rects[i - 1];
           const bool sameBand = r.y == p.y && r.height == p.height && r.x >= p.x + p.width;
-          ASSERT_TRUE(sameBand || r.y >= p.y + p.height) << c.name << " frame " << f << ": rectangle " << i
-                                                         << " overlaps or is out of order";
+          ASSERT_TRUE(sameBand || r.y >= p.y + p.height)
+              << c.name << " frame " << f << ": rectangle " << i << " overlaps or is out of order";
         }
         copy(r.x, r.y, r.x + r.width, r.y + r.height);
       }

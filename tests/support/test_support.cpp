@@ -94,7 +94,8 @@ void FakeWindow::invalidateRects(const std::vector<Rect>& changed) {
     if (badRects.empty() && (!inside || !ordered))
       badRects = "rectangle " + std::to_string(i) + " of " + std::to_string(changed.size()) + " at " +
                  std::to_string(r.x) + "," + std::to_string(r.y) + " size " + std::to_string(r.width) + "x" +
-                 std::to_string(r.height) + (inside ? " overlaps or is out of order" : " is empty or outside");
+                 std::to_string(r.height) +
+                 (inside ? " overlaps or is out of order" : " is empty or outside");
     const Rect c = clippedTo(r, {surface->width(), surface->height()});
     for (int y = c.y; y < c.y + c.height; ++y)
       std::memcpy(shown.row(y) + c.x, surface->row(y) + c.x, sizeof(Pixel) * size_t(c.width));
