@@ -19,15 +19,6 @@
 
 namespace veltra {
 
-namespace {
-
-// Fills n pixels; written as a plain loop so the compiler vectorises it.
-inline void fillRow(Pixel* p, int n, Pixel v) {
-  for (int i = 0; i < n; ++i) p[i] = v;
-}
-
-}  // namespace
-
 void glyphRows(Pixel* dst, size_t dstStride, const uint8_t* coverage, size_t coverageStride, int n, int rows,
                Pixel bg, Pixel fg) {
   if (n <= 0) return;
@@ -163,9 +154,9 @@ void Bitmap::reallocate(int width, int height) {
       Pixel* dst = pixels.get() + static_cast<size_t>(y) * width;
       if (y < keepH) {
         std::memcpy(dst, row(y), sizeof(Pixel) * keepW);
-        fillRow(dst + keepW, width - keepW, black);
+        fillPixels(dst + keepW, width - keepW, black);
       } else if (!zeroed) {
-        fillRow(dst, width, black);
+        fillPixels(dst, width, black);
       }
     }
     zeroed = zeroed && keepH == 0;
@@ -194,7 +185,7 @@ void Canvas::fillRect(int x1, int y1, int x2, int y2) {
   const Pixel v = toNative(brushColor);
   const bool whole = x1 == 0 && y1 == 0 && x2 == target_.width() && y2 == target_.height();
   if (whole && v == toNative(0) && target_.untouchedBlack()) return;
-  for (int y = y1; y < y2; ++y) fillRow(target_.row(y) + x1, x2 - x1, v);
+  for (int y = y1; y < y2; ++y) fillPixels(target_.row(y) + x1, x2 - x1, v);
 }
 
 void Canvas::fillRect(const Rect& r, Color color) {
@@ -332,7 +323,7 @@ int Canvas::drawCell(const GlyphSet& set, int x, int y, unsigned char code, Pixe
     return w;
   }
   // The cell's background, then the glyph's box over it, clipped like the cell.
-  for (int yy = y0; yy < y1; ++yy) fillRow(target_.row(yy) + x0, x1 - x0, bg);
+  for (int yy = y0; yy < y1; ++yy) fillPixels(target_.row(yy) + x0, x1 - x0, bg);
   const int bx0 = std::max(x0 - x - g.left, 0), bx1 = std::min(x1 - x - g.left, g.width);
   const int by0 = std::max(y0 - y - g.top, 0), by1 = std::min(y1 - y - g.top, g.rows);
   if (bx0 < bx1 && by0 < by1)

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "host/color.h"
 #include "host/font.h"
@@ -14,6 +17,21 @@
 namespace veltra {
 
 class Bitmap;
+
+// Fills n pixels with v. A glyph cell's row of 4 to 8 pixels takes two stores, the second
+// overlapping the first (the same value written twice), where a loop would spend more on its
+// tail than on its body; longer rows are a plain loop the compiler vectorises.
+inline void fillPixels(Pixel* p, int n, Pixel v) {
+#ifdef __SSE2__
+  if (n >= 4 && n <= 8) {
+    const __m128i four = _mm_set1_epi32(static_cast<int>(bitsOf(v)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), four);
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i) p[i] = v;
+}
 
 // Blends fg over bg by coverage a (0..255): red and blue in one product, green in another,
 // weights out of 256 so no division is needed.

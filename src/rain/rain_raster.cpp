@@ -1,9 +1,5 @@
 #include "rain/rain_raster.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 
@@ -96,21 +92,7 @@ void RainRaster::drawPlain(int x, int y, uint8_t code, int colour) {
 }
 
 void RainRaster::fillBox(const Pixels& to, int x0, int y0, int x1, int y1) {
-  const int n = x1 - x0;
-#ifdef __SSE2__
-  // A cell's rows are a few pixels wide: four at a time, the last four of a row overlapping
-  // the ones before (the same value written twice), instead of a loop with a tail.
-  if (n >= 4) {
-    const __m128i v = _mm_set1_epi32(static_cast<int>(bitsOf(background_)));
-    for (int y = y0; y < y1; ++y) {
-      Pixel* p = to.at(x0, y);
-      for (int i = 0; i + 4 < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
-    }
-    return;
-  }
-#endif
-  for (int y = y0; y < y1; ++y) std::fill(to.at(x0, y), to.at(x1, y), background_);
+  for (int y = y0; y < y1; ++y) fillPixels(to.at(x0, y), x1 - x0, background_);
 }
 
 // Paints one grid cell from its record: the background, then each visible write from the
