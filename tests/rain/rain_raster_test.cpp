@@ -140,13 +140,14 @@ TEST(RainRaster, AnUntouchedZeroFilledSurfaceIsNotClearedAgain) {
     RainRun cleared(c.settings, {640, 480}, 9);
     FakeWindow& window = zeroed.fixture.window;
     window.mirror(zeroed.surface());
-    auto run = [&](int frames, const char* when) {
+    auto run = [&](int frames, const char* when, bool start) {
       for (int f = 1; f <= frames; ++f) {
         const int whole = window.wholeInvalidations;
         zeroed.frames(1);
         cleared.frames(1);
-        if (f == 1 && !std::strcmp(when, "at the start"))
+        if (start && f == 1) {
           EXPECT_EQ(window.wholeInvalidations == whole, c.firstFramePartial) << c.name;
+        }
         ASSERT_TRUE(sameColours(zeroed.surface(), cleared.surface()))
             << c.name << " " << when << ": frame " << f;
         ASSERT_TRUE(sameColours(window.shown, zeroed.surface()))
@@ -154,7 +155,7 @@ TEST(RainRaster, AnUntouchedZeroFilledSurfaceIsNotClearedAgain) {
         ASSERT_EQ(window.badRects, "") << c.name;
       }
     };
-    run(30, "at the start");
+    run(30, "at the start", true);
     const Bitmap& surface = zeroed.surface();
     int neverWritten = 0;
     for (int y = 0; y < surface.height(); ++y)
@@ -165,7 +166,7 @@ TEST(RainRaster, AnUntouchedZeroFilledSurfaceIsNotClearedAgain) {
       r->fixture.window.screen = {800, 520};
       r->form().screenResized();
     }
-    run(20, "resized");
+    run(20, "resized", false);
   }
 }
 
