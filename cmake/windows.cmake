@@ -10,8 +10,9 @@ include(cmake/layers.cmake)
 # The portable core, one library per folder as on Linux, less what is POSIX or
 # FreeType/libjpeg/libpng-only; src/host/win32 holds the Windows counterparts, each in the
 # library whose functions it implements: the GDI glyphs and the window in host (whose
-# folders here include host/win32), the WIC pictures in slideshow, the settings store in
-# settings. settings_file.cpp leaves its POSIX part out by itself.
+# folders here include host/win32), the settings store in settings; the WIC pictures are
+# the slide show's own (slideshow/win32). settings_file.cpp leaves its POSIX part out by
+# itself.
 set(WIN_EXCLUDE "/(font|descriptors|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
 function(veltra_win_sources out)
   file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
@@ -20,7 +21,7 @@ function(veltra_win_sources out)
 endfunction()
 
 veltra_win_sources(HOST_SOURCES src/host/*.cpp src/host/win32/*.cpp)
-list(FILTER HOST_SOURCES EXCLUDE REGEX "/(wic_decode|win32_settings_store)\\.cpp$")
+list(FILTER HOST_SOURCES EXCLUDE REGEX "/win32_settings_store\\.cpp$")
 add_library(veltra_host STATIC ${HOST_SOURCES})
 target_link_libraries(veltra_host PUBLIC user32 gdi32 winmm ole32 oleaut32 uuid windowscodecs)
 veltra_layer(veltra_host FOLDERS host host/win32)
@@ -33,9 +34,9 @@ veltra_win_sources(RAIN_SOURCES src/rain/*.cpp)
 add_library(veltra_rain STATIC ${RAIN_SOURCES})
 veltra_layer(veltra_rain FOLDERS rain DEPENDS veltra_host veltra_settings)
 
-veltra_win_sources(SLIDESHOW_SOURCES src/slideshow/*.cpp src/host/win32/wic_decode.cpp)
+veltra_win_sources(SLIDESHOW_SOURCES src/slideshow/*.cpp src/slideshow/win32/*.cpp)
 add_library(veltra_slideshow STATIC ${SLIDESHOW_SOURCES})
-veltra_layer(veltra_slideshow FOLDERS slideshow DEPENDS veltra_host veltra_settings veltra_rain)
+veltra_layer(veltra_slideshow FOLDERS slideshow slideshow/win32 DEPENDS veltra_host veltra_settings veltra_rain)
 
 veltra_win_sources(SESSION_SOURCES src/session/*.cpp)
 add_library(veltra_session STATIC ${SESSION_SOURCES})
