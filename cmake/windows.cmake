@@ -8,11 +8,10 @@ add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 include(cmake/layers.cmake)
 
 # The portable core, one library per folder as on Linux, less what is POSIX or
-# FreeType/libjpeg/libpng-only; src/host/win32 holds the Windows counterparts, each in the
-# library whose functions it implements: the GDI glyphs and the window in host (whose
-# folders here include host/win32), the settings store in settings; the WIC pictures are
-# the slide show's own (slideshow/win32). settings_file.cpp leaves its POSIX part out by
-# itself.
+# FreeType/libjpeg/libpng-only; each library's win32 subfolder holds its Windows
+# counterparts: the GDI glyphs and the window in host/win32, the WIC pictures in
+# slideshow/win32, the settings store in settings/win32. settings_file.cpp leaves its POSIX
+# part out by itself.
 set(WIN_EXCLUDE "/(font|descriptors|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
 function(veltra_win_sources out)
   file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
@@ -21,14 +20,13 @@ function(veltra_win_sources out)
 endfunction()
 
 veltra_win_sources(HOST_SOURCES src/host/*.cpp src/host/win32/*.cpp)
-list(FILTER HOST_SOURCES EXCLUDE REGEX "/win32_settings_store\\.cpp$")
 add_library(veltra_host STATIC ${HOST_SOURCES})
 target_link_libraries(veltra_host PUBLIC user32 gdi32 winmm ole32 oleaut32 uuid windowscodecs)
 veltra_layer(veltra_host FOLDERS host host/win32)
 
-veltra_win_sources(SETTINGS_SOURCES src/settings/*.cpp src/host/win32/win32_settings_store.cpp)
+veltra_win_sources(SETTINGS_SOURCES src/settings/*.cpp src/settings/win32/*.cpp)
 add_library(veltra_settings STATIC ${SETTINGS_SOURCES})
-veltra_layer(veltra_settings FOLDERS settings DEPENDS veltra_host)
+veltra_layer(veltra_settings FOLDERS settings settings/win32 DEPENDS veltra_host)
 
 veltra_win_sources(RAIN_SOURCES src/rain/*.cpp)
 add_library(veltra_rain STATIC ${RAIN_SOURCES})
