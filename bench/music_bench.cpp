@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/qt/mpv_player.h"
+#include "host/mpv/mpv_player.h"
 
 namespace veltra {
 namespace {

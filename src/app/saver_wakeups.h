@@ -3,7 +3,7 @@
 
 #include "app/form.h"
 #include "host/descriptors.h"
-#include "host/qt/mpv_player.h"
+#include "host/mpv/mpv_player.h"
 
 namespace veltra {
 

@@ -1,5 +1,5 @@
 // The libmpv player on the null audio output, on short tracks made here.
-#include "host/qt/mpv_player.h"
+#include "host/mpv/mpv_player.h"
 #include "host/qt/qt_mpv_player.h"
 
 #include <arpa/inet.h>

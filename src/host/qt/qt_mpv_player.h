@@ -2,7 +2,7 @@
 #include <QObject>
 #include <utility>
 
-#include "host/qt/mpv_core.h"
+#include "host/mpv/mpv_core.h"
 
 namespace veltra {
 

@@ -1,4 +1,4 @@
-#include "host/qt/mpv_core.h"
+#include "host/mpv/mpv_core.h"
 
 #include <mpv/client.h>
 

@@ -1,4 +1,4 @@
-#include "host/qt/mpv_player.h"
+#include "host/mpv/mpv_player.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "host/qt/mpv_core.h"
+#include "host/mpv/mpv_core.h"
 
 namespace veltra {
 
