@@ -24,7 +24,7 @@
 using namespace veltra;
 
 // The program on Qt: the settings dialog, and the saver where the X server cannot be used
-// directly. The executable loads this module only then (src/app/xcb/main.cpp), so a saver
+// directly. The executable loads this module only then (src/app/linux/main.cpp), so a saver
 // start maps no Qt library.
 extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, char** argv) {
   const RunMode mode = decideRunMode(argc, argv);
