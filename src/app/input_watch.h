@@ -2,7 +2,7 @@
 // The running saver's input watch: where the pointer stood when the saver started, and
 // which messages end the saver measured against it.
 #include "app/message.h"
-#include "host/window_services.h"
+#include "host/geometry.h"
 
 namespace veltra {
 

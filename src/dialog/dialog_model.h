@@ -11,7 +11,7 @@
 #include "dialog/dialog_controls.h"
 #include "host/bitmap.h"
 #include "host/font.h"
-#include "host/window_services.h"
+#include "host/geometry.h"
 #include "rain/random.h"
 #include "settings/settings.h"
 

@@ -12,7 +12,7 @@
 
 #include "host/color.h"
 #include "host/font.h"
-#include "host/window_services.h"
+#include "host/geometry.h"
 
 namespace veltra {
 

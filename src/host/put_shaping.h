@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "host/window_services.h"
+#include "host/geometry.h"
 
 namespace veltra {
 

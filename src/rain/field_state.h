@@ -8,7 +8,7 @@
 #include "host/bitmap.h"
 #include "host/color.h"
 #include "host/font.h"
-#include "host/window_services.h"
+#include "host/geometry.h"
 #include "rain/glyph_field.h"
 #include "rain/random.h"
 #include "settings/settings.h"

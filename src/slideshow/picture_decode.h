@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "host/color.h"
-#include "host/window_services.h"
+#include "host/geometry.h"
 
 namespace veltra {
 

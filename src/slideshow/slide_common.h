@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/bitmap.h"
-#include "host/window_services.h"
+#include "host/geometry.h"
 #include "rain/field_state.h"
 #include "slideshow/picture_decode.h"
 

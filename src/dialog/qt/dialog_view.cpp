@@ -19,6 +19,7 @@
 #include "dialog/qt/dialog_widgets.h"
 #include "dialog/qt/qt_dialog_services.h"
 #include "host/font.h"
+#include "host/window_services.h"
 
 namespace veltra {
 

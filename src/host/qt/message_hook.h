@@ -5,8 +5,8 @@
 #include <optional>
 #include <unordered_set>
 
+#include "host/geometry.h"
 #include "host/message.h"
-#include "host/window_services.h"
 
 class QEvent;
 
@@ -42,7 +42,7 @@ class MessageHook : public QObject {
 
   MessageSink& sink_;
   MainWindow& saverWindow_;
-  std::function<void(Point)> setStart_;  // set while the start position is still to come
+  std::function<void(Point)> setStart_;    // set while the start position is still to come
   std::unordered_set<uint64_t> keysDown_;  // pressed while the hook saw them (scan code, or key)
 };
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/geometry.h"
 #include "host/message.h"
-#include "host/window_services.h"
 
 struct zwlr_layer_shell_v1;
 struct zxdg_output_manager_v1;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window_services.h"
+#include "host/geometry.h"
 
 namespace veltra {
 
