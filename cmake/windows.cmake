@@ -82,7 +82,7 @@ if(VELTRA_WINDOWS_TESTS)
   #    modes of POSIX.
   set(WIN_TEST_EXCLUDE
     "/(instance_lock|platform_choice|saver_host|jpeg_loader|png_reader|end_message|picture_search|settings_file|form_settings)_test\\.cpp$")
-  foreach(area app host rain settings slideshow windows)
+  foreach(area app host rain session settings slideshow windows)
     file(GLOB area_sources CONFIGURE_DEPENDS tests/${area}/*.cpp)
     list(FILTER area_sources EXCLUDE REGEX "${WIN_TEST_EXCLUDE}")
     if(NOT area_sources)
@@ -94,6 +94,9 @@ if(VELTRA_WINDOWS_TESTS)
     target_link_libraries(test_${area} PRIVATE veltra_core gtest_main gmock)
     set_target_properties(test_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endforeach()
+  # The session's tests start their runs with the rain's fixture.
+  target_sources(test_session PRIVATE tests/rain/rain_fixture.cpp)
+  target_include_directories(test_session PRIVATE tests/rain)
 endif()
 
 # The /p test's stand-in for Windows' screen-saver settings.
