@@ -18,6 +18,7 @@
 # the libraries that may use it.
 
 set(VELTRA_VIEWS_DIR ${CMAKE_BINARY_DIR}/views)
+cmake_path(SET VELTRA_SRC_DIR NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../src)
 
 function(veltra_layer target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;DEPENDS")
@@ -59,9 +60,31 @@ function(_veltra_visible_folders target out)
   set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
+# Fails the configure when a target builds a source file from a folder below src/ that is
+# not one of its own: a file in host/win32 built into the settings library would be an arrow
+# running back up out of host/, unseen by the include folders.
+function(_veltra_check_source_folders target)
+  get_target_property(own ${target} VELTRA_FOLDERS)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX VELTRA_SRC_DIR ${path} under_src)
+    if(NOT under_src)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${VELTRA_SRC_DIR})
+    cmake_path(GET path PARENT_PATH folder)
+    if(NOT folder IN_LIST own)
+      message(FATAL_ERROR "${target} builds src/${path}, but src/${folder} is not one of its folders (${own})")
+    endif()
+  endforeach()
+endfunction()
+
 function(veltra_make_views)
   get_property(targets GLOBAL PROPERTY VELTRA_LAYERED_TARGETS)
   foreach(target ${targets})
+    _veltra_check_source_folders(${target})
     _veltra_visible_folders(${target} folders)
     set(view ${VELTRA_VIEWS_DIR}/${target})
     # Made afresh on every configure: a header moved or removed leaves no stale link behind.
