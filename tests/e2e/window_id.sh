@@ -5,7 +5,8 @@
 # that one), and no copy locks another or the dialog out.
 source "$(dirname "$0")/lib/xvfb.sh"
 DESTROY_UNDER_GRAB="$(dirname "$1")/tests/destroy-under-grab"
-[[ -x $DESTROY_UNDER_GRAB ]] || fail "build the test tools first: $DESTROY_UNDER_GRAB"
+VISUAL_WINDOW="$(dirname "$1")/tests/visual-window"
+[[ -x $DESTROY_UNDER_GRAB && -x $VISUAL_WINDOW ]] || fail "build the test tools first: $DESTROY_UNDER_GRAB $VISUAL_WINDOW"
 xvfb_start 1024x768
 install_program "$1"
 # Yellow heads: the test's own windows are white, and a head must not pass for one.
@@ -113,6 +114,38 @@ check 'kill -0 $first_pid' "the first copy ended when the second started"
 sleep 0.5
 expect_rain "200x100+$x2+$y2" "the second copy"
 check 'kill -0 $DIALOG_PID' "the dialog ended"
+
+# --- Parents of another visual than the root's, as a daemon's settings panel makes for its
+# preview: the rain shows in them (a child of another visual, or with another visual's
+# colormap, is refused). A parent nothing can be drawn in: one line on stderr, and the copy
+# ends at once instead of drawing nothing.
+visual_copies=()
+for kind in "24 250x150+20+400" "32 250x150+300+400" "input-only 100x100+600+300"; do
+  read -r depth geometry <<<"$kind"
+  coproc VISUAL { exec "$VISUAL_WINDOW" $depth $geometry; }
+  E2E_PIDS+=($VISUAL_PID)
+  read -r parent visual <&"${VISUAL[0]}" || fail "no window of the $depth visual"
+  XSCREENSAVER_WINDOW=$parent start_program /s
+  if [[ $depth == input-only ]]; then
+    wait_exit 2
+    check '[[ $PROGRAM_RC -ne 0 ]]' "the copy in a window it cannot draw in ended with $PROGRAM_RC"
+    lines=$(grep -c "cannot make a window inside window $parent.*BadMatch" "$E2E_TMP/program.log" || true)
+    check '[[ $lines -eq 1 && $(wc -l <"$E2E_TMP/program.log") -eq 1 ]]' \
+      "not one line on the error: $(cat "$E2E_TMP/program.log")"
+  else
+    read -r _ vx vy < <(wait_for_child "$parent" 250x150)
+    expect_rain "250x150+$vx+$vy" "in a parent of the $depth-bit visual $visual"
+    check '[[ ! -s $E2E_TMP/program.log ]]' "the copy in the $depth-bit parent printed: $(cat "$E2E_TMP/program.log")"
+    visual_copies+=($PROGRAM_PID)
+  fi
+  kill "$VISUAL_PID"
+  wait "$VISUAL_PID" 2>/dev/null || true
+done
+for pid in "${visual_copies[@]}"; do
+  PROGRAM_PID=$pid
+  wait_exit 2
+done
+PROGRAM_PID=$second_pid
 
 # --- A resize of the parent: the program's window and its drawing follow.
 xdotool windowsize "$host" 600 200

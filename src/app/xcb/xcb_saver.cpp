@@ -52,6 +52,7 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
   loop.setPowerSource(power.get());
 
   XcbSaverWindow window(*display, monitors.front(), embedded ? target.windowId : XCB_NONE);
+  if (!window.made()) return 1;  // said on stderr: better than drawing nothing, silently
   window.setBoxes(&boxes);
   runGuarded([&] { FontEngine::setRulesFile(fontRules); }, [&](const char* text) { window.errorBox(text); });
   TForm1 form(Host{window, timers, wakeUps.music}, programDir);

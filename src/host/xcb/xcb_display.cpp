@@ -89,6 +89,21 @@ XcbDisplay::~XcbDisplay() {
   xcb_disconnect(c_);
 }
 
+std::optional<PixelLayout> XcbDisplay::pixelLayout(xcb_visualid_t visual) const {
+  const xcb_setup_t* setup = xcb_get_setup(c_);
+  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return std::nullopt;
+  for (auto d = xcb_screen_allowed_depths_iterator(screen_); d.rem; xcb_depth_next(&d))
+    for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+      if (v.data->visual_id != visual) continue;
+      int bitsPerPixel = 0;
+      for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == d.data->depth) bitsPerPixel = f.data->bits_per_pixel;
+      return pixelLayoutOf(d.data->depth, bitsPerPixel, v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR,
+                           v.data->red_mask, v.data->green_mask, v.data->blue_mask);
+    }
+  return std::nullopt;
+}
+
 bool XcbDisplay::answersPut(const xcb_generic_event_t& event) const {
   if (shmEventBase_ < 0) return false;
   if (event.response_type == 0) {

@@ -6,10 +6,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/geometry.h"
+#include "host/pixel_layout.h"
 
 namespace veltra {
 
@@ -41,6 +43,10 @@ class XcbDisplay {
   bool answersPut(const xcb_generic_event_t& event) const;
   // Largest request in bytes.
   size_t maxRequestBytes() const { return maxRequestBytes_; }
+
+  // How windows of this visual take our pixels (its depth is the screen's for it); none when
+  // they cannot (a palette, 16-bit colour).
+  std::optional<PixelLayout> pixelLayout(xcb_visualid_t visual) const;
 
   xcb_cursor_t blankCursor();
   xcb_atom_t atom(const char* name);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "host/modal_boxes.h"
@@ -50,24 +51,90 @@ uint32_t keyMessage(uint16_t state, bool down) {
   return down ? msg::kKeyDown : msg::kKeyUp;
 }
 
+std::string errorName(uint8_t code) {
+  switch (code) {
+    case XCB_VALUE:
+      return "X error BadValue";
+    case XCB_WINDOW:
+      return "X error BadWindow";
+    case XCB_MATCH:
+      return "X error BadMatch";
+    case XCB_ALLOC:
+      return "X error BadAlloc";
+    case XCB_COLORMAP:
+      return "X error BadColor";
+    default:
+      return "X error " + std::to_string(code);
+  }
+}
+
 }  // namespace
+
+// The visual and colormap a window made in `parent` must take: a child of another visual
+// than its parent's, or with a colormap of another visual, is refused (BadMatch), and a
+// daemon's settings panel draws its preview in a window of a visual of its own.
+std::optional<XcbSaverWindow::Visual> XcbSaverWindow::visualOf(xcb_window_t parent) {
+  if (parent == XCB_NONE) return Visual{display_.screen().root_visual, display_.screen().default_colormap};
+  xcb_get_window_attributes_reply_t* a =
+      xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, parent), nullptr);
+  if (!a) return std::nullopt;
+  Visual visual{a->visual, a->colormap};
+  std::free(a);
+  if (visual.colormap == XCB_NONE) {
+    // A window may have none; ours needs one of the same visual.
+    ownColormap_ = xcb_generate_id(c_);
+    xcb_create_colormap(c_, XCB_COLORMAP_ALLOC_NONE, ownColormap_, parent, visual.id);
+    visual.colormap = ownColormap_;
+  }
+  return visual;
+}
 
 XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t parent)
     : display_(display), c_(display.connection()), area_(area), parent_(parent) {
-  window_ = xcb_generate_id(c_);
   const xcb_window_t under = parent_ != XCB_NONE ? parent_ : display.root();
+  const std::optional<Visual> visual = visualOf(parent_);
+  if (!visual) {
+    log("the window it was given is gone");
+    return;
+  }
+  const std::optional<PixelLayout> layout = display.pixelLayout(visual->id);
+  if (!layout) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "cannot draw inside window 0x%x: its visual 0x%x is not 24- or 32-bit true colour", under,
+                  visual->id);
+    log(text);
+    return;
+  }
+  layout_ = *layout;
+  window_ = xcb_generate_id(c_);
   // Stand-alone the window watches the input; under a daemon the input is the daemon's.
   uint32_t events =
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   if (parent_ == XCB_NONE)
     events |= XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
               XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE;
-  const uint32_t values[] = {display.screen().black_pixel, parent_ == XCB_NONE ? 1u : 0u, events};
-  xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, under, static_cast<int16_t>(area_.x),
-                    static_cast<int16_t>(area_.y), static_cast<uint16_t>(area_.width),
-                    static_cast<uint16_t>(area_.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    display.screen().root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+  // In the order of their bits: background, border, override-redirect, events, colormap.
+  const uint32_t values[] = {pixelValue(rgb(0, 0, 0)), pixelValue(rgb(0, 0, 0)),
+                             parent_ == XCB_NONE ? 1u : 0u, events, visual->colormap};
+  // Checked: an error here would otherwise come back as one silent error for every put.
+  xcb_generic_error_t* error = xcb_request_check(
+      c_, xcb_create_window_checked(c_, static_cast<uint8_t>(layout_.depth), window_, under,
+                                    static_cast<int16_t>(area_.x), static_cast<int16_t>(area_.y),
+                                    static_cast<uint16_t>(area_.width), static_cast<uint16_t>(area_.height),
+                                    0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual->id,
+                                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                                        XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+                                    values));
+  if (error) {
+    char text[160];
+    std::snprintf(text, sizeof text, "cannot make a window inside window 0x%x (visual 0x%x, depth %d): %s",
+                  under, visual->id, layout_.depth, errorName(error->error_code).c_str());
+    std::free(error);
+    log(text);
+    return;
+  }
+  made_ = true;
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       std::strlen(kWindowName), kWindowName);
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
@@ -83,11 +150,21 @@ XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t pare
 }
 
 XcbSaverWindow::~XcbSaverWindow() {
+  if (ownColormap_ != XCB_NONE) xcb_free_colormap(c_, ownColormap_);
+  if (!made_) {
+    xcb_flush(c_);
+    return;
+  }
   // The surface's segment went with the form, which goes first.
   xcb_free_gc(c_, gc_);
   xcb_free_gc(c_, clipGc_);
   if (!closed_) xcb_destroy_window(c_, window_);
   xcb_flush(c_);
+}
+
+uint32_t XcbSaverWindow::pixelValue(Color c) const {
+  const uint32_t v = layout_.convert(bitsOf(toNative(c)));
+  return layout_.depth == 32 ? v : v & 0xFFFFFFu;
 }
 
 void XcbSaverWindow::log(const std::string& text) {
@@ -99,7 +176,11 @@ void XcbSaverWindow::attach(Bitmap& surface, MessageSink& input) {
   input_ = &input;
 }
 
-PixelStore* XcbSaverWindow::surfaceStore() { return display_.sharedMemory() ? this : nullptr; }
+// Pixels the window's visual takes in another order are converted on their way out, from
+// ordinary memory.
+PixelStore* XcbSaverWindow::surfaceStore() {
+  return display_.sharedMemory() && layout_.asOurs() ? this : nullptr;
+}
 
 void XcbSaverWindow::show() {
   xcb_map_window(c_, window_);
@@ -134,7 +215,7 @@ void XcbSaverWindow::hideCursor() {
 }
 
 void XcbSaverWindow::makeSaverWindow(Color background) {
-  const uint32_t pixel = bitsOf(toNative(background)) & 0xFFFFFF;
+  const uint32_t pixel = pixelValue(background);
   xcb_change_window_attributes(c_, window_, XCB_CW_BACK_PIXEL, &pixel);
 }
 
@@ -179,8 +260,8 @@ void XcbSaverWindow::putShared(uint32_t seg, xcb_gcontext_t gc, const Rect& r) {
   const xcb_void_cookie_t put = xcb_shm_put_image(
       c_, window_, gc, static_cast<uint16_t>(surface_->width()), static_cast<uint16_t>(surface_->height()),
       static_cast<uint16_t>(r.x), static_cast<uint16_t>(r.y), static_cast<uint16_t>(r.width),
-      static_cast<uint16_t>(r.height), static_cast<int16_t>(r.x), static_cast<int16_t>(r.y), 24,
-      XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg, 0);
+      static_cast<uint16_t>(r.height), static_cast<int16_t>(r.x), static_cast<int16_t>(r.y),
+      static_cast<uint8_t>(layout_.depth), XCB_IMAGE_FORMAT_Z_PIXMAP, 1, seg, 0);
   putsInFlight_.push_back(put.sequence);
 }
 
@@ -221,11 +302,18 @@ void XcbSaverWindow::putWithoutSharing(const Rect& r) {
   for (int y = r.y; y < r.y + r.height; y += rowsEach) {
     const int n = std::min(rowsEach, r.y + r.height - y);
     rows.resize(size_t(r.width) * n);
-    for (int k = 0; k < n; ++k)
-      std::memcpy(rows.data() + size_t(k) * r.width, surface_->row(y + k) + r.x, rowBytes);
+    for (int k = 0; k < n; ++k) {
+      Pixel* to = rows.data() + size_t(k) * r.width;
+      const Pixel* from = surface_->row(y + k) + r.x;
+      if (layout_.asOurs())
+        std::memcpy(to, from, rowBytes);
+      else
+        layout_.convertRow(reinterpret_cast<const uint32_t*>(from), reinterpret_cast<uint32_t*>(to), r.width);
+    }
     xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<uint16_t>(r.width),
-                  static_cast<uint16_t>(n), static_cast<int16_t>(r.x), static_cast<int16_t>(y), 0, 24,
-                  static_cast<uint32_t>(rowBytes * n), reinterpret_cast<const uint8_t*>(rows.data()));
+                  static_cast<uint16_t>(n), static_cast<int16_t>(r.x), static_cast<int16_t>(y), 0,
+                  static_cast<uint8_t>(layout_.depth), static_cast<uint32_t>(rowBytes * n),
+                  reinterpret_cast<const uint8_t*>(rows.data()));
   }
 }
 

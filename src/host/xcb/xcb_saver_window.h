@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "host/bitmap.h"
 #include "host/message_sink.h"
+#include "host/pixel_layout.h"
 #include "host/window_services.h"
 
 namespace veltra {
@@ -39,6 +41,8 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   // Runs once a box is answered: the box took the keyboard from the saver.
   std::function<void()> afterBox;
 
+  // False when the window could not be made (said once on stderr): the copy ends.
+  bool made() const { return made_; }
   xcb_window_t id() const { return window_; }
   bool embedded() const { return parent_ != XCB_NONE; }
   // Maps the window (and takes the keyboard, stand-alone).
@@ -91,6 +95,13 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
     size_t bytes;
     bool mapped;  // a memory file mapped here (else a System V segment)
   };
+  struct Visual {
+    xcb_visualid_t id;
+    xcb_colormap_t colormap;
+  };
+  std::optional<Visual> visualOf(xcb_window_t parent);
+  // A colour as the window's visual stores it.
+  uint32_t pixelValue(Color c) const;
   Pixel* allocateMapped(size_t bytes);
   Pixel* allocateSegment(size_t bytes);
   void putShared(uint32_t seg, xcb_gcontext_t gc, const Rect& r);
@@ -102,9 +113,12 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   xcb_connection_t* c_;
   Rect area_;
   xcb_window_t parent_;
-  xcb_window_t window_;
-  xcb_gcontext_t gc_;
-  xcb_gcontext_t clipGc_;  // its clip list is the changed part of the frame being put
+  xcb_window_t window_ = XCB_NONE;
+  xcb_colormap_t ownColormap_ = XCB_NONE;  // made when the parent has none
+  PixelLayout layout_;
+  bool made_ = false;
+  xcb_gcontext_t gc_ = XCB_NONE;
+  xcb_gcontext_t clipGc_ = XCB_NONE;  // its clip list is the changed part of the frame being put
   // Only read: a write access would count as a change, and the rain would then redraw whole.
   const Bitmap* surface_ = nullptr;
   MessageSink* input_ = nullptr;
