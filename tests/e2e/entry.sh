@@ -13,6 +13,19 @@ for arg in s /p /a /x "/p 4711" "?"; do
   check '[[ ! -s $E2E_TMP/program.log ]]' "argument '$arg' printed: $(cat "$E2E_TMP/program.log")"
 done
 
+# Help and version: on stdout, nothing on stderr, exit code 0, no window and no file.
+for arg in --help -h --version -V; do
+  PROGRAM_RC=0
+  timeout 10 "$PROGRAM" "$arg" >"$E2E_TMP/out.txt" 2>"$E2E_TMP/err.txt" || PROGRAM_RC=$?
+  check '[[ $PROGRAM_RC -eq 0 ]]' "'$arg': exit code $PROGRAM_RC"
+  check '[[ ! -s $E2E_TMP/err.txt ]]' "'$arg' printed on stderr: $(cat "$E2E_TMP/err.txt")"
+  check '[[ ! -e $SETTINGS ]]' "'$arg' touched the settings file"
+  case "$arg" in
+    *h*) check 'grep -q "^Usage: veltra-tarnith" "$E2E_TMP/out.txt"' "'$arg' printed no usage: $(cat "$E2E_TMP/out.txt")" ;;
+    *) check '[[ $(cat "$E2E_TMP/out.txt") == "Veltra Tarnith 1.23" ]]' "'$arg' printed: $(cat "$E2E_TMP/out.txt")" ;;
+  esac
+done
+
 # Arguments that open the saver or the dialog; a second start exits at once meanwhile.
 write_settings
 for arg in /s /S -S xs "" /c -C /c:4711; do

@@ -17,6 +17,10 @@
 using namespace veltra;
 
 int main(int argc, char** argv) {
+  if (const std::optional<std::string> answer = commandLineAnswer(argc, argv)) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
+  }
   const RunMode mode = decideRunMode(argc, argv);
   if (mode == RunMode::Exit) return 0;
   const std::string programDir = executableDir(argv[0]);
