@@ -18,13 +18,15 @@ bool platformArgument(int argc, const char* const* argv) {
 
 }  // namespace
 
-std::string preferredPlatform(bool saverMode, const EnvironmentReader& env, int argc,
-                              const char* const* argv) {
-  if (!saverMode || isSet(env("QT_QPA_PLATFORM")) || platformArgument(argc, argv)) return {};
-  if (!isSet(env("DISPLAY"))) return {};
+std::optional<std::string> preferredPlatform(bool saverMode, const EnvironmentReader& env, int argc,
+                                             const char* const* argv, bool waylandPlugin) {
+  if (isSet(env("QT_QPA_PLATFORM")) || platformArgument(argc, argv)) return std::string();
   const char* session = env("XDG_SESSION_TYPE");
   const bool wayland = isSet(env("WAYLAND_DISPLAY")) || (session && std::string_view(session) == "wayland");
-  return wayland ? "xcb;wayland" : "";
+  const bool x11 = isSet(env("DISPLAY"));
+  if (!wayland) return std::string();
+  if (!waylandPlugin) return x11 ? std::optional<std::string>("xcb") : std::nullopt;
+  return saverMode && x11 ? "xcb;wayland" : "";
 }
 
 }  // namespace veltra

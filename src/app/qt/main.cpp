@@ -1,6 +1,9 @@
 // The Qt program: run mode, single instance, the Qt application and the main window.
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -23,6 +26,22 @@
 
 using namespace veltra;
 
+namespace {
+
+// Whether Qt can find its Wayland platform plugin (Debian's qt6-wayland), where Qt looks.
+bool waylandPluginInstalled() {
+  QStringList folders;
+  for (const char* variable : {"QT_QPA_PLATFORM_PLUGIN_PATH", "QT_PLUGIN_PATH"})
+    for (const QString& dir : qEnvironmentVariable(variable).split(':', Qt::SkipEmptyParts))
+      folders << dir << dir + "/platforms";
+  folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+  for (const QString& folder : folders)
+    if (!QDir(folder).entryList({"libqwayland*.so"}, QDir::Files).isEmpty()) return true;
+  return false;
+}
+
+}  // namespace
+
 // The program on Qt: the settings dialog, and the saver where the X server cannot be used
 // directly. The executable loads this module only then (src/app/linux/main.cpp), so a saver
 // start maps no Qt library.
@@ -40,7 +59,14 @@ extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, cha
 
   const std::string programDir = executableDir(argv[0]);
   // The daemon's window is an X11 window, whatever the session prefers.
-  const std::string platform = embedded ? "xcb" : preferredPlatform(saver, std::getenv, argc, argv);
+  const std::optional<std::string> choice =
+      embedded ? "xcb" : preferredPlatform(saver, std::getenv, argc, argv, waylandPluginInstalled());
+  if (!choice) {
+    // Qt's own text for this is a page long and ends in an abort.
+    std::fprintf(stderr, "%s: %s\n", TForm1::kApplicationTitle, kNoWaylandPlugin);
+    return 1;
+  }
+  const std::string& platform = *choice;
   if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
   QApplication app(argc, argv);
   if (!platform.empty()) qunsetenv("QT_QPA_PLATFORM");
