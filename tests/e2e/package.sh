@@ -36,6 +36,11 @@ done
 mpv_owner=$(dpkg -S "$(readlink -f /usr/lib/x86_64-linux-gnu/libmpv.so.2)" | cut -d: -f1)
 check '[[ $(field Recommends) == *"$mpv_owner"* ]]' "libmpv ($mpv_owner) not recommended: $(field Recommends)"
 check '! has_depend "$mpv_owner"' "libmpv is a hard dependency"
+# The dialog's Wayland platform plugin: recommended.
+check '[[ $(field Recommends) == *qt6-wayland* ]]' "qt6-wayland not recommended: $(field Recommends)"
+# Each package once.
+twice=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/ .*//' | sort | uniq -d)
+check '[[ -z $twice ]]' "listed more than once among the dependencies: $twice"
 check '[[ -n $(field Description) && -n $(field Maintainer) && $(field Section) == x11 ]]' "control fields incomplete"
 
 # Contents: paths, the daemon's link, owners.
@@ -67,7 +72,8 @@ appstreamcli validate --no-net "$ROOT"/usr/share/metainfo/*.metainfo.xml >"$E2E_
 config="$ROOT/usr/share/xscreensaver/config/veltra-tarnith.xml"
 xmllint --noout "$config" || fail "the daemon's description is not well-formed XML"
 check '[[ $(xmllint --xpath "string(/screensaver/@name)" "$config") == veltra-tarnith ]]' "the description names another program"
-check '[[ $(xmllint --xpath "string(/screensaver/command/@arg)" "$config") == /s ]]' "the description does not start the saver"
+# The daemon's settings panel wants switches that begin with a hyphen; "-s" is the saver.
+check '[[ $(xmllint --xpath "string(/screensaver/command/@arg)" "$config") == -s ]]' "the description does not start the saver with -s"
 check '[[ $(xmllint --xpath "string(/screensaver/_description)" "$config") == *"own settings"* ]]' \
   "the description does not say where the settings are made"
 manual=$(MANWIDTH=100 man -l "$ROOT/usr/share/man/man6/veltra-tarnith.6.gz" 2>/dev/null)

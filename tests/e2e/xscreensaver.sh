@@ -25,7 +25,7 @@ splash:		False
 fade:		False
 unfade:		False
 dpmsEnabled:	False
-programs:	"Veltra Tarnith" veltra-tarnith /s \n
+programs:	"Veltra Tarnith" veltra-tarnith -s \n
 CONF
 chown -R "$USER_ID:$USER_ID" "$home"
 
