@@ -365,7 +365,9 @@ TEST(DialogQtServices, MusicFilterOffersTheModernFormatsAmongAllSupported) {
   for (const QString& f : filters)
     if (f.startsWith(QStringLiteral("All supported formats"))) all = &f;
   ASSERT_NE(all, nullptr);
-  for (const char* ext : {"*.ogg", "*.opus", "*.flac", "*.m4a", "*.mp3", "*.wav"})
+  // Debian's own sounds are .oga; the sound of video files plays too.
+  for (const char* ext : {"*.ogg", "*.oga", "*.opus", "*.flac", "*.m4a", "*.mp3", "*.wav", "*.mp4", "*.mkv",
+                          "*.webm", "*.mov", "*.avi"})
     EXPECT_TRUE(all->contains(QString::fromLatin1(ext))) << ext;
   EXPECT_EQ(pictureFilters().front().toStdString(), "All images (*.bmp *.jpg *.jpeg *.jpe *.jfif *.png)");
 }

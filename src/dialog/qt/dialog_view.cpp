@@ -13,10 +13,12 @@
 #include <QSlider>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <cstdio>
 
 #include "dialog/builtin_pictures.h"
 #include "dialog/dialog_model.h"
 #include "dialog/qt/dialog_widgets.h"
+#include "dialog/qt/music_library.h"
 #include "dialog/qt/qt_dialog_services.h"
 #include "host/font.h"
 #include "host/window_services.h"
@@ -223,7 +225,12 @@ void DialogView::build() {
   bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   place(bevel, "Bevel1", 413, 221, 213, 2, d.Bevel1);
 
-  muzon_ = checkBox(this, "muzon", "music", nullptr, 413, 225, 76, 17, d.muzon, captionFont());
+  // Without the player's library the music box still stores the choice; it says why the
+  // saver will be silent.
+  const bool musicLibrary = musicLibraryInstalled();
+  if (!musicLibrary) std::fprintf(stderr, "%s: %s\n", kApplicationTitle, musicHint(false));
+  muzon_ =
+      checkBox(this, "muzon", "music", musicHint(musicLibrary), 413, 225, 76, 17, d.muzon, captionFont());
   music_ = list(
       "visMusicBox", 243, d.visMusicBox, [&f] { f.muzonDeleteButtonClick(); },
       [&f] { f.visMusicBoxKeyPress('\b'); });

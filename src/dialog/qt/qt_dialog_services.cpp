@@ -31,16 +31,18 @@
 namespace veltra {
 
 QStringList pictureFilters() {
-  return {QStringLiteral("All images (*.bmp *.jpg *.jpeg *.jpe *.jfif *.png)"), QStringLiteral("Bitmaps (*.bmp)"),
-          QStringLiteral("JPeg (*.jpg *.jpeg *.jpe *.jfif)"), QStringLiteral("PNG (*.png)"),
-          QStringLiteral("All files (*)")};
+  return {QStringLiteral("All images (*.bmp *.jpg *.jpeg *.jpe *.jfif *.png)"),
+          QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("JPeg (*.jpg *.jpeg *.jpe *.jfif)"),
+          QStringLiteral("PNG (*.png)"), QStringLiteral("All files (*)")};
 }
 
 QStringList musicFilters() {
   return {
       QStringLiteral(
           "All supported formats (*.wav *.snd *.au *.aif *.aifc *.aiff *.mp3 *.mp2 *.mp1 *.asf *.wm *.wma "
-          "*.wmv *.avi *.mpeg *.mpg *.m1v *.mpa *.mpe *.ogg *.opus *.flac *.m4a)"),
+          "*.wmv *.avi *.mpeg *.mpg *.m1v *.mpa *.mpe *.ogg *.oga *.opus *.flac *.m4a *.mp4 *.m4v *.mkv "
+          "*.webm "
+          "*.mov)"),
       QStringLiteral("Audio files (*.wav *.snd *.au *.aif *.aifc *.aiff *.wma *.mp3)"),
       QStringLiteral("MPEG audio files (*.mp3 *.mp2 *.mp1)"),
       QStringLiteral("Windows Media Files (*.asf *.wm *.wma *.wmv)"),

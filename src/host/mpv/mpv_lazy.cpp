@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <mpv/client.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -14,7 +15,10 @@ void* library() {
   static void* const handle = [] {
     // The library of the client API major version the program was built against.
     const std::string name = "libmpv.so." + std::to_string(MPV_CLIENT_API_VERSION >> 16);
-    return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Once: without it every track is passed over, which would otherwise go unexplained.
+    if (!lib) std::fprintf(stderr, "Veltra Tarnith: music needs libmpv2 (%s)\n", dlerror());
+    return lib;
   }();
   return handle;
 }
