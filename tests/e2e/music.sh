@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Music on the real executable, with no sound device: the saver plays its list track after
-# track, passes over a file that is not audio and files that name an address (playlists,
+# Music on the real executable, with no sound device (said in one line): the saver plays its
+# list track after track, passes over a file that is not audio and files that name an address (playlists,
 # an EDL file) without ever connecting to it, and at its exit the rewritten settings file
 # starts the list with the track that was playing.
 source "$(dirname "$0")/lib/xvfb.sh"
@@ -57,6 +57,11 @@ check 'kill -0 $PROGRAM_PID' "the saver ended by itself: $(cat "$E2E_TMP/program
 # Only the saver window: no error box came up for the files that are not audio.
 windows=$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | wc -l)
 check '[[ $windows -eq 1 ]]' "$windows windows of the program are showing"
+
+# The sound libraries' own lines (ALSA's, PipeWire's, a dozen a track) are kept quiet: one
+# line of the program's says there is no sound device.
+check '[[ $(cat "$E2E_TMP/program.log") == "Veltra Tarnith: no sound device: the music plays silently" ]]' \
+  "the saver printed: $(head -c 600 "$E2E_TMP/program.log")"
 
 # Moving the pointer well away ends the saver, which rewrites the file.
 xdotool mousemove 10 10

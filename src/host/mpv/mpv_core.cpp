@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -95,6 +97,9 @@ void MpvPlayerCore::stopWakeUps() {
 void MpvPlayerCore::createCore() {
   // mpv refuses to start unless numbers are formatted the C way.
   std::setlocale(LC_NUMERIC, "C");
+  // PipeWire's client library logs to stderr on its own (twice a track without a sound
+  // server); a user who asks for its log still gets it. (ALSA's: see mpv_lazy.cpp.)
+  setenv("PIPEWIRE_DEBUG", "0", 0);
   mpv_handle* core = mpv_create();
   if (!core) throw Error("The media player could not be started");
   try {
@@ -109,6 +114,7 @@ void MpvPlayerCore::createCore() {
   mpv_observe_property(core, 0, "time-pos", MPV_FORMAT_DOUBLE);
   mpv_observe_property(core, 0, "duration", MPV_FORMAT_DOUBLE);
   mpv_observe_property(core, 0, "idle-active", MPV_FORMAT_FLAG);
+  if (options_.audioOutput.empty()) mpv_observe_property(core, 0, "current-ao", MPV_FORMAT_STRING);
   core_ = core;
   mpv_set_wakeup_callback(core_, &MpvPlayerCore::wakeUp, this);
   eventsPending_ = true;  // whatever came before the callback was set
@@ -183,12 +189,23 @@ void MpvPlayerCore::handle(const mpv_event& event) {
                  track_ == Track::Draining) {
         // The core goes idle only once the output has played the last sound of the file.
         track_ = Track::Ended;
+      } else if (std::strcmp(change.name, "current-ao") == 0) {
+        sayWhenSilent(*static_cast<const char* const*>(change.data));
       }
       break;
     }
     default:
       break;
   }
+}
+
+// The system's outputs all failed and the null output took over: said once a run, in place of
+// the sound libraries' own lines.
+void MpvPlayerCore::sayWhenSilent(const char* output) {
+  static bool said = false;
+  if (said || !output || std::strcmp(output, "null") != 0) return;
+  said = true;
+  std::fprintf(stderr, "Veltra Tarnith: no sound device: the music plays silently\n");
 }
 
 void MpvPlayerCore::fail(const std::string& why) {

@@ -75,6 +75,7 @@ class MpvPlayerCore : public MediaPlayer {
   void requireOpen() const;
   void drain();
   void handle(const mpv_event& event);
+  void sayWhenSilent(const char* output);
   void fail(const std::string& why);
   void setPaused(bool paused);
   static void wakeUp(void* self);

@@ -11,6 +11,16 @@
 
 namespace {
 
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library prints its errors to stderr itself: ten lines for every track on a machine
+// without a sound card, before the null output takes over. The player says that in one line.
+void quietAlsa(void* mpv) {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(mpv, "snd_lib_error_set_handler")))
+    set(&ignoreAlsaError);
+}
+
 void* library() {
   static void* const handle = [] {
     // The library of the client API major version the program was built against.
@@ -18,6 +28,7 @@ void* library() {
     void* lib = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     // Once: without it every track is passed over, which would otherwise go unexplained.
     if (!lib) std::fprintf(stderr, "Veltra Tarnith: music needs libmpv2 (%s)\n", dlerror());
+    if (lib) quietAlsa(lib);
     return lib;
   }();
   return handle;
