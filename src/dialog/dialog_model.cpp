@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -188,6 +189,9 @@ void DialogModel::backColorShapeMouseUp() { pickColor(backColorShape); }
 
 // The files the dialog returned go before the marker, up to the list's capacity.
 void DialogModel::addFromDialog(FileDialogKind kind, FileDialogState& dialog, PathList& list, ListBox& vis) {
+  const size_t entries = list.markerIndex();
+  dialog.folder =
+      entries > 0 ? std::filesystem::path(list[entries - 1]).parent_path().string() : std::string();
   services->executeOpenDialog(kind, dialog);
   if (!dialog.fileName.empty()) {
     const size_t left = list.addBeforeMarker(dialog.files);

@@ -14,6 +14,9 @@ namespace veltra {
 struct FileDialogState {
   std::string fileName;
   std::vector<std::string> files;
+  // Where the next run opens: the folder of the list's last entry; empty when the list has
+  // none (the user's Pictures or Music folder then, where the platform has one).
+  std::string folder;
 };
 
 enum class FileDialogKind { Pictures, Music };

@@ -21,6 +21,7 @@ class FakeDialogServices : public DialogServices {
   std::vector<Color> colorsOpenedWith;
   std::vector<Font> fontsOpenedWith;
   std::vector<FileDialogKind> fileDialogsOpened;
+  std::vector<std::string> fileDialogFolders;
   int aboutBoxes = 0;
 
   bool executeColorDialog(Color& color) override {
@@ -37,6 +38,7 @@ class FakeDialogServices : public DialogServices {
   }
   void executeOpenDialog(FileDialogKind kind, FileDialogState& dialog) override {
     fileDialogsOpened.push_back(kind);
+    fileDialogFolders.push_back(dialog.folder);
     if (fileAnswers.empty()) return;
     std::vector<std::string> files = std::move(fileAnswers.front());
     fileAnswers.pop_front();

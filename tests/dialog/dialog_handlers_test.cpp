@@ -180,6 +180,22 @@ TEST_P(DialogList, AddingThreeToTwoGivesFiveAndTheMarkerLast) {
   EXPECT_EQ(count(), 5);
 }
 
+// The file dialog opens where the list's last entry is; an empty list leaves the folder to
+// the platform (the user's Pictures or Music folder).
+TEST_P(DialogList, TheFileDialogOpensWhereTheLastEntryIs) {
+  const ListCase& c = GetParam();
+  f.openDefault();
+  f.d.veltraShowRadio.click();
+  f.d.muzon.click();
+  f.services.fileAnswers.push_back({"/a/b/c.x", "/d/e.x"});
+  run(c.add);
+  run(c.add);
+  f.services.fileAnswers.push_back({"/f/g.x"});
+  run(c.clear);
+  run(c.add);
+  EXPECT_EQ(f.services.fileDialogFolders, (std::vector<std::string>{"", "/d", ""}));
+}
+
 TEST_P(DialogList, DeletingTheSelectedThirdEntry) {
   const ListCase& c = GetParam();
   openWithTwo();

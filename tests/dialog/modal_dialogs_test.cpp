@@ -80,6 +80,47 @@ TEST(FontDialog, ShowsItsSampleAndOffersNoEffects) {
     EXPECT_FALSE(box->isVisible()) << box->text().toStdString();
 }
 
+// The picture dialog opens in the user's Pictures folder, the music dialog in Music (from
+// XDG_CONFIG_HOME/user-dirs.dirs), or where the list's last entry is.
+TEST(FileDialogs, OpenWhereTheLastEntryIsElseInTheUsersFolder) {
+  TempDir home;
+  std::filesystem::create_directories(home.path() / "Bilder");
+  std::filesystem::create_directories(home.path() / "Musik");
+  std::filesystem::create_directories(home.path() / "last");
+  const std::string root = home.path().string();
+  home.write("user-dirs.dirs", "XDG_PICTURES_DIR=\"" + root + "/Bilder\"\nXDG_MUSIC_DIR=\"" + root +
+                                   "/Musik\"\nXDG_VIDEOS_DIR=\"" + root + "/gone\"\n");
+  const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root));
+  const QString at = QString::fromStdString(root);
+  struct Case {
+    const char* what;
+    FileDialogKind kind;
+    std::string last;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"pictures, empty list", FileDialogKind::Pictures, "", at + "/Bilder"},
+      {"music, empty list", FileDialogKind::Music, "", at + "/Musik"},
+      {"the last entry's folder", FileDialogKind::Pictures, root + "/last", at + "/last"},
+      {"the last entry's folder is gone", FileDialogKind::Music, root + "/gone", at + "/Musik"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(openingFolder(c.kind, c.last), c.expected) << c.what;
+    QFileDialog dialog;
+    prepareOpenDialog(dialog, c.kind, QRect(0, 0, 1920, 1080), c.last);
+    EXPECT_EQ(dialog.directory().absolutePath(), c.expected) << c.what;
+  }
+  // A Pictures folder that does not exist: the toolkit's own choice.
+  home.write("user-dirs.dirs", "XDG_PICTURES_DIR=\"" + root + "/gone\"\n");
+  std::filesystem::remove(home.path() / "Bilder");
+  EXPECT_EQ(openingFolder(FileDialogKind::Pictures, ""), QString());
+  if (before.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", before);
+}
+
 TEST(FileDialogs, OpenWithTheFilterOfEverySupportedFile) {
   const struct {
     FileDialogKind kind;
@@ -123,7 +164,7 @@ TEST(FileDialogs, TypedNamesSplitAtTheirQuotes) {
 FileDialogState runOpenDialog(FileDialogKind kind, const std::function<void(QFileDialog&)>& user) {
   QWidget owner;
   QtDialogServices services(&owner);
-  FileDialogState state{"before", {"before"}};
+  FileDialogState state{"before", {"before"}, {}};
   bool acted = false;
   std::function<void()> poll = [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
 #include <algorithm>
@@ -238,7 +239,18 @@ void fitOpenDialog(QFileDialog& dialog, const QStringList& filters, const QRect&
 
 }  // namespace
 
-void prepareOpenDialog(QFileDialog& dialog, FileDialogKind kind, const QRect& available) {
+QString openingFolder(FileDialogKind kind, const std::string& lastFolder) {
+  const QString last = QString::fromLocal8Bit(lastFolder.c_str());
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  const QString standard = QStandardPaths::writableLocation(
+      kind == FileDialogKind::Pictures ? QStandardPaths::PicturesLocation : QStandardPaths::MusicLocation);
+  if (!standard.isEmpty() && QFileInfo(standard).isDir()) return standard;
+  return {};
+}
+
+void prepareOpenDialog(QFileDialog& dialog, FileDialogKind kind, const QRect& available,
+                       const std::string& lastFolder) {
+  if (const QString folder = openingFolder(kind, lastFolder); !folder.isEmpty()) dialog.setDirectory(folder);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -278,7 +290,8 @@ QStringList chosenFiles(const QFileDialog& dialog) {
 void QtDialogServices::executeOpenDialog(FileDialogKind kind, FileDialogState& state) {
   QFileDialog dialog(owner_);
   const QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen();
-  prepareOpenDialog(dialog, kind, screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
+  prepareOpenDialog(dialog, kind, screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768),
+                    state.folder);
   if (dialog.exec() != QDialog::Accepted) return;
   const QStringList chosen = chosenFiles(dialog);
   if (chosen.isEmpty()) return;

@@ -24,7 +24,12 @@ void prepareFontDialog(QFontDialog& dialog);
 // A file-open dialog of the given kind: several existing files, the kind's filters, the
 // picture preview, and a size within `available` at which its columns and its list of
 // file types show whole.
-void prepareOpenDialog(QFileDialog& dialog, FileDialogKind kind, const QRect& available);
+void prepareOpenDialog(QFileDialog& dialog, FileDialogKind kind, const QRect& available,
+                       const std::string& lastFolder = {});
+// Where a file dialog opens: the folder of the list's last entry while it exists, else the
+// user's Pictures or Music folder (XDG_PICTURES_DIR, XDG_MUSIC_DIR) while it exists; empty
+// (the toolkit's choice) else.
+QString openingFolder(FileDialogKind kind, const std::string& lastFolder);
 
 // The names typed into a file dialog's name box: the whole text, or, when it holds double
 // quotes, every quoted name.
