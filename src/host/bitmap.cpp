@@ -168,10 +168,11 @@ void Bitmap::reallocate(int width, int height) {
   height_ = height;
 }
 
-const GlyphSet& Canvas::glyphSet() {
-  if (!glyphs_ || !glyphsFont_.sameFace(font)) {
-    glyphs_ = &FontEngine::instance().glyphs(font);
+const RenderedGlyphs& Canvas::renderedGlyphs() {
+  if (!glyphs_ || !glyphsFont_.sameFace(font) || glyphsSet_ != glyphSet_) {
+    glyphs_ = &FontEngine::instance().glyphs(font, *glyphSet_);
     glyphsFont_ = font;
+    glyphsSet_ = glyphSet_;
   }
   return *glyphs_;
 }
@@ -275,7 +276,7 @@ void Canvas::draw(int x, int y, const Bitmap& source) {
 // than the copies save.
 constexpr int kMaxCachedCellPixels = 4096;
 
-const Pixel* Canvas::cachedCell(const GlyphSet& set, unsigned char code, Pixel fg, Pixel bg) {
+const Pixel* Canvas::cachedCell(const RenderedGlyphs& set, unsigned char code, Pixel fg, Pixel bg) {
   ++useClock_;
   CellCache* entry = nullptr;
   CellCache* oldest = &cellCaches_[0];
@@ -308,7 +309,7 @@ const Pixel* Canvas::cachedCell(const GlyphSet& set, unsigned char code, Pixel f
   return cell.data();
 }
 
-int Canvas::drawCell(const GlyphSet& set, int x, int y, unsigned char code, Pixel fg, Pixel bg) {
+int Canvas::drawCell(const RenderedGlyphs& set, int x, int y, unsigned char code, Pixel fg, Pixel bg) {
   const int h = set.cellHeight;
   const int y0 = std::max(y, 0), y1 = std::min(y + h, target_.height());
   const Glyph& g = set.glyphs[code];
@@ -334,22 +335,22 @@ int Canvas::drawCell(const GlyphSet& set, int x, int y, unsigned char code, Pixe
 }
 
 void Canvas::textOut(int x, int y, std::string_view text) {
-  const GlyphSet& set = glyphSet();
+  const RenderedGlyphs& set = renderedGlyphs();
   const Pixel bg = toNative(brushColor), fg = toNative(font.color);
   for (unsigned char code : text) x += drawCell(set, x, y, code, fg, bg);
 }
 
 void Canvas::drawGlyph(int x, int y, uint8_t code, Color glyph, Color cell) {
-  drawCell(glyphSet(), x, y, code, toNative(glyph), toNative(cell));
+  drawCell(renderedGlyphs(), x, y, code, toNative(glyph), toNative(cell));
 }
 
 int Canvas::textWidth(std::string_view text) {
-  const GlyphSet& set = glyphSet();
+  const RenderedGlyphs& set = renderedGlyphs();
   int w = 0;
   for (unsigned char code : text) w += set.glyphs[code].advance;
   return w;
 }
 
-int Canvas::textHeight(std::string_view) { return glyphSet().cellHeight; }
+int Canvas::textHeight(std::string_view) { return renderedGlyphs().cellHeight; }
 
 }  // namespace veltra

@@ -89,28 +89,35 @@ class Canvas {
   // Copies a bitmap unscaled with its top-left at (x, y).
   void draw(int x, int y, const Bitmap& source);
 
-  const GlyphSet& glyphSet();
+  // The characters the cell codes show, in textOut and drawGlyph: the default glyph set unless
+  // another is set. The set must stay alive while the canvas draws with it.
+  void setGlyphSet(const GlyphSet& set) { glyphSet_ = &set; }
+  const GlyphSet& glyphSet() const { return *glyphSet_; }
+  // The font's glyphs for the glyph set, by cell code.
+  const RenderedGlyphs& renderedGlyphs();
 
  private:
   Bitmap& target_;
   int penX_ = 0, penY_ = 0;
-  // The glyph set of the font last drawn with; looked up again only when the face changes.
-  const GlyphSet* glyphs_ = nullptr;
+  const GlyphSet* glyphSet_ = &defaultGlyphSet();
+  // The glyphs last drawn with; looked up again only when the face or the set changes.
+  const RenderedGlyphs* glyphs_ = nullptr;
   Font glyphsFont_;
+  const GlyphSet* glyphsSet_ = nullptr;
 
   // Finished cells for the few colour pairs a frame draws most (head, body, glow, fade):
   // a cached cell is copied row by row instead of being blended again.
   struct CellCache {
-    const GlyphSet* set = nullptr;
+    const RenderedGlyphs* set = nullptr;
     Pixel fg{}, bg{};
     uint32_t generation = 0;
     uint64_t lastUse = 0;
     std::array<uint32_t, 256> valid{};  // == generation when cells[code] is current
     std::array<std::vector<Pixel>, 256> cells;
   };
-  const Pixel* cachedCell(const GlyphSet& set, unsigned char code, Pixel fg, Pixel bg);
+  const Pixel* cachedCell(const RenderedGlyphs& set, unsigned char code, Pixel fg, Pixel bg);
   // Draws one opaque cell; returns its advance.
-  int drawCell(const GlyphSet& set, int x, int y, unsigned char code, Pixel fg, Pixel bg);
+  int drawCell(const RenderedGlyphs& set, int x, int y, unsigned char code, Pixel fg, Pixel bg);
   std::array<CellCache, 8> cellCaches_;
   uint64_t useClock_ = 0;
 };

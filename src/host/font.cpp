@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/cp437.h"
 #include "host/error.h"
 #include "host/font.h"
 
@@ -60,7 +59,8 @@ struct FontEngine::Impl {
     FcChar8* family = nullptr;
     FcBool embolden = FcFalse;
     if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) m.file = reinterpret_cast<char*>(file);
-    if (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch) m.family = reinterpret_cast<char*>(family);
+    if (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch)
+      m.family = reinterpret_cast<char*>(family);
     FcPatternGetInteger(found, FC_INDEX, 0, &m.index);
     if (FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) m.embolden = embolden;
     FcPatternDestroy(found);
@@ -75,7 +75,8 @@ struct FontEngine::Impl {
       const int want = std::abs(height == 0 ? kDefaultCharHeight : height);
       int best = 0;
       for (int i = 1; i < face->num_fixed_sizes; ++i)
-        if (std::abs(face->available_sizes[i].height - want) < std::abs(face->available_sizes[best].height - want))
+        if (std::abs(face->available_sizes[i].height - want) <
+            std::abs(face->available_sizes[best].height - want))
           best = i;
       return FT_Select_Size(face, best) == 0;
     }
@@ -99,7 +100,7 @@ struct FontEngine::Impl {
   }
 
   // Blank cells of a sane size: what a font that cannot be rendered draws.
-  static void fillBlank(GlyphSet& set, int height) {
+  static void fillBlank(RenderedGlyphs& set, int height) {
     const int h = std::clamp(std::abs(height == 0 ? kDefaultCharHeight : height), 1, kMaxCellHeight);
     set.cellHeight = h;
     for (auto& g : set.glyphs) {
@@ -134,8 +135,8 @@ struct FontEngine::Impl {
     }
   }
 
-  std::unique_ptr<GlyphSet> render(const Font& font) {
-    auto set = std::make_unique<GlyphSet>();
+  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters) {
+    auto set = std::make_unique<RenderedGlyphs>();
     const Match m = match(font.name, font.style);
     FT_Face face = nullptr;
     if (m.file.empty() || FT_New_Face(library, m.file.c_str(), m.index, &face) != 0) {
@@ -154,7 +155,7 @@ struct FontEngine::Impl {
     const bool synthItalic = (font.style & kItalic) && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
     for (int code = 0; code < 256; ++code) {
       Glyph& g = set->glyphs[code];
-      const FT_UInt index = FT_Get_Char_Index(face, kCp437[code]);
+      const FT_UInt index = FT_Get_Char_Index(face, characters[code]);
       if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) {
         g.advance = std::max(1, set->cellHeight / 2);
         continue;
@@ -184,7 +185,9 @@ void FontEngine::setRulesFile(const std::string& path) {
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
-std::unique_ptr<GlyphSet> FontEngine::render(const Font& font) { return impl_->render(font); }
+std::unique_ptr<RenderedGlyphs> FontEngine::render(const Font& font, const CellCharacters& characters) {
+  return impl_->render(font, characters);
+}
 
 std::string FontEngine::resolveFamily(const std::string& name) {
   std::lock_guard lock(mutex_);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/color.h"
+#include "host/glyph_set.h"
 
 namespace veltra {
 
@@ -48,9 +49,9 @@ struct Glyph {
   }
 };
 
-// All 256 glyphs of one (face, size, style), each byte shown as its code page 437
-// character (code 0 as a blank). Rendered once, then only blitted.
-struct GlyphSet {
+// The glyphs of one (face, size, style) for the 256 cell codes of one glyph set, each code
+// shown as the set's character for it. Rendered once, then only blitted.
+struct RenderedGlyphs {
   int cellHeight = 0;
   std::array<Glyph, 256> glyphs;
 };
@@ -73,9 +74,9 @@ class FontEngine {
   // rendered stay as they are); throws Error when the file is missing or broken.
   static void setRulesFile(const std::string& path);
 
-  // The glyph set of a font (name, height, style). Never fails: an unknown face falls back
-  // to the font rules' default monospace face.
-  const GlyphSet& glyphs(const Font& font);
+  // The glyphs of a font (name, height, style) for a glyph set's characters, by cell code.
+  // Never fails: an unknown face falls back to the font rules' default monospace face.
+  const RenderedGlyphs& glyphs(const Font& font, const GlyphSet& set);
 
   // The family fontconfig picks for a face name (for tests and the dialog).
   std::string resolveFamily(const std::string& name);
@@ -84,14 +85,15 @@ class FontEngine {
 
  private:
   FontEngine();
-  // The platform's own rendering of a font whose height is already within kMaxCellHeight;
-  // called with mutex_ held.
-  std::unique_ptr<GlyphSet> render(const Font& font);
+  // The platform's own rendering of the characters in a font whose height is already within
+  // kMaxCellHeight; called with mutex_ held.
+  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters);
 
   struct Impl;  // the platform's font machinery
   std::unique_ptr<Impl> impl_;
   std::mutex mutex_;
-  std::map<std::tuple<std::string, int, int>, std::unique_ptr<GlyphSet>> cache_;
+  // By face, height, style and the characters: two sets showing the same characters share.
+  std::map<std::tuple<std::string, int, int, CellCharacters>, std::unique_ptr<RenderedGlyphs>> cache_;
 };
 
 }  // namespace veltra

@@ -17,14 +17,14 @@ bool sameCell(const uint16_t* a, const uint16_t* b) {
 }
 }  // namespace
 
-int RainRaster::distinctAdvances(const GlyphSet& glyphs) {
+int RainRaster::distinctAdvances(const RenderedGlyphs& glyphs) {
   std::array<int, 256> advances;
   for (int code = 0; code < 256; ++code) advances[code] = glyphs.glyphs[code].advance;
   std::sort(advances.begin(), advances.end());
   return static_cast<int>(std::unique(advances.begin(), advances.end()) - advances.begin());
 }
 
-bool RainRaster::gridFits(const Frame& frame, const GlyphSet& glyphs) const {
+bool RainRaster::gridFits(const Frame& frame, const RenderedGlyphs& glyphs) const {
   const int w = frame.target->width(), h = frame.target->height();
   if (w <= 0 || h <= 0 || frame.slotPitch <= 0 || frame.rowPitch <= 0) return false;
   // A glyph larger than its grid cell spills into the neighbours: only plain drawing is exact.
@@ -38,7 +38,7 @@ bool RainRaster::gridFits(const Frame& frame, const GlyphSet& glyphs) const {
 void RainRaster::build(const Layout& layout) {
   layout_ = layout;
   const int w = layout.width, h = layout.height, gw = layout.slotPitch, fh = layout.rowPitch;
-  const GlyphSet& glyphs = *layout.glyphs;
+  const RenderedGlyphs& glyphs = *layout.glyphs;
 
   for (int code = 0; code < 256; ++code) advance_[code] = static_cast<uint16_t>(glyphs.glyphs[code].advance);
   // The widths in a cell's stack strictly narrow: each distinct advance holds at most one place.
@@ -69,7 +69,7 @@ void RainRaster::begin(const Frame& frame) {
   lastColour_ = -1;
   Canvas& canvas = *frame.canvas;
   canvas.penColor = canvas.brushColor = frame.background;
-  const GlyphSet& glyphs = canvas.glyphSet();
+  const RenderedGlyphs& glyphs = canvas.renderedGlyphs();
   Bitmap& target = *frame.target;
   if (path_ == Path::Plain || !gridFits(frame, glyphs)) {
     plain_ = true;

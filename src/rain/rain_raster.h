@@ -16,8 +16,8 @@ namespace veltra {
 // records, per grid cell, which writes of the frame can still be seen (the last one, and for
 // a proportional font the earlier wider ones whose right parts stick out) and repaints only
 // the grid cells whose record differs from what the surface already shows; the window is asked
-// to show only those cells, as runs of cells row by row. Each changed pixel is written once, in the surface the display
-// reads: no frame is composed anywhere else first. The pixels are exactly those of the plain
+// to show only those cells, as runs of cells row by row. Each changed pixel is written once, in the surface
+// the display reads: no frame is composed anywhere else first. The pixels are exactly those of the plain
 // path, which clears the surface and draws every cell with textOut in order: where that cannot
 // be guaranteed (glyphs larger than the grid cell, a write off the grid, or someone else drew
 // into the surface) the frame is drawn whole.
@@ -74,14 +74,14 @@ class RainRaster {
   struct Layout {
     const Bitmap* target = nullptr;
     int width = 0, height = 0, slotPitch = 0, rowPitch = 0;
-    const GlyphSet* glyphs = nullptr;
+    const RenderedGlyphs* glyphs = nullptr;
     Color background = 0;
     std::array<Color, kMaxColours> colours{};
     bool operator==(const Layout&) const = default;
   };
 
-  static int distinctAdvances(const GlyphSet& glyphs);
-  bool gridFits(const Frame& frame, const GlyphSet& glyphs) const;
+  static int distinctAdvances(const RenderedGlyphs& glyphs);
+  bool gridFits(const Frame& frame, const RenderedGlyphs& glyphs) const;
   void build(const Layout& layout);
   void record(uint16_t* cell, uint8_t code, int colour) {
     // A cell keeps its visible writes as a stack of strictly narrowing glyphs: a new write

@@ -115,7 +115,7 @@ bool SlideShow::setup() {
   s.glyphWidth = bc.textWidth({&widest, 1});
   // The reveal marks each cell it draws for the window: none is wider than the widest glyph.
   cellWidth_ = s.glyphWidth;
-  for (const Glyph& g : bc.glyphSet().glyphs) cellWidth_ = std::max<int>(cellWidth_, g.advance);
+  for (const Glyph& g : bc.renderedGlyphs().glyphs) cellWidth_ = std::max<int>(cellWidth_, g.advance);
   const FieldGeometry g =
       fieldGeometry(fieldW, fieldH, s.fontHeight, s.glyphWidth, s.intensity, s.lengthFactor);
   // A picture narrower than one row pitch still gets a column, or no column would ever

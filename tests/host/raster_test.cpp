@@ -425,12 +425,12 @@ TEST_F(TextRaster, ClassicFaceNamesResolveThroughTheProjectRules) {
 }
 
 // Heights the settings file can hold but no screen shows whole, by cell and by character
-// height: each is rendered at the largest cell, shares that one glyph set, keeps only each
+// height: each is rendered at the largest cell, shares that one rendering, keeps only each
 // glyph's inked box, and draws.
 TEST_F(TextRaster, HeightsBeyondTheLargestCellAreRenderedAtIt) {
   constexpr int kMax = FontEngine::kMaxCellHeight;
   FontEngine& fonts = FontEngine::instance();
-  const GlyphSet& largest = fonts.glyphs(Font{"Fixedsys", kMax, kBold, W});
+  const RenderedGlyphs& largest = fonts.glyphs(Font{"Fixedsys", kMax, kBold, W}, defaultGlyphSet());
   EXPECT_EQ(largest.cellHeight, kMax);
   for (const int height : {65535, 65523, 3000, kMax + 1, -kMax - 1, -3000, -65535}) {
     SCOPED_TRACE(height);
@@ -438,7 +438,7 @@ TEST_F(TextRaster, HeightsBeyondTheLargestCellAreRenderedAtIt) {
     Canvas& c = bmp.canvas();
     c.font = Font{"Fixedsys", height, kBold, W};
     c.brushColor = K;
-    const GlyphSet& set = c.glyphSet();
+    const RenderedGlyphs& set = c.renderedGlyphs();
     EXPECT_EQ(set.cellHeight, kMax);
     if (height > 0) {
       EXPECT_EQ(&set, &largest);
@@ -451,9 +451,9 @@ TEST_F(TextRaster, HeightsBeyondTheLargestCellAreRenderedAtIt) {
       bytes += g.coverage.size();
     }
     if (height == 65535)
-      std::printf(
-          "[ figures  ] glyph set of height %d: cell %d, %.1f MB of coverage (whole cells: %.1f MB)\n",
-          height, set.cellHeight, bytes / 1e6, 256.0 * set.glyphs['M'].advance * set.cellHeight / 1e6);
+      std::printf("[ figures  ] glyphs of height %d: cell %d, %.1f MB of coverage (whole cells: %.1f MB)\n",
+                  height, set.cellHeight, bytes / 1e6,
+                  256.0 * set.glyphs['M'].advance * set.cellHeight / 1e6);
     // The middle of a full block's cell is all font colour; the bitmap clips the rest.
     c.textOut(-set.glyphs[0xDB].advance / 2, -set.cellHeight / 2, "\xDB");
     EXPECT_EQ(c.pixel(32, 32), W);

@@ -210,7 +210,7 @@ TEST(GdiGlyphs, CellsAsAskedCodeZeroBlankLettersInked) {
   Font font;
   font.name = "Courier New";
   font.height = 20;  // the cell's height
-  const GlyphSet& set = FontEngine::instance().glyphs(font);
+  const RenderedGlyphs& set = FontEngine::instance().glyphs(font, defaultGlyphSet());
   EXPECT_EQ(set.cellHeight, 20);
   EXPECT_TRUE(set.glyphs[0].coverage.empty());
   const Glyph& a = set.glyphs['A'];
@@ -219,10 +219,10 @@ TEST(GdiGlyphs, CellsAsAskedCodeZeroBlankLettersInked) {
   EXPECT_LE(a.left + a.width, a.advance);
   EXPECT_LE(a.top + a.rows, set.cellHeight);
   // The same font is rendered once.
-  EXPECT_EQ(&FontEngine::instance().glyphs(font), &set);
+  EXPECT_EQ(&FontEngine::instance().glyphs(font, defaultGlyphSet()), &set);
   // Absurd heights are held to the largest cell.
   font.height = 100000;
-  EXPECT_EQ(FontEngine::instance().glyphs(font).cellHeight, FontEngine::kMaxCellHeight);
+  EXPECT_EQ(FontEngine::instance().glyphs(font, defaultGlyphSet()).cellHeight, FontEngine::kMaxCellHeight);
 }
 
 // --- MCI.

@@ -1,11 +1,10 @@
-// The font engine on Windows: GDI finds and renders the face. Each of the 256 codes is drawn
+// The font engine on Windows: GDI finds and renders the face. Each code's character is drawn
 // once, white on black, into a DIB section; its grey levels become the glyph's coverage, so
 // the raster above draws exactly as it does with FreeType's glyphs.
 #include <windows.h>
 
 #include <algorithm>
 
-#include "host/cp437.h"
 #include "host/error.h"
 #include "host/font.h"
 #include "host/win32/dib.h"
@@ -84,7 +83,7 @@ class Scratch {
   int width_ = 0, height_ = 0;
 };
 
-void fillBlank(GlyphSet& set, int height) {
+void fillBlank(RenderedGlyphs& set, int height) {
   const int h = std::clamp(height < 0 ? -height : height, 1, FontEngine::kMaxCellHeight);
   set.cellHeight = h;
   for (auto& g : set.glyphs) {
@@ -126,9 +125,8 @@ void takeCoverage(Glyph& g, const Scratch& s, int cellHeight) {
 }  // namespace
 
 struct FontEngine::Impl {
-
-  std::unique_ptr<GlyphSet> render(const Font& font) {
-    auto set = std::make_unique<GlyphSet>();
+  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters) {
+    auto set = std::make_unique<RenderedGlyphs>();
     Scratch s;
     HFONT hf = createFont(font);
     if (!hf) {
@@ -143,7 +141,7 @@ struct FontEngine::Impl {
     int widest = 1;
     std::array<int, 256> advances{};
     for (int code = 0; code < 256; ++code) {
-      const wchar_t ch = static_cast<wchar_t>(kCp437[code]);
+      const wchar_t ch = static_cast<wchar_t>(characters[code]);
       SIZE size{};
       GetTextExtentPoint32W(s.dc(), &ch, 1, &size);
       advances[code] = std::clamp<int>(size.cx, 1, kMaxAdvance);
@@ -161,7 +159,7 @@ struct FontEngine::Impl {
       Glyph& g = set->glyphs[code];
       g.advance = advances[code];
       const RECT all{0, 0, s.width(), set->cellHeight};
-      const wchar_t ch = static_cast<wchar_t>(kCp437[code]);
+      const wchar_t ch = static_cast<wchar_t>(characters[code]);
       ExtTextOutW(s.dc(), 0, 0, ETO_OPAQUE, &all, &ch, 1, nullptr);
       GdiFlush();
       takeCoverage(g, s, set->cellHeight);
@@ -178,7 +176,9 @@ void FontEngine::setRulesFile(const std::string&) {}
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
-std::unique_ptr<GlyphSet> FontEngine::render(const Font& font) { return impl_->render(font); }
+std::unique_ptr<RenderedGlyphs> FontEngine::render(const Font& font, const CellCharacters& characters) {
+  return impl_->render(font, characters);
+}
 
 std::string FontEngine::resolveFamily(const std::string& name) {
   std::lock_guard lock(mutex_);
