@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -249,6 +250,75 @@ TEST(Raster, GlyphRowsBlendEachPixelAsGlyphPixelAndNothingBeyond) {
           const Pixel want = inside ? glyphPixel(bg, fg, coverage[size_t(y) * covStride + x]) : sentinel;
           ASSERT_EQ(bitsOf(dst[size_t(y) * dstStride + x]), bitsOf(want))
               << "n " << n << " at " << x << "," << y;
+        }
+    }
+}
+
+// Blends worked by hand: each channel is floor((f w + b (256 - w)) / 256) with w = a + a / 128
+// (so 255 is the font colour itself). For instance red at coverage 1 over 200 towards 10:
+// w = 1, (10 + 200 * 255) / 256 = 51010 / 256 = 199.3, so 199: a channel falling towards the
+// font colour rounds down like one rising towards it.
+struct HandBlend {
+  Color back, front;
+  std::array<Color, 8> at;  // at each of kHandCoverages
+};
+constexpr std::array<uint8_t, 8> kHandCoverages = {0, 1, 64, 127, 128, 200, 254, 255};
+const HandBlend kHandBlends[] = {
+    {K,
+     W,
+     {K, K, rgb(63, 63, 63), rgb(126, 126, 126), rgb(128, 128, 128), rgb(200, 200, 200), rgb(254, 254, 254),
+      W}},
+    // Red falls, green rises, blue stays.
+    {rgb(200, 100, 40),
+     rgb(10, 250, 40),
+     {rgb(200, 100, 40), rgb(199, 100, 40), rgb(152, 137, 40), rgb(105, 174, 40), rgb(104, 175, 40),
+      rgb(50, 217, 40), rgb(10, 249, 40), rgb(10, 250, 40)}},
+    // Blue falls, red rises, green one step up: reached only at full coverage.
+    {rgb(30, 60, 250),
+     rgb(90, 61, 5),
+     {rgb(30, 60, 250), rgb(30, 60, 249), rgb(45, 60, 188), rgb(59, 60, 128), rgb(60, 60, 126),
+      rgb(77, 60, 57), rgb(89, 60, 5), rgb(90, 61, 5)}},
+};
+
+TEST(Raster, BlendPixelGivesTheHandWorkedChannels) {
+  for (const HandBlend& h : kHandBlends)
+    for (size_t i = 0; i < kHandCoverages.size(); ++i) {
+      const uint8_t a = kHandCoverages[i];
+      SCOPED_TRACE(testing::Message()
+                   << std::hex << h.back << " to " << h.front << std::dec << " at " << int(a));
+      EXPECT_EQ(fromNative(blendPixel(toNative(h.back), toNative(h.front), a)), h.at[i]);
+      EXPECT_EQ(fromNative(glyphPixel(toNative(h.back), toNative(h.front), a)), h.at[i]);
+      // Every pixel stays opaque.
+      EXPECT_EQ(bitsOf(blendPixel(toNative(h.back), toNative(h.front), a)) >> 24, 0xFFu);
+    }
+}
+
+// The glyph block blend gives the hand-worked pixels in its four-pixel steps and in the one to
+// three after them, row after row.
+TEST(Raster, GlyphRowsGiveTheHandWorkedPixels) {
+  const Pixel sentinel = pixelOf(0x12345678);
+  constexpr int kRows = 2;
+  for (const HandBlend& h : kHandBlends)
+    for (int n = 1; n <= 11; ++n) {
+      SCOPED_TRACE(testing::Message()
+                   << std::hex << h.back << " to " << h.front << std::dec << ", " << n << " a row");
+      // The hand-worked coverages in turn, the second row starting three further on.
+      const size_t covStride = size_t(n) + 1, dstStride = size_t(n) + 2;
+      std::vector<uint8_t> coverage(covStride * kRows, 0xEE);
+      auto which = [&](int x, int y) { return size_t(x + 3 * y) % kHandCoverages.size(); };
+      for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < n; ++x) coverage[size_t(y) * covStride + x] = kHandCoverages[which(x, y)];
+      std::vector<Pixel> dst(dstStride * (kRows + 1), sentinel);
+      glyphRows(dst.data(), dstStride, coverage.data(), covStride, n, kRows, toNative(h.back),
+                toNative(h.front));
+      for (int y = 0; y <= kRows; ++y)
+        for (int x = 0; x < int(dstStride); ++x) {
+          const Pixel got = dst[size_t(y) * dstStride + x];
+          if (y < kRows && x < n) {
+            EXPECT_EQ(fromNative(got), h.at[which(x, y)]) << "at " << x << "," << y;
+          } else {
+            EXPECT_EQ(bitsOf(got), bitsOf(sentinel)) << "written beyond the block at " << x << "," << y;
+          }
         }
     }
 }
