@@ -42,8 +42,7 @@ void BM_Preview(benchmark::State& st) {
   TForm1 form(Host{window, clock, player}, "/nonexistent/");
   DialogModel& d = form.dialog;
   drawSamplePhoto(d.samplePhoto);
-  form.dialogSettings.font = Font{"Fixedsys", static_cast<int>(st.range(1)), kBold, 0};
-  d.fontDialogFont = form.dialogSettings.font;
+  d.settings().font = Font{"Fixedsys", static_cast<int>(st.range(1)), kBold, 0};
   if (st.range(0) > 0) d.veltraShowRadio.setChecked(true);
   if (st.range(0) == 2) d.solid.setChecked(true);
   d.dopIntensivityBar.setPosition(static_cast<int>(st.range(2)));

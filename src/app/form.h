@@ -92,11 +92,10 @@ class TForm1 : private SessionOwner {
   void startMusic();
   void checkMusicEnd();
 
-  // --- Dialog (dialog/): the dialog model works on its own copy of the settings, taken from
+  // --- Dialog (dialog/): the dialog model edits its own copy of the settings, taken from
   // the window's state when the dialog starts (app/form_dialog.cpp).
   void fillDialogControls();      // the settings into the dialog, then its start-up
   void customization() override;  // redraws the live preview
-  Settings dialogSettings;
   // The dialog's way back to this window: boxes, screen size, SAVE and the phase timer.
   class DialogSide : public DialogHost {
    public:
@@ -111,7 +110,7 @@ class TForm1 : private SessionOwner {
     TForm1& form_;
   };
   DialogSide dialogSide{*this};
-  DialogModel dialog{dialogSettings, dialogSide};
+  DialogModel dialog{dialogSide};
 
   // --- What the handlers work on.
   FieldState state;

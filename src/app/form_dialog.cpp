@@ -6,11 +6,10 @@
 namespace veltra {
 
 void TForm1::fillDialogControls() {
-  const FieldState& s = state;
-  static_cast<StoredSettings&>(dialogSettings) = s;
-  dialogSettings.font = s.fieldFont;
-  dialogSettings.fontDialogHeight = s.fontDialogFont.height;
-  dialog.fillDialogControls();
+  Settings loaded;
+  static_cast<StoredSettings&>(loaded) = state;
+  loaded.font = state.fieldFont;
+  dialog.fillDialogControls(loaded);
 }
 
 void TForm1::customization() { dialog.customization(); }

@@ -52,7 +52,6 @@ SettingsReport TForm1::useSettings(std::string_view bytes) {
   Settings v;
   static_cast<StoredSettings&>(v) = std::move(stored);
   v.font = font;
-  v.fontDialogHeight = s.fontDialogFont.height;
 
   const SettingsReport report = parseSettings(bytes, v, regularFileExists);
 
@@ -60,12 +59,12 @@ SettingsReport TForm1::useSettings(std::string_view bytes) {
   font.name = std::move(v.font.name);
   font.height = v.font.height;
   font.style = v.font.style;
-  s.fontDialogFont.height = v.fontDialogHeight;
+  s.fontDialogFont.height = v.font.height;
   settingsLoaded = true;
   return report;
 }
 
-void TForm1::saveSettings() { dialogSide.saveSettings(dialog.dialogSnapshot()); }
+void TForm1::saveSettings() { dialogSide.saveSettings(dialog.savedSettings()); }
 
 void TForm1::rewriteSettings() {
   // Lists not read whole in this run would be written short, and a damaged file would take

@@ -5,29 +5,45 @@
 namespace veltra {
 
 void CheckBox::setChecked(bool value) {
-  if (value == checked_) return;
-  checked_ = value;
+  if (value == shown_) return;
+  shown_ = value;
   if (onClick_) onClick_();
 }
 
 void RadioButton::setChecked(bool value) {
-  if (value == checked_) return;
-  checked_ = value;
-  if (!value) return;
-  if (other_) other_->checked_ = false;
-  if (onClick_) onClick_();
+  if (value == checked()) return;
+  // The flag is the pair: deselecting this button leaves the other one selected, but runs
+  // nothing (a deselection from code only ever meets a pair that is already so).
+  shown_ = value ? selectedWhen_ : !selectedWhen_;
+  if (value && onClick_) onClick_();
 }
+
+int TrackBar::position() const { return std::clamp(level_ - 1, kMin, kMax); }
 
 void TrackBar::setPosition(int value) {
   value = std::clamp(value, kMin, kMax);
-  if (value == position_) return;
-  position_ = value;
+  if (value == position()) return;
+  level_ = static_cast<uint8_t>(value + 1);
   if (onChange_) onChange_();
 }
 
-DialogControls::DialogControls() {
-  veltraScreenRadio.pairWith(veltraShowRadio);
-  veltraShowRadio.pairWith(veltraScreenRadio);
+DialogControls::DialogControls(Settings& shown)
+    : veltraScreenRadio(shown.slideShowMode, false),
+      veltraShowRadio(shown.slideShowMode, true),
+      solid(shown.solidMode, false, false),
+      muzon(shown.musicEnabled, false, true),
+      dopIntensivityBar(shown.intensity),
+      firstSymbColorShape(shown.headColor),
+      fontColorShape(shown.fontColor),
+      backColorShape(shown.backColor),
+      dopSpeedBar(shown.speed),
+      dopXtensivityBar(shown.lengthFactor),
+      autoFontBox(shown.autoFontSize, true, true) {
+  shown.slideShowMode = shown.solidMode = shown.musicEnabled = shown.autoFontSize = false;
+  shown.intensity = shown.lengthFactor = shown.speed = 1;
+  shown.headColor = rgb(255, 255, 255);
+  shown.fontColor = rgb(0, 128, 0);
+  shown.backColor = rgb(0, 0, 0);
 }
 
 }  // namespace veltra

@@ -1,7 +1,8 @@
 #pragma once
-// The settings dialog's controls as plain state: what each shows (visible, enabled,
-// ticked, position, items, fill) and which of the dialog's handlers a change runs. The
-// views' widgets only mirror this state and report the user's actions back to it.
+// The settings dialog's controls: what each shows and which of the dialog's handlers a
+// change runs. A control that shows a setting (ticked, selected, position, fill) holds no
+// value of its own: it reads and writes the field of the Settings it was made for. The
+// views' widgets only mirror the controls and report the user's actions back to them.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "dialog/dialog_services.h"
 #include "host/bitmap.h"
 #include "host/color.h"
+#include "settings/settings.h"
 
 namespace veltra {
 
@@ -23,53 +25,55 @@ struct Control {
   bool enabled = true;
 };
 
-// A check box. Changing its state from code runs its click handler, as a click does, but
-// only when the state really changes.
+// A check box showing a flag. Changing its state from code runs its click handler, as a
+// click does, but only when the state really changes.
 class CheckBox : public Control {
  public:
-  CheckBox(bool visible, bool enabled) : Control{visible, enabled} {}
+  CheckBox(bool& shown, bool visible, bool enabled) : Control{visible, enabled}, shown_(shown) {}
   void onClick(ControlHandler handler) { onClick_ = std::move(handler); }
-  bool checked() const { return checked_; }
+  bool checked() const { return shown_; }
   void setChecked(bool value);
   // The user's click.
-  void click() { setChecked(!checked_); }
+  void click() { setChecked(!shown_); }
 
  private:
   ControlHandler onClick_;
-  bool checked_ = false;
+  bool& shown_;
 };
 
-// A radio button of a pair sharing one parent. Selecting it deselects the other without
-// running the other's handler, then runs its own; deselecting runs nothing.
+// One of a pair of radio buttons sharing one parent, both showing one flag: this button is
+// the one selected while the flag equals `selectedWhen`. Selecting it deselects the other
+// without running the other's handler, then runs its own; deselecting runs nothing.
 class RadioButton : public Control {
  public:
+  RadioButton(bool& shown, bool selectedWhen) : shown_(shown), selectedWhen_(selectedWhen) {}
   void onClick(ControlHandler handler) { onClick_ = std::move(handler); }
-  void pairWith(RadioButton& other) { other_ = &other; }
-  bool checked() const { return checked_; }
+  bool checked() const { return shown_ == selectedWhen_; }
   void setChecked(bool value);
   // The user's click: selects the button (a click on the selected one changes nothing).
   void click() { setChecked(true); }
 
  private:
   ControlHandler onClick_;
-  RadioButton* other_ = nullptr;
-  bool checked_ = false;
+  bool& shown_;
+  bool selectedWhen_;
 };
 
-// A track bar over 0..4. Setting a position clamps it into that range and runs the change
-// handler (if any) when the position really changes.
+// A track bar over 0..4 showing a level 1..5: position p stands for level p + 1. Setting a
+// position clamps it into that range and runs the change handler (if any) when the position
+// really changes.
 class TrackBar : public Control {
  public:
   static constexpr int kMin = 0;
   static constexpr int kMax = 4;
-  TrackBar() : Control{true, true} {}
+  explicit TrackBar(uint8_t& level) : Control{true, true}, level_(level) {}
   void onChange(ControlHandler handler) { onChange_ = std::move(handler); }
-  int position() const { return position_; }
+  int position() const;
   void setPosition(int value);
 
  private:
   ControlHandler onChange_;
-  int position_ = 0;
+  uint8_t& level_;
 };
 
 // A visible list: the file names shown, and the selected entry (-1: none). Hidden and
@@ -86,16 +90,18 @@ struct ListBox : Control {
   }
 };
 
-// A colour swatch.
+// A colour swatch: its fill is the colour setting it shows.
 struct Shape : Control {
-  explicit Shape(Color design) : Control{true, true}, fill(design) {}
-  Color fill;
+  explicit Shape(Color& shown) : Control{true, true}, fill(shown) {}
+  Color& fill;
 };
 
-// Every control of the settings dialog, by the names the handlers use, in their design
-// state: everything but the preview hidden, the list controls disabled.
+// Every control of the settings dialog, by the names the handlers use, showing `shown`.
+// They start in their design state: everything but the preview hidden, the list controls
+// disabled, and `shown` set to what the controls show at design (code emulation, nothing
+// ticked, the bars at their first stop, white, green and black swatches).
 struct DialogControls {
-  DialogControls();
+  explicit DialogControls(Settings& shown);
   DialogControls(const DialogControls&) = delete;
   DialogControls& operator=(const DialogControls&) = delete;
 
@@ -103,16 +109,16 @@ struct DialogControls {
   Bitmap bkImage{400, 304};
   Control bkImageControl{true, true};
 
-  RadioButton veltraScreenRadio;
+  RadioButton veltraScreenRadio;  // selected while the slide show is off
   RadioButton veltraShowRadio;
   ListBox visPicturesBox;
   Control filesPanel{false, true};
   Control filesButton{true, false};
   Control fileDeleteButton{true, false};
   Control fileClearButton{true, false};
-  CheckBox solid{false, false};
+  CheckBox solid;
   Control Bevel1{false, true};
-  CheckBox muzon{false, true};
+  CheckBox muzon;
   ListBox visMusicBox;
   Control muzonPanel{false, true};
   Control muzonFileButton{true, false};
@@ -125,16 +131,16 @@ struct DialogControls {
   Control intensivityBox{false, true};
   TrackBar dopIntensivityBar;
   Control colorsBox{false, true};
-  Shape firstSymbColorShape{rgb(255, 255, 255)};
-  Shape fontColorShape{rgb(0, 128, 0)};
-  Shape backColorShape{rgb(0, 0, 0)};
+  Shape firstSymbColorShape;
+  Shape fontColorShape;
+  Shape backColorShape;
   Control speedBox{false, true};
   TrackBar dopSpeedBar;
   Control xtensivityBox{false, true};
   TrackBar dopXtensivityBar;
   Control fontPanel{false, true};
   Control fontButton{true, true};
-  CheckBox autoFontBox{true, true};
+  CheckBox autoFontBox;
 
   // The two file-open dialogs' own state: FileName and Files as the last run left them.
   FileDialogState OpenPictureDialog1;

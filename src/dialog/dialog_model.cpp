@@ -59,7 +59,7 @@ void clearList(PathList& list, ListBox& vis) {
 
 }  // namespace
 
-DialogModel::DialogModel(Settings& settings, DialogHost& host) : settings_(settings), host_(host) {
+DialogModel::DialogModel(DialogHost& host) : DialogControls(edited), host_(host) {
   veltraScreenRadio.onClick([this] { veltraScreenRadioClick(); });
   veltraShowRadio.onClick([this] { veltraShowRadioClick(); });
   solid.onClick([this] { solidClick(); });
@@ -75,48 +75,53 @@ void DialogModel::guarded(const std::function<void()>& handler) {
 
 // --- Start-up.
 
-void DialogModel::fillDialogControls() {
-  Settings& s = settings_;
+// The controls start from their design state and take the loaded values one by one, each
+// change running its handler as a change made from code does, so the preview is redrawn at
+// the same steps with what the controls show so far. The font, the automatic size and the
+// lists are loaded before: no control of this start-up shows them.
+void DialogModel::fillDialogControls(const Settings& loaded) {
+  Settings& s = edited;
   DialogControls& d = *this;
-  // The preview drawn while the controls are filled uses the font dialog's height as loaded.
-  fontDialogFont.height = s.fontDialogHeight;
+  s.font = loaded.font;
+  s.autoFontSize = loaded.autoFontSize;
+  s.musicBox = loaded.musicBox;
+  s.picturesBox = loaded.picturesBox;
+  solidAsLoaded_ = loaded.solidMode;
+  colorDialogColor = loaded.fontColor;
   // The hidden picture the preview samples; nothing replaces it in the dialog.
   drawSamplePhoto(samplePhoto);
 
   showNames(s.picturesBox, d.visPicturesBox);
   showNames(s.musicBox, d.visMusicBox);
 
-  if (s.slideShowMode) {
-    d.veltraShowRadio.setChecked(true);
-    if (s.solidMode) d.solid.setChecked(true);
+  // At design neither radio button is selected: selecting either runs its handler.
+  if (loaded.slideShowMode) {
+    s.slideShowMode = true;
+    veltraShowRadioClick();  // ticks solid as loaded
     d.visPicturesBox.enabled = d.solid.enabled = d.filesButton.enabled = true;
   } else {
-    d.veltraScreenRadio.setChecked(true);
+    veltraScreenRadioClick();
   }
-  if (s.musicEnabled) {
+  if (loaded.musicEnabled) {
     d.muzon.setChecked(true);
     d.visMusicBox.enabled = true;
   }
 
   // The bars clamp a level outside 1..5 to their nearest end.
-  d.dopIntensivityBar.setPosition(s.intensity - 1);
-  d.dopXtensivityBar.setPosition(s.lengthFactor - 1);
-  d.dopSpeedBar.setPosition(s.speed - 1);
+  d.dopIntensivityBar.setPosition(loaded.intensity - 1);
+  d.dopXtensivityBar.setPosition(loaded.lengthFactor - 1);
+  d.dopSpeedBar.setPosition(loaded.speed - 1);
 
-  fontDialogFont = s.font;
-  fontDialogFont.height = std::abs(s.font.height);
+  // The font dialog opens with a cell height.
+  s.font.height = std::abs(s.font.height);
 
-  d.firstSymbColorShape.fill = s.headColor;
-  d.fontColorShape.fill = s.fontColor;
-  d.backColorShape.fill = s.backColor;
+  d.firstSymbColorShape.fill = loaded.headColor;
+  d.fontColorShape.fill = loaded.fontColor;
+  d.backColorShape.fill = loaded.backColor;
 
+  // The automatic size box already shows the flag as loaded; the phase timer the form
+  // starts next draws the first preview.
   setVisible(true, {&d.intensivityBox, &d.xtensivityBox, &d.speedBox, &d.colorsBox, &d.fontPanel});
-
-  if (s.autoFontSize) {
-    d.autoFontBox.setChecked(true);  // its handler flips the flag
-    s.autoFontSize = true;
-  }
-
   setVisible(true, {&d.veltraScreenRadio, &d.veltraShowRadio, &d.visPicturesBox, &d.filesPanel, &d.solid,
                     &d.Bevel1, &d.visMusicBox, &d.muzonPanel, &d.muzon, &d.applyButton, &d.defaultButton,
                     &d.aboutImage1, &d.bkImageControl});
@@ -136,7 +141,7 @@ void DialogModel::veltraShowRadioClick() {
   DialogControls& d = *this;
   d.veltraShowRadio.setChecked(true);
   // The solid setting as loaded: switching back restores it, whatever the box showed.
-  if (settings_.solidMode) d.solid.setChecked(true);
+  if (solidAsLoaded_) d.solid.setChecked(true);
   setEnabled(true, {&d.visPicturesBox, &d.solid, &d.filesButton, &d.fileDeleteButton, &d.fileClearButton});
   customization();
 }
@@ -156,27 +161,24 @@ void DialogModel::muzonClick() {
 
 // --- Font.
 
+// The font is kept as the dialog returned it (a character height stays negative, and the
+// font dialog opens with it next time); the preview sets its own height.
 void DialogModel::fontButtonClick() {
-  Font chosen = fontDialogFont;
+  Font chosen = edited.font;
   if (!services->executeFontDialog(chosen)) return;
-  fontDialogFont = chosen;
-  settings_.font = chosen;
-  if (!settings_.autoFontSize) settings_.font.height = std::abs(settings_.font.height);
+  edited.font = chosen;
   customization();
 }
 
-// The redraw comes with the phase timer's next tick.
-void DialogModel::autoFontBoxClick() {
-  settings_.autoFontSize = !settings_.autoFontSize;
-  host_.redrawPreviewSoon();
-}
+// The box has flipped the flag; the redraw comes with the phase timer's next tick.
+void DialogModel::autoFontBoxClick() { host_.redrawPreviewSoon(); }
 
 // --- Colours: one colour dialog shared by the three swatches.
 
 void DialogModel::pickColor(Shape& swatch) {
-  Color color = settings_.fontColor;
+  Color color = colorDialogColor;
   if (!services->executeColorDialog(color)) return;
-  settings_.fontColor = color;
+  colorDialogColor = color;
   swatch.fill = color;
   customization();
 }
@@ -205,15 +207,15 @@ void DialogModel::addFromDialog(FileDialogKind kind, FileDialogState& dialog, Pa
 }
 
 void DialogModel::filesButtonClick() {
-  addFromDialog(FileDialogKind::Pictures, OpenPictureDialog1, settings_.picturesBox, visPicturesBox);
+  addFromDialog(FileDialogKind::Pictures, OpenPictureDialog1, edited.picturesBox, visPicturesBox);
 }
 void DialogModel::muzonFileButtonClick() {
-  addFromDialog(FileDialogKind::Music, OpenDialog1, settings_.musicBox, visMusicBox);
+  addFromDialog(FileDialogKind::Music, OpenDialog1, edited.musicBox, visMusicBox);
 }
-void DialogModel::fileDeleteButtonClick() { deleteSelected(settings_.picturesBox, visPicturesBox); }
-void DialogModel::muzonDeleteButtonClick() { deleteSelected(settings_.musicBox, visMusicBox); }
-void DialogModel::fileClearButtonClick() { clearList(settings_.picturesBox, visPicturesBox); }
-void DialogModel::muzonClearButtonClick() { clearList(settings_.musicBox, visMusicBox); }
+void DialogModel::fileDeleteButtonClick() { deleteSelected(edited.picturesBox, visPicturesBox); }
+void DialogModel::muzonDeleteButtonClick() { deleteSelected(edited.musicBox, visMusicBox); }
+void DialogModel::fileClearButtonClick() { clearList(edited.picturesBox, visPicturesBox); }
+void DialogModel::muzonClearButtonClick() { clearList(edited.musicBox, visMusicBox); }
 
 void DialogModel::visPicturesBoxKeyPress(char key) {
   if (key == '\b') fileDeleteButtonClick();
@@ -225,9 +227,17 @@ void DialogModel::visMusicBoxKeyPress(char key) {
 
 // --- SAVE and DEFAULT.
 
-void DialogModel::applyButtonClick() { host_.saveSettings(dialogSnapshot()); }
+void DialogModel::applyButtonClick() { host_.saveSettings(savedSettings()); }
 
-// The controls as the default settings file sets them; the lists and the solid box stay.
+Settings DialogModel::savedSettings() const {
+  Settings saved = edited;
+  saved.slideShowMode = saved.slideShowMode && saved.picturesBox.count > 0;
+  saved.musicEnabled = saved.musicEnabled && saved.musicBox.count > 0;
+  return saved;
+}
+
+// The controls as the default settings file sets them; the lists, the solid box and the
+// colour dialog's colour stay.
 void DialogModel::defaultButtonClick() {
   DialogControls& d = *this;
   const Settings defaults = defaultSettings();
@@ -236,15 +246,13 @@ void DialogModel::defaultButtonClick() {
   d.dopIntensivityBar.setPosition(defaults.intensity - 1);
   d.dopXtensivityBar.setPosition(defaults.lengthFactor - 1);
   d.dopSpeedBar.setPosition(defaults.speed - 1);
-  fontDialogFont.name = defaults.font.name;
-  fontDialogFont.height = defaults.font.height;
-  fontDialogFont.style = defaults.font.style;
-  settings_.font = fontDialogFont;
+  edited.font.name = defaults.font.name;
+  edited.font.height = defaults.font.height;
+  edited.font.style = defaults.font.style;
   d.firstSymbColorShape.fill = defaults.headColor;
   d.fontColorShape.fill = defaults.fontColor;
   d.backColorShape.fill = defaults.backColor;
   d.autoFontBox.setChecked(defaults.autoFontSize);
-  settings_.autoFontSize = defaults.autoFontSize;
   customization();
 }
 

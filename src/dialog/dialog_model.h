@@ -1,7 +1,8 @@
 #pragma once
 // The settings dialog's model: its controls, the handlers of every control, the live preview
-// and what SAVE writes, all on one Settings value. The views (Qt, Win32) show the controls
-// and report the user's actions here; the window that holds the dialog answers through
+// and what SAVE writes, all on one Settings value of its own: a copy of the loaded settings
+// that the controls show and the handlers edit. The views (Qt, Win32) show the controls and
+// report the user's actions here; the window that holds the dialog answers through
 // DialogHost.
 #include <cstdint>
 #include <functional>
@@ -57,24 +58,32 @@ struct PreviewState {
   std::vector<PreviewStatic> statics;  // staticCount of them
 };
 
-class DialogModel : public DialogControls {
+// The settings the dialog edits. A base of the model, so that they exist before the
+// controls that show them.
+struct EditedSettings {
+  Settings edited;
+};
+
+class DialogModel : private EditedSettings, public DialogControls {
  public:
-  // `settings` holds what the dialog starts from and what its handlers change: the modes,
-  // the colours, the levels, the automatic size, the canvas font and both lists.
-  DialogModel(Settings& settings, DialogHost& host);
+  explicit DialogModel(DialogHost& host);
   DialogModel(const DialogModel&) = delete;
   DialogModel& operator=(const DialogModel&) = delete;
 
-  Settings& settings() { return settings_; }
-  const Settings& settings() const { return settings_; }
+  // What the controls show and the handlers change: the modes, the colours, the levels, the
+  // automatic size, the font (the font dialog's: what it opens with, what the preview draws
+  // in and SAVE writes) and both lists.
+  Settings& settings() { return edited; }
+  const Settings& settings() const { return edited; }
 
   // Runs a handler the way the host runs every handler: an error ends the handler, is shown
   // in the error box, and the dialog runs on in the state reached.
   void guarded(const std::function<void()>& handler);
 
-  void fillDialogControls();        // steps 4..12 of the dialog start-up
-  void customization();             // redraws the live preview
-  Settings dialogSnapshot() const;  // what SAVE writes: the controls and the lists
+  void fillDialogControls(const Settings& loaded);  // steps 4..12 of the dialog start-up
+  void customization();                             // redraws the live preview
+  // What SAVE writes: the settings, the slide show and the music on only with a list.
+  Settings savedSettings() const;
 
   void veltraScreenRadioClick();
   void veltraShowRadioClick();
@@ -102,8 +111,9 @@ class DialogModel : public DialogControls {
   void defaultButtonMouseMove();
   void aboutImage2Click();
 
-  // The font dialog's font: what it opens with and what SAVE writes.
-  Font fontDialogFont;
+  // The colour dialog's Color, shared by the three swatches: the font colour as loaded, then
+  // the last colour picked.
+  Color colorDialogColor = 0;
   // The hidden picture the slide-show preview samples.
   Bitmap samplePhoto;
   PreviewState preview;
@@ -112,8 +122,9 @@ class DialogModel : public DialogControls {
   void pickColor(Shape& swatch);
   void addFromDialog(FileDialogKind kind, FileDialogState& dialog, PathList& list, ListBox& vis);
 
-  Settings& settings_;
   DialogHost& host_;
+  // The solid setting as loaded: choosing the slide show again ticks the box as it was.
+  bool solidAsLoaded_ = false;
 };
 
 }  // namespace veltra

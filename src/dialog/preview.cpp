@@ -31,23 +31,24 @@ struct SlideLayout {
 // order the saver's set-up draws them.
 void DialogModel::customization() {
   PreviewState& s = preview;
-  const DialogControls& d = *this;
+  const Settings& shown = edited;
   Canvas& canvas = bkImage.canvas();
-  const Color head = d.firstSymbColorShape.fill;
-  const Color font = d.fontColorShape.fill;
-  const Color back = d.backColorShape.fill;
-  const int density = d.dopIntensivityBar.position();
-  const int length = d.dopXtensivityBar.position();
+  const Color head = shown.headColor;
+  const Color font = shown.fontColor;
+  const Color back = shown.backColor;
+  // The levels 1..5 (the bars' range).
+  const int density = std::clamp<int>(shown.intensity, 1, 5);
+  const int length = std::clamp<int>(shown.lengthFactor, 1, 5);
 
   Random& random = s.random;
 
-  canvas.font = settings_.font;
+  canvas.font = shown.font;
   canvas.brushColor = back;
   canvas.penColor = back;
   canvas.rectangle(0, 0, kPreviewWidth, 305);
 
-  int32_t h = std::abs(fontDialogFont.height);
-  if (settings_.autoFontSize) h = std::max(host_.screenSize().width / 80, 5);
+  int32_t h = std::abs(shown.font.height);
+  if (shown.autoFontSize) h = std::max(host_.screenSize().width / 80, 5);
   canvas.font.height = h;
   // The slot pitch, measured only when something is placed (a preview too small for any
   // glyph never renders a huge face). A face that gives the glyph no width gets 1 pixel.
@@ -60,7 +61,7 @@ void DialogModel::customization() {
     }
     return random.next(kPreviewWidth / tw) * tw;
   };
-  s.columnCount = static_cast<uint16_t>((density + 1) * (kPreviewWidth / h));
+  s.columnCount = static_cast<uint16_t>(density * (kPreviewWidth / h));
   // Every field of a column is set again below; the symbols keep their storage.
   s.columns.resize(s.columnCount);
   auto fillSymbols = [&](PreviewColumn& column) {
@@ -68,10 +69,10 @@ void DialogModel::customization() {
     for (uint8_t& symbol : column.symbols) symbol = static_cast<uint8_t>(random.next(256));
   };
 
-  if (d.veltraShowRadio.checked()) {
-    const SlideLayout layout{d.solid.checked()};
+  if (shown.slideShowMode) {
+    const SlideLayout layout{shown.solidMode};
     const int rows = layout.rows();
-    s.maxLength = static_cast<uint16_t>((length + 1) * (rows / h));
+    s.maxLength = static_cast<uint16_t>(length * (rows / h));
     for (PreviewColumn& column : s.columns) {
       column.length = static_cast<uint16_t>(random.next(s.maxLength));
       column.x = static_cast<uint16_t>(slotX());
@@ -93,8 +94,8 @@ void DialogModel::customization() {
       }
     }
   } else {
-    s.maxLength = static_cast<uint16_t>((length + 1) * (kFieldHeight / h));
-    s.staticCount = static_cast<uint16_t>(kFieldHeight / (h * (10 / (density + 1))));
+    s.maxLength = static_cast<uint16_t>(length * (kFieldHeight / h));
+    s.staticCount = static_cast<uint16_t>(kFieldHeight / (h * (10 / density)));
     s.statics.resize(s.staticCount);
     for (PreviewStatic& glyph : s.statics) {
       glyph.symbol = static_cast<uint8_t>(random.next(256));

@@ -28,6 +28,7 @@ struct Font {
   uint8_t style = kRegular;
   Color color = 0;
 
+  bool operator==(const Font&) const = default;
   bool sameFace(const Font& o) const { return height == o.height && style == o.style && name == o.name; }
   bool bold() const { return style & kBold; }
   bool italic() const { return style & kItalic; }

@@ -26,17 +26,18 @@ struct StoredSettings {
   // Full paths, each list closed by its marker, and its count.
   PathList musicBox{kMusicMarker};
   PathList picturesBox{kPicturesMarker};
+
+  bool operator==(const StoredSettings&) const = default;
 };
 
-// All the settings file holds. The font is the main window canvas's (name, height, style)
-// as the loader leaves it, or the font dialog's as SAVE writes it; a height of either sign is
-// written as its absolute value. fontDialogHeight is the font dialog's height as loaded.
+// All the settings file holds. The font is the one face, height and style the loader sets,
+// the dialog edits and SAVE writes; a height of either sign (the font dialog may return a
+// character height) is written as its absolute value. Which line holds which field, how it
+// reads and how it is written is the lines table's (settings_format.cpp).
 struct Settings : StoredSettings {
   Font font;
-  int fontDialogHeight = 0;
-};
 
-// Whether two values hold the same settings lines (the lists aside).
-bool sameSettingsLines(const Settings& a, const Settings& b);
+  bool operator==(const Settings&) const = default;
+};
 
 }  // namespace veltra

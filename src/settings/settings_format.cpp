@@ -93,49 +93,6 @@ uint8_t low8(int32_t v) { return static_cast<uint8_t>(v); }
 // user wrote until the next save.
 uint8_t level(int32_t v) { return std::clamp<uint8_t>(low8(v), 1, 5); }
 
-Color readColor(TextReader& in) {
-  const int32_t r = in.readInt(), g = in.readInt(), b = in.readInt();
-  in.skipLine();
-  return rgb(low8(r), low8(g), low8(b));
-}
-
-// The seven settings lines, one reader per group. A group applies nothing until all its
-// numbers have been read.
-void readModes(TextReader& in, Settings& v) {
-  const int32_t s = in.readInt(), d = in.readInt(), m = in.readInt();
-  in.skipLine();
-  if (low16(s) == 1) v.slideShowMode = true;
-  if (low16(d) == 1) v.solidMode = true;
-  if (low16(m) == 1) v.musicEnabled = true;
-}
-
-void readFontName(TextReader& in, Settings& v) { v.font.name = in.readLine(); }
-
-void readFontSize(TextReader& in, Settings& v) {
-  const int32_t size = in.readInt(), style = in.readInt();
-  in.skipLine();
-  if (low16(size) == 0) {
-    v.autoFontSize = true;
-  } else {
-    v.font.height = low16(size);
-    v.fontDialogHeight = low16(size);
-  }
-  if (low16(style) <= kBoldItalic) v.font.style = static_cast<uint8_t>(low16(style));
-}
-
-template <Color StoredSettings::*colour>
-void readColorLine(TextReader& in, Settings& v) {
-  v.*colour = readColor(in);
-}
-
-void readLevels(TextReader& in, Settings& v) {
-  const int32_t i = in.readInt(), l = in.readInt(), s = in.readInt();
-  in.skipLine();
-  v.intensity = level(i);
-  v.lengthFactor = level(l);
-  v.speed = level(s);
-}
-
 void appendLine(std::string& out, std::string_view line) {
   out.append(line);
   out.append("\r\n");
@@ -150,46 +107,97 @@ void appendNumbers(std::string& out, std::initializer_list<long long> numbers) {
   appendLine(out, line);
 }
 
-void appendColor(std::string& out, Color c) { appendNumbers(out, {redOf(c), greenOf(c), blueOf(c)}); }
+// The kinds of settings line. Each kind reads and writes the fields it is given, so a field
+// is named once, in the table below. A group of numbers applies nothing until all its
+// numbers have been read (the braces read them left to right).
 
-void writeModes(std::string& out, const Settings& v) {
-  appendNumbers(out, {v.slideShowMode, v.solidMode, v.musicEnabled});
-}
+// Flags, each set true by a 1 in its low 16 bits and left as it is by any other number.
+template <bool StoredSettings::*... flag>
+struct FlagsLine {
+  static void read(TextReader& in, Settings& v) {
+    const std::array<int32_t, sizeof...(flag)> n{((void)flag, in.readInt())...};
+    in.skipLine();
+    size_t i = 0;
+    ((low16(n[i++]) == 1 ? void(v.*flag = true) : void()), ...);
+  }
+  static void write(std::string& out, const Settings& v) { appendNumbers(out, {v.*flag...}); }
+};
 
-void writeFontName(std::string& out, const Settings& v) { appendLine(out, v.font.name); }
+// The whole line, any length, nothing trimmed.
+struct FontNameLine {
+  static void read(TextReader& in, Settings& v) { v.font.name = in.readLine(); }
+  static void write(std::string& out, const Settings& v) { appendLine(out, v.font.name); }
+};
 
-// A height of either sign is written as its absolute value (the font dialog's may be a
-// character height).
-void writeFontSize(std::string& out, const Settings& v) {
-  const long long size = v.autoFontSize ? 0 : std::llabs(static_cast<long long>(v.font.height));
-  appendNumbers(out, {size, v.font.style & kBoldItalic});
-}
+// Size and style code. A size of 0 is the automatic size and leaves the height as it was; a
+// style code above bold italic leaves the style as it was.
+struct FontSizeLine {
+  static void read(TextReader& in, Settings& v) {
+    const int32_t size = in.readInt(), style = in.readInt();
+    in.skipLine();
+    if (low16(size) == 0)
+      v.autoFontSize = true;
+    else
+      v.font.height = low16(size);
+    if (low16(style) <= kBoldItalic) v.font.style = static_cast<uint8_t>(low16(style));
+  }
+  // A height of either sign is written as its absolute value (the font dialog's may be a
+  // character height).
+  static void write(std::string& out, const Settings& v) {
+    const long long size = v.autoFontSize ? 0 : std::llabs(static_cast<long long>(v.font.height));
+    appendNumbers(out, {size, v.font.style & kBoldItalic});
+  }
+};
 
+// R G B, each component its low 8 bits.
 template <Color StoredSettings::*colour>
-void writeColorLine(std::string& out, const Settings& v) {
-  appendColor(out, v.*colour);
-}
+struct ColorLine {
+  static void read(TextReader& in, Settings& v) {
+    const int32_t r = in.readInt(), g = in.readInt(), b = in.readInt();
+    in.skipLine();
+    v.*colour = rgb(low8(r), low8(g), low8(b));
+  }
+  static void write(std::string& out, const Settings& v) {
+    appendNumbers(out, {redOf(v.*colour), greenOf(v.*colour), blueOf(v.*colour)});
+  }
+};
 
-void writeLevels(std::string& out, const Settings& v) {
-  appendNumbers(out, {v.intensity, v.lengthFactor, v.speed});
-}
+// Levels 1..5.
+template <uint8_t StoredSettings::*... field>
+struct LevelsLine {
+  static void read(TextReader& in, Settings& v) {
+    const std::array<int32_t, sizeof...(field)> n{((void)field, in.readInt())...};
+    in.skipLine();
+    size_t i = 0;
+    ((v.*field = level(n[i++])), ...);
+  }
+  static void write(std::string& out, const Settings& v) { appendNumbers(out, {v.*field...}); }
+};
 
-// The seven settings lines: each one's text in the default file, its reading and its
-// writing. A group of numbers applies nothing until all its numbers have been read.
+// One line of the settings part: its text in the default file, its reading and its writing.
 struct SettingsLine {
   std::string_view defaultText;
   void (*read)(TextReader&, Settings&);
   void (*write)(std::string&, const Settings&);
 };
-constexpr std::array<SettingsLine, 7> kSettingsLines = {{
-    {"0 0 0", readModes, writeModes},
-    {"Fixedsys", readFontName, writeFontName},
-    {"13 1", readFontSize, writeFontSize},
-    {"255 255 255", readColorLine<&StoredSettings::headColor>, writeColorLine<&StoredSettings::headColor>},
-    {"0 128 0", readColorLine<&StoredSettings::fontColor>, writeColorLine<&StoredSettings::fontColor>},
-    {"0 0 0", readColorLine<&StoredSettings::backColor>, writeColorLine<&StoredSettings::backColor>},
-    {"1 1 1", readLevels, writeLevels},
-}};
+
+template <typename Kind>
+constexpr SettingsLine line(std::string_view defaultText) {
+  return {defaultText, Kind::read, Kind::write};
+}
+
+// The seven settings lines, in file order: the one list of the settings' fields. Parsing,
+// SAVE, the rewrite and the defaults all go through it.
+using S = StoredSettings;
+constexpr std::array kSettingsLines = {
+    line<FlagsLine<&S::slideShowMode, &S::solidMode, &S::musicEnabled>>("0 0 0"),
+    line<FontNameLine>("Fixedsys"),
+    line<FontSizeLine>("13 1"),
+    line<ColorLine<&S::headColor>>("255 255 255"),
+    line<ColorLine<&S::fontColor>>("0 128 0"),
+    line<ColorLine<&S::backColor>>("0 0 0"),
+    line<LevelsLine<&S::intensity, &S::lengthFactor, &S::speed>>("1 1 1"),
+};
 
 // Reads the settings part. A number that is no integer leaves its group and every group after
 // it to the default file's lines, so what runs is what was read plus the defaults; returns
@@ -250,8 +258,7 @@ bool readsBackAs(const std::string& settingsPart, const Settings& expected) {
   const std::string text = settingsPart + std::string(kMusicMarker) + "\r\n";
   TextReader in(text);
   Settings v;
-  return readSettingsPart(in, v) == 0 && in.position() == settingsPart.size() &&
-         sameSettingsLines(v, expected);
+  return readSettingsPart(in, v) == 0 && in.position() == settingsPart.size() && v == expected;
 }
 
 // The seven settings lines of these values.
@@ -284,15 +291,6 @@ std::string formatSettings(const Settings& settings) {
   appendList(out, settings.musicBox);
   appendList(out, settings.picturesBox);
   return out;
-}
-
-bool sameSettingsLines(const Settings& a, const Settings& b) {
-  return a.slideShowMode == b.slideShowMode && a.solidMode == b.solidMode &&
-         a.musicEnabled == b.musicEnabled && a.autoFontSize == b.autoFontSize && a.font.name == b.font.name &&
-         a.font.height == b.font.height && a.font.style == b.font.style &&
-         a.fontDialogHeight == b.fontDialogHeight && a.headColor == b.headColor &&
-         a.fontColor == b.fontColor && a.backColor == b.backColor && a.intensity == b.intensity &&
-         a.lengthFactor == b.lengthFactor && a.speed == b.speed;
 }
 
 std::string defaultSettingsText() {

@@ -330,8 +330,8 @@ TEST(FormSettings, SaveWritesTheDialogsValues) {
   f.dir.write("VeltraTarnith.dat", f.fileWith(kHead));
   f.form->loadSettings();
   f.form->fillDialogControls();  // SAVE reads the dialog's controls, loaded from the file
-  Settings& s = f.form->dialogSettings;
-  f.form->dialog.fontDialogFont = Font{"Liberation Mono", -18, kBoldItalic, 0};
+  Settings& s = f.form->dialog.settings();
+  s.font = Font{"Liberation Mono", -18, kBoldItalic, 0};
   s.musicBox.erase(0);
   s.musicBox.count -= 1;
   f.form->saveSettings();
@@ -475,7 +475,7 @@ TEST(FormSettings, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   FormFixture f;
   f.form->writeDefaultSettings();
   f.form->loadSettings();
-  Settings& s = f.form->dialogSettings;  // what SAVE writes
+  Settings& s = f.form->dialog.settings();  // what SAVE writes
   // About 100 KB of list: more than either limit below lets through.
   s.picturesBox.assign(Lines(2000, f.dir.dir() + std::string(40, 'p') + ".jpg"));
   s.picturesBox.append("endPictures");
@@ -499,9 +499,10 @@ TEST(FormSettings, AFullDiskLeavesTheOldFileWhole) {
   TForm1 form(Host{f.window, f.clock, f.player}, disk.string() + "/");
   form.writeDefaultSettings();
   form.loadSettings();
-  form.dialogSettings.musicBox.assign(Lines(1000, std::string(60, 'm')));
-  form.dialogSettings.musicBox.append("endMusic");
-  form.dialogSettings.musicBox.count = 1000;
+  PathList& music = form.dialog.settings().musicBox;
+  music.assign(Lines(1000, std::string(60, 'm')));
+  music.append("endMusic");
+  music.count = 1000;
   form.guarded([&] { form.saveSettings(); });
   EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"});
   EXPECT_EQ(readFile(disk / "VeltraTarnith.dat"), defaultSettingsText());

@@ -46,8 +46,8 @@ TEST(DamagedFile, TheDialogOpensWithItsControlsOnWhatWasReadAndTheDefaults) {
   // Lines 1 to 6 as read; line 7 the default levels.
   EXPECT_TRUE(f.d.veltraShowRadio.checked());
   EXPECT_TRUE(f.d.muzon.checked());
-  EXPECT_EQ(f.d.fontDialogFont.name, "Courier New");
-  EXPECT_EQ(f.d.fontDialogFont.height, 17);
+  EXPECT_EQ(f.s.font.name, "Courier New");
+  EXPECT_EQ(f.s.font.height, 17);
   EXPECT_EQ(f.d.firstSymbColorShape.fill, rgb(1, 2, 3));
   EXPECT_EQ(f.d.backColorShape.fill, rgb(7, 8, 9));
   EXPECT_EQ(f.d.dopIntensivityBar.position(), 0);

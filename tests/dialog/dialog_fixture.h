@@ -67,10 +67,10 @@ inline std::vector<std::string> defaultSettingsLines() {
 struct DialogFixture : FormFixture {
   FakeDialogServices services;
   DialogModel& d;
-  // The settings the dialog works on.
+  // The settings the dialog edits, which its controls show.
   Settings& s;
 
-  DialogFixture() : d(form->dialog), s(form->dialogSettings) { form->dialog.services = &services; }
+  DialogFixture() : d(form->dialog), s(form->dialog.settings()) { form->dialog.services = &services; }
 
   // An existing file in the fixture's folder; returns its full path.
   std::string file(const std::string& name) const { return dir.write(name, "x").string(); }

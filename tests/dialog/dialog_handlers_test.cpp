@@ -270,26 +270,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Font and colours.
 
-TEST(DialogFont, ChosenFontGoesToTheCanvasWithTheHeightRuleOfTheAutomaticSize) {
-  struct Case {
-    bool autoSize;
-    int canvasHeight;
-  };
-  for (const Case c : {Case{true, -16}, Case{false, 16}}) {
-    DialogFixture f;
-    f.openDefault();
-    if (c.autoSize) f.d.autoFontBox.click();
-    ASSERT_EQ(f.s.autoFontSize, c.autoSize);
-    const Font chosen{"Liberation Serif", -16, kItalic, rgb(1, 2, 3)};
-    f.services.fontAnswers.push_back(chosen);
-    EXPECT_TRUE(redraws(f, [&] { f.d.fontButtonClick(); }));
-    EXPECT_EQ(f.services.fontsOpenedWith.at(0).name, "Fixedsys");
-    EXPECT_EQ(f.services.fontsOpenedWith.at(0).height, 13);
-    EXPECT_EQ(f.s.font.name, "Liberation Serif");
-    EXPECT_EQ(f.s.font.style, kItalic);
-    EXPECT_EQ(f.s.font.height, c.canvasHeight) << "automatic size " << c.autoSize;
-    EXPECT_EQ(f.d.fontDialogFont.height, -16);  // as the dialog returned it
-  }
+// The font is kept as the dialog returned it, a character height included: the font dialog
+// opens with it again, the preview draws at its absolute value and SAVE writes that.
+TEST(DialogFont, ChosenFontIsKeptAsTheDialogReturnedIt) {
+  DialogFixture f;
+  f.openDefault();
+  const Font chosen{"Liberation Serif", -16, kItalic, rgb(1, 2, 3)};
+  f.services.fontAnswers = {chosen, std::nullopt};
+  EXPECT_TRUE(redraws(f, [&] { f.d.fontButtonClick(); }));
+  EXPECT_EQ(f.services.fontsOpenedWith.at(0), (Font{"Fixedsys", 13, kBold, 0}));
+  EXPECT_EQ(f.s.font, chosen);
+  EXPECT_EQ(f.d.preview.columnCount, 400 / 16);
+  f.d.fontButtonClick();  // cancelled
+  EXPECT_EQ(f.services.fontsOpenedWith.at(1), chosen);
+  f.d.applyButtonClick();
+  EXPECT_EQ(f.settingsText().substr(0, 31), "0 0 0\r\nLiberation Serif\r\n16 2\r\n");
 }
 
 TEST(DialogFont, CancelledFontDialogChangesNothing) {
@@ -297,8 +292,7 @@ TEST(DialogFont, CancelledFontDialogChangesNothing) {
   f.openDefault();
   f.services.fontAnswers.push_back(std::nullopt);
   EXPECT_FALSE(redraws(f, [&] { f.d.fontButtonClick(); }));
-  EXPECT_EQ(f.s.font.name, "Fixedsys");
-  EXPECT_EQ(f.d.fontDialogFont.height, 13);
+  EXPECT_EQ(f.s.font, (Font{"Fixedsys", 13, kBold, 0}));
 }
 
 TEST(DialogFont, AutomaticSizeBoxFlipsTheFlagAndLeavesTheRedrawToThePhaseTimer) {
@@ -349,11 +343,9 @@ TEST(DialogDefault, RestoresTheDefaultsButNotTheLists) {
   EXPECT_EQ(d.dopIntensivityBar.position(), 0);
   EXPECT_EQ(d.dopXtensivityBar.position(), 0);
   EXPECT_EQ(d.dopSpeedBar.position(), 0);
-  EXPECT_EQ(f.d.fontDialogFont.name, "Fixedsys");
-  EXPECT_EQ(f.d.fontDialogFont.height, 13);
-  EXPECT_EQ(f.d.fontDialogFont.style, kBold);
   EXPECT_EQ(f.s.font.name, "Fixedsys");
   EXPECT_EQ(f.s.font.height, 13);
+  EXPECT_EQ(f.s.font.style, kBold);
   EXPECT_EQ(d.firstSymbColorShape.fill, rgb(255, 255, 255));
   EXPECT_EQ(d.fontColorShape.fill, rgb(0, 128, 0));
   EXPECT_EQ(d.backColorShape.fill, rgb(0, 0, 0));
@@ -363,7 +355,7 @@ TEST(DialogDefault, RestoresTheDefaultsButNotTheLists) {
   EXPECT_EQ(f.s.picturesBox, (std::vector<std::string>{picture, "endPictures"}));
   EXPECT_EQ(f.s.musicBox, (std::vector<std::string>{track, "endMusic"}));
   EXPECT_EQ(d.visPicturesBox.items.size(), 1u);
-  EXPECT_EQ(f.s.fontColor, rgb(4, 5, 6));
+  EXPECT_EQ(f.d.colorDialogColor, rgb(4, 5, 6));
   EXPECT_EQ(f.settingsText(), before);
 }
 

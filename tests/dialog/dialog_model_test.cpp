@@ -29,15 +29,15 @@ Settings loadedSettings() {
   Settings s = defaultSettings();
   s.musicBox.assign({"/m/a.mp3", "endMusic"});
   s.picturesBox.assign({"/p/b.jpg", "endPictures"});
-  s.fontDialogHeight = 13;
   return s;
 }
 
-TEST(DialogModel, SaveHandsTheHostWhatTheControlsAndTheSettingsHold) {
-  Settings settings = loadedSettings();
+TEST(DialogModel, SaveHandsTheHostWhatTheControlsShow) {
+  const Settings loaded = loadedSettings();
   RecordingHost host;
-  DialogModel model(settings, host);
-  model.fillDialogControls();
+  DialogModel model(host);
+  model.fillDialogControls(loaded);
+  EXPECT_TRUE(model.settings() == loaded);
   EXPECT_EQ(model.visMusicBox.items, std::vector<std::string>{"a.mp3"});
   EXPECT_EQ(model.visPicturesBox.items, std::vector<std::string>{"b.jpg"});
   model.veltraShowRadio.click();
@@ -48,16 +48,41 @@ TEST(DialogModel, SaveHandsTheHostWhatTheControlsAndTheSettingsHold) {
       host.saved[0],
       "1 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 3 1\r\n/m/a.mp3\r\nendMusic\r\n"
       "/p/b.jpg\r\nendPictures\r\n");
+  EXPECT_EQ(model.settings().lengthFactor, 3);
+}
+
+// The controls hold no values of their own: a change to the settings is what they show, what
+// the preview draws and what SAVE writes.
+TEST(DialogModel, TheControlsShowTheSettingsTheyEdit) {
+  RecordingHost host;
+  DialogModel model(host);
+  model.fillDialogControls(loadedSettings());
+  Settings& s = model.settings();
+  s.slideShowMode = true;
+  s.intensity = 3;
+  s.speed = 5;
+  s.backColor = rgb(1, 2, 3);
+  EXPECT_TRUE(model.veltraShowRadio.checked());
+  EXPECT_FALSE(model.veltraScreenRadio.checked());
+  EXPECT_EQ(model.dopIntensivityBar.position(), 2);
+  EXPECT_EQ(model.dopSpeedBar.position(), 4);
+  EXPECT_EQ(model.backColorShape.fill, rgb(1, 2, 3));
+  model.customization();
+  EXPECT_EQ(model.preview.columnCount, 3 * (400 / 13));  // level 3, Fixedsys at 13 pixels
+  EXPECT_EQ(model.bkImage.canvas().pixel(0, 0), rgb(1, 2, 3));
+  model.applyButtonClick();
+  ASSERT_EQ(host.saved.size(), 1u);
+  EXPECT_EQ(host.saved[0].substr(0, 59),
+            "1 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n1 2 3\r\n3 1 5\r\n");
 }
 
 TEST(DialogModel, AutomaticSizeFlipsTheSettingAndAsksTheHostForTheRedraw) {
-  Settings settings = loadedSettings();
   RecordingHost host;
-  DialogModel model(settings, host);
-  model.fillDialogControls();
+  DialogModel model(host);
+  model.fillDialogControls(loadedSettings());
   const uint32_t seed = model.preview.random.seed;
   model.autoFontBox.click();
-  EXPECT_TRUE(settings.autoFontSize);
+  EXPECT_TRUE(model.settings().autoFontSize);
   EXPECT_EQ(host.redrawRequests, 1);
   EXPECT_EQ(model.preview.random.seed, seed);  // the redraw is the host's to schedule
   // The redraw then sizes the font from the host's screen: 800 div 80 = 10, 400 div 10 slots.
@@ -66,9 +91,8 @@ TEST(DialogModel, AutomaticSizeFlipsTheSettingAndAsksTheHostForTheRedraw) {
 }
 
 TEST(DialogModel, AFailingHandlerEndsInTheHostsErrorBox) {
-  Settings settings = loadedSettings();
   RecordingHost host;
-  DialogModel model(settings, host);
+  DialogModel model(host);
   model.guarded([] { throw std::runtime_error("File access denied"); });
   EXPECT_EQ(host.errorBoxes, std::vector<std::string>{"File access denied"});
 }

@@ -96,21 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DialogStartFont, FontDialogKeepsTheLoadedFontWithAPositiveHeight) {
   DialogFixture f;
   f.open({"0 0 0", "Courier New", "17 3", "1 2 3", "4 5 6", "7 8 9", "1 1 1", "endMusic", "endPictures"});
-  EXPECT_EQ(f.d.fontDialogFont.name, "Courier New");
-  EXPECT_EQ(f.d.fontDialogFont.height, 17);
-  EXPECT_EQ(f.d.fontDialogFont.style, kBoldItalic);
+  EXPECT_EQ(f.s.font.name, "Courier New");
+  EXPECT_EQ(f.s.font.height, 17);
+  EXPECT_EQ(f.s.font.style, kBoldItalic);
   EXPECT_EQ(f.form->state.fieldFont.name, "Courier New");
   EXPECT_EQ(f.d.firstSymbColorShape.fill, rgb(1, 2, 3));
   EXPECT_EQ(f.d.fontColorShape.fill, rgb(4, 5, 6));
   EXPECT_EQ(f.d.backColorShape.fill, rgb(7, 8, 9));
   EXPECT_EQ(f.s.fontColor, rgb(4, 5, 6));
+  EXPECT_EQ(f.d.colorDialogColor, rgb(4, 5, 6));
 }
 
 TEST(DialogStartFont, AutomaticSizeKeepsTheDesignHeightOfTheFontDialog) {
   DialogFixture f;
   f.open({"0 0 0", "Fixedsys", "0 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
   // Size 0 changes no height: the form's design font (-11) is copied, made positive.
-  EXPECT_EQ(f.d.fontDialogFont.height, 11);
+  EXPECT_EQ(f.s.font.height, 11);
   EXPECT_TRUE(f.s.autoFontSize);
 }
 

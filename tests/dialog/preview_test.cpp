@@ -33,7 +33,6 @@ struct PreviewForm {
   void apply(const Look& setup) {
     drawSamplePhoto(d.samplePhoto);
     f.s.font = Font{"Fixedsys", setup.fontHeight, kBold, 0};
-    d.fontDialogFont = f.s.font;
     f.s.autoFontSize = setup.autoSize;
     d.firstSymbColorShape.fill = setup.head;
     d.fontColorShape.fill = setup.font;

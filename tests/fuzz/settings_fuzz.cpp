@@ -41,11 +41,9 @@ bool load(std::string_view text, Settings& v) {
   return parseSettings(text, v, fuzzExists).badNumberLine == 0;
 }
 
-// What SAVE would hand over for these settings: the dialog's controls as they load them
-// (the font dialog's height, the levels within 1..5), and the modes on only with a list.
+// What SAVE would hand over for these settings: the modes on only with a list.
 Settings saveOf(const Settings& v) {
   Settings s = v;
-  s.font.height = v.fontDialogHeight;
   s.slideShowMode = v.slideShowMode && v.picturesBox.count > 0;
   s.musicEnabled = v.musicEnabled && v.musicBox.count > 0;
   return s;
@@ -69,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings reread;
   require(load(*rewritten, reread), "the rewrite of a file that loads does not load");
   requireClosed(reread);
-  require(sameSettingsLines(reread, loaded), "the rewrite reads back to other settings");
+  // The lists were rotated; the settings lines must read back as they were.
+  reread.musicBox = loaded.musicBox;
+  reread.picturesBox = loaded.picturesBox;
+  require(reread == loaded, "the rewrite reads back to other settings");
 
   require(loaded.intensity >= 1 && loaded.intensity <= 5 && loaded.lengthFactor >= 1 &&
               loaded.lengthFactor <= 5 && loaded.speed >= 1 && loaded.speed <= 5,

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "settings/settings_file.h"
 
@@ -35,17 +34,6 @@ Settings parse(std::string_view text, SettingsReport* report = nullptr) {
   return v;
 }
 
-// The settings part of values in one line, so that two readings compare with a readable
-// difference.
-std::string settingsOf(const Settings& v) {
-  std::ostringstream out;
-  out << "modes " << v.slideShowMode << v.solidMode << v.musicEnabled << " font '" << v.font.name << "' "
-      << v.font.height << "/" << v.fontDialogHeight << (v.autoFontSize ? " auto" : "") << " style "
-      << int{v.font.style} << " colours " << v.headColor << " " << v.fontColor << " " << v.backColor
-      << " levels " << int{v.intensity} << int{v.lengthFactor} << int{v.speed};
-  return out.str();
-}
-
 void expectListsClosed(const Settings& v) {
   ASSERT_FALSE(v.musicBox.empty());
   ASSERT_FALSE(v.picturesBox.empty());
@@ -61,24 +49,20 @@ TEST(SettingsText, DefaultFileByteForByte) {
       "0 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 1\r\nendMusic\r\nendPictures\r\n");
 }
 
+// Code emulation, not solid, no music; Fixedsys 13 bold; white, green, black; levels 1;
+// both lists empty. Compared whole, so a field the reading forgets shows here.
 TEST(SettingsText, DefaultFileReadsAsTheDefaults) {
+  Settings expected;
+  expected.font = Font{"Fixedsys", 13, kBold, 0};
+  expected.headColor = rgb(255, 255, 255);
+  expected.fontColor = rgb(0, 128, 0);
+  expected.backColor = rgb(0, 0, 0);
+  expected.intensity = expected.lengthFactor = expected.speed = 1;
+  expected.musicBox.assign({"endMusic"});
+  expected.picturesBox.assign({"endPictures"});
   const Settings v = parse(defaultSettingsText());
-  EXPECT_FALSE(v.slideShowMode);
-  EXPECT_FALSE(v.solidMode);
-  EXPECT_FALSE(v.musicEnabled);
-  EXPECT_FALSE(v.autoFontSize);
-  EXPECT_EQ(v.font.name, "Fixedsys");
-  EXPECT_EQ(v.font.height, 13);
-  EXPECT_EQ(v.fontDialogHeight, 13);
-  EXPECT_EQ(v.font.style, kBold);
-  EXPECT_EQ(v.headColor, rgb(255, 255, 255));
-  EXPECT_EQ(v.fontColor, rgb(0, 128, 0));
-  EXPECT_EQ(v.backColor, rgb(0, 0, 0));
-  EXPECT_EQ(v.intensity, 1);
-  EXPECT_EQ(v.lengthFactor, 1);
-  EXPECT_EQ(v.speed, 1);
-  EXPECT_EQ(v.musicBox, Lines{"endMusic"});
-  EXPECT_EQ(v.picturesBox, Lines{"endPictures"});
+  EXPECT_TRUE(v == expected) << formatSettings(v);
+  EXPECT_TRUE(defaultSettings() == expected);
   EXPECT_EQ(v.musicBox.count, 0);
   EXPECT_EQ(v.picturesBox.count, 0);
 }
@@ -136,14 +120,12 @@ TEST(SettingsText, TrickyFiles) {
        [](const Settings& v) {
          EXPECT_TRUE(v.autoFontSize);
          EXPECT_EQ(v.font.height, Font{}.height);
-         EXPECT_EQ(v.fontDialogHeight, 0);
          EXPECT_EQ(v.font.style, kItalic);
        }},
       {"a size is an unsigned 16-bit height", crlf({"0 0 0", "F", "-1 0"}),
        [](const Settings& v) {
          EXPECT_FALSE(v.autoFontSize);
          EXPECT_EQ(v.font.height, 65535);
-         EXPECT_EQ(v.fontDialogHeight, 65535);
        }},
       {"levels keep their low 8 bits and are clamped into 1..5",
        crlf({"0 0 0", "F", "1 1", "0 0 0", "0 0 0", "0 0 0", "0 9 261"}),
@@ -290,7 +272,6 @@ TEST(SettingsText, ABadNumberKeepsWhatWasReadAndTakesTheDefaultsForTheRest) {
          EXPECT_FALSE(v.slideShowMode);
          EXPECT_EQ(v.font.name, defaultFont.name);
          EXPECT_EQ(v.font.height, defaultFont.height);
-         EXPECT_EQ(v.fontDialogHeight, defaultFont.height);
        }},
       {"a sign alone", crlf({"- 1 1"}), 1, [](const Settings& v) { EXPECT_FALSE(v.solidMode); }},
       {"a number running into the font name", crlf({"1 1", "Fixedsys", "13 1"}), 2,
@@ -435,22 +416,10 @@ TEST(SettingsText, SaveWritesEachListUpToItsMarker) {
 
 TEST(SettingsText, WhatSaveWritesReadsBackTheSame) {
   const Settings s = sampleSave();
+  Settings expected = s;
+  expected.font.height = 16;  // the absolute value: read back as a cell height
   const Settings v = parse(formatSettings(s));
-  EXPECT_TRUE(v.slideShowMode && v.solidMode && v.musicEnabled);
-  EXPECT_FALSE(v.autoFontSize);
-  EXPECT_EQ(v.font.name, s.font.name);
-  EXPECT_EQ(v.font.height, 16);  // the absolute value: read back as a cell height
-  EXPECT_EQ(v.font.style, s.font.style);
-  EXPECT_EQ(v.headColor, s.headColor);
-  EXPECT_EQ(v.fontColor, s.fontColor);
-  EXPECT_EQ(v.backColor, s.backColor);
-  EXPECT_EQ(v.intensity, 1);
-  EXPECT_EQ(v.lengthFactor, 3);
-  EXPECT_EQ(v.speed, 5);
-  EXPECT_EQ(v.musicBox, s.musicBox);
-  EXPECT_EQ(v.picturesBox, s.picturesBox);
-  EXPECT_EQ(v.musicBox.count, s.musicBox.count);
-  EXPECT_EQ(v.picturesBox.count, s.picturesBox.count);
+  EXPECT_TRUE(v == expected) << formatSettings(v);
 }
 
 // --- The rewrite at the saver's exit.
@@ -568,10 +537,12 @@ TEST(SettingsRewrite, UntidyFilesReadTheSameAfterTheRewrite) {
     const std::optional<std::string> out = rewriteSettingsText(c.text, {music, 1, true, pictures, 0});
     ASSERT_TRUE(out);
     EXPECT_EQ(out->substr(0, crlf(c.settingsPart).size()), crlf(c.settingsPart));
+    // The same settings, the music rotated by one.
+    Settings expected = before;
+    expected.musicBox.assign({"/m/b.mp3", "/m/a.mp3", "endMusic"});
+    expected.picturesBox = pictures;
     const Settings after = parse(*out);
-    EXPECT_EQ(settingsOf(after), settingsOf(before));
-    EXPECT_EQ(after.musicBox, (Lines{"/m/b.mp3", "/m/a.mp3", "endMusic"}));
-    EXPECT_EQ(after.picturesBox, pictures);
+    EXPECT_TRUE(after == expected) << *out;
   }
 }
 
