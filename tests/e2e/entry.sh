@@ -55,5 +55,19 @@ kill -9 "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null || true
 start_program /c
 wait_for_window >/dev/null
+# The dialog is the Qt module's: the one beside the program.
+module=$(grep -o '/[^ ]*veltra-tarnith-qt\.so' "/proc/$PROGRAM_PID/maps" | sort -u || true)
+check '[[ $module == "$PROG_DIR/veltra-tarnith-qt.so" ]]' "the dialog loaded ${module:-no module}, not the one beside it"
 kill "$PROGRAM_PID"
+wait "$PROGRAM_PID" 2>/dev/null || true
+
+# A copy without its module finds none: no folder compiled into the program (its build tree)
+# is searched, since anyone who can write there could plant code in it.
+mkdir -p "$E2E_TMP/alone"
+cp "$PROGRAM" "$PROG_DIR/veltra-fonts.conf" "$E2E_TMP/alone/"
+rc=0
+timeout 10 "$E2E_TMP/alone/veltra-tarnith" /c >"$E2E_TMP/alone.log" 2>&1 || rc=$?
+check '[[ $rc -eq 1 ]]' "a copy without its module: exit code $rc (124: it opened a dialog): $(cat "$E2E_TMP/alone.log")"
+check 'grep -qF "$E2E_TMP/alone/veltra-tarnith-qt.so" "$E2E_TMP/alone.log"' \
+  "a copy without its module does not name the one it missed: $(cat "$E2E_TMP/alone.log")"
 echo "entry: ok"

@@ -45,7 +45,7 @@ for arg in /s /c ""; do
   check 'kill -0 $PROGRAM_PID' "'$arg': the program ended after writing the defaults"
   kill "$PROGRAM_PID"
   wait "$PROGRAM_PID" 2>/dev/null || true
-  check '[[ -z $(ls "$PROG_DIR" | grep -v -e "^veltra-tarnith$" -e "^veltra-fonts.conf$" -e "^VeltraTarnith.dat$") ]]' \
+  check '[[ -z $(ls "$PROG_DIR" | grep -v -e "^veltra-tarnith$" -e "^veltra-tarnith-qt.so$" -e "^veltra-fonts.conf$" -e "^VeltraTarnith.dat$") ]]' \
     "'$arg': files left beside the program: $(ls "$PROG_DIR")"
 done
 echo "settings: ok"

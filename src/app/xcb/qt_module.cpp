@@ -11,9 +11,11 @@ namespace veltra {
 QtModule* QtModule::load(const std::string& programDir, std::string& why) {
   static QtModule module;
   if (module.main_) return &module;
+  // Only places that belong with the executable: a folder compiled in (the build tree) may
+  // be one anyone can write, and the module's code runs with the user's rights.
   const std::string candidates[] = {
-      programDir + kFileName, programDir + "../" VELTRA_MODULE_LIBDIR "/veltra-tarnith/" + kFileName,
-      std::string(VELTRA_BUILD_DIR "/") + kFileName,  // an executable copied out of the build tree
+      programDir + kFileName,
+      programDir + "../" VELTRA_MODULE_LIBDIR "/veltra-tarnith/" + kFileName,
   };
   why.clear();
   for (const std::string& path : candidates) {

@@ -13,8 +13,8 @@ class QtModule {
   enum BoxKind { kInformationBox = 0, kErrorBox = 1 };
   static constexpr const char* kFileName = "veltra-tarnith-qt.so";
 
-  // The module beside the executable, in the installed library folder, or in the build tree;
-  // null (with the reason in `why`) when none loads.
+  // The module beside the executable (a build tree, a copy kept with its module) or in the
+  // installed library folder; null (with the reason in `why`) when none loads.
   static QtModule* load(const std::string& programDir, std::string& why);
 
   int main(int argc, char** argv) const { return main_(argc, argv); }

@@ -73,14 +73,15 @@ xvfb_start() {
   export QT_QPA_PLATFORM=xcb
 }
 
-# The program runs from a folder of its own, so its settings file lands there.
+# The program runs from a folder of its own, so its settings file lands there. Its Qt module
+# goes with it: the program looks for it beside itself.
 install_program() {
   local exe=$1
   [[ -n "$E2E_TMP" ]] || e2e_tmpdir
   PROG_DIR="$E2E_TMP/prog"
   mkdir -p "$PROG_DIR"
   cp "$exe" "$PROG_DIR/veltra-tarnith"
-  cp "$(dirname "$exe")/veltra-fonts.conf" "$PROG_DIR/"
+  cp "$(dirname "$exe")/veltra-fonts.conf" "$(dirname "$exe")/veltra-tarnith-qt.so" "$PROG_DIR/"
   PROGRAM="$PROG_DIR/veltra-tarnith"
   SETTINGS="$PROG_DIR/VeltraTarnith.dat"
 }
