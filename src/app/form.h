@@ -139,6 +139,9 @@ class TForm1 : private SessionOwner {
   SettingsReport useSettings(std::string_view bytes);
   void findWidestGlyph();
   void reloadSettings() override;
+  // What the last whole reading of the file keeps for the exit rewrite (SettingsReport): the
+  // settings lines as read, and each list's lines passed over unread.
+  std::string settingsPartRead, musicUnread, picturesUnread;
 
  public:
   // Set when the last loadSettings put settings and both lists in place: all the file held,

@@ -35,12 +35,15 @@ void TForm1::loadSettings() {
     useSettings(defaultSettingsText());
     throw;
   }
-  const SettingsReport report = useSettings(bytes);
+  SettingsReport report = useSettings(bytes);
   noteListPassedOver("music", report.musicPassedOver);
   noteListPassedOver("picture", report.picturesPassedOver);
   if (report.badNumberLine != 0)
     throw Error(std::string(kInvalidNumericInput) + "\n" + path + ", line " +
                 std::to_string(report.badNumberLine));
+  settingsPartRead = std::move(report.settingsPart);
+  musicUnread = std::move(report.musicUnread);
+  picturesUnread = std::move(report.picturesUnread);
   settingsFileRead = true;
 }
 
@@ -70,13 +73,9 @@ void TForm1::rewriteSettings() {
   // Lists not read whole in this run would be written short, and a damaged file would take
   // defaults the user never chose: such a file is left for SAVE in the dialog to mend.
   if (state.configMode || !settingsFileRead) return;
-  const std::string path = settingsPath();
-  const std::string onDisk = readSettingsFile(path);
-  const RewriteLists lists{state.musicBox, music.musicIndex, state.musicEnabled, state.picturesBox,
-                           state.pictureIndex};
-  // Damaged on disk since it was read (by another program): left as it is, too.
-  if (const std::optional<std::string> text = rewriteSettingsText(onDisk, lists))
-    writeSettingsFile(path, *text);
+  const RewriteLists lists{state.musicBox,     music.musicIndex, state.musicEnabled, state.picturesBox,
+                           state.pictureIndex, musicUnread,      picturesUnread};
+  rewriteSettingsFile(settingsPath(), settingsPartRead, lists);
 }
 
 }  // namespace veltra

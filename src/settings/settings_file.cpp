@@ -224,4 +224,12 @@ void writeSettingsFile(const std::string& linkOrFile, std::string_view bytes) {
 
 #endif  // !_WIN32
 
+void rewriteSettingsFile(const std::string& path, std::string_view settingsPartAsRead,
+                         const RewriteLists& lists) {
+  const std::string onDisk =
+      settingsFileMissing(path) ? std::string(settingsPartAsRead) : readSettingsFile(path);
+  if (const std::optional<std::string> text = rewriteSettingsText(onDisk, lists))
+    writeSettingsFile(path, *text);
+}
+
 }  // namespace veltra

@@ -33,6 +33,13 @@ struct SettingsReport {
   // Lines of a list past the kMaxListEntries entries it holds: passed over unread.
   size_t musicPassedOver = 0;
   size_t picturesPassedOver = 0;
+  // Those lines themselves, in their order, each ended by CR LF: the user's own lines, which
+  // the exit rewrite keeps after the list's rewritten part.
+  std::string musicUnread;
+  std::string picturesUnread;
+  // The bytes the seven settings lines were read from (empty after a bad number): the exit
+  // rewrite writes them again when the file has gone meanwhile.
+  std::string settingsPart;
 };
 
 // Reads the file's bytes into `values`, changing only what the file says: flags are only
@@ -53,14 +60,17 @@ Settings defaultSettings();
 // The file as the saver leaves it at exit: the first seven lines of `onDisk` unchanged (in
 // the form SAVE writes, from the values they read as, when those seven lines alone would read
 // differently), then both lists rotated to start at their current entries (music only when
-// it plays). Nothing when the settings part on disk holds a number that is no integer: such
-// a file is left for the user to mend.
+// it plays), each followed by the lines its reading passed over. Nothing when the settings
+// part on disk holds a number that is no integer: such a file is left for the user to mend.
 struct RewriteLists {
   const PathList& musicBox;
   uint16_t musicIndex;
   bool musicEnabled;
   const PathList& picturesBox;
   uint16_t pictureIndex;
+  // SettingsReport::musicUnread and picturesUnread of the reading.
+  std::string_view musicUnread = {};
+  std::string_view picturesUnread = {};
 };
 std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const RewriteLists& lists);
 
@@ -87,6 +97,12 @@ std::string readSettingsFile(const std::string& path);
 // written through: the file it leads to is replaced, the link stays. Creates the folder when
 // missing. Throws Error("File access denied").
 void writeSettingsFile(const std::string& path, std::string_view bytes);
+// The rewrite at the saver's exit (rewriteSettingsText) on the file at `path`. A file removed
+// while the saver ran is written again from `settingsPartAsRead` (SettingsReport::settingsPart
+// of the reading the saver ran with), so nothing the user had is lost. A file damaged
+// meanwhile is left as it is. Throws Error("File access denied").
+void rewriteSettingsFile(const std::string& path, std::string_view settingsPartAsRead,
+                         const RewriteLists& lists);
 // Removes what a write cut short (the process killed) left behind: files of this user named
 // as the temporary files of writeSettingsFile (the file's name, a dot, six letters or
 // digits) beside the file or beside the file its link leads to, and older than a minute, so

@@ -220,9 +220,9 @@ int readSettingsPart(TextReader& in, Settings& v) {
 // Appends the entries whose file exists up to the marker, which is appended too (also when
 // the file ends before it). The count starts at -1 and counts every entry appended. The
 // 16-bit list index reaches 65535 entries: the lines past those are passed over unread
-// (their number is returned), so a list is never played or rewritten rotated at a wrapped
-// index.
-size_t readList(TextReader& in, PathList& list, const FileExists& exists) {
+// (their number is returned, the lines go to `unread`), so a list is never played or
+// rewritten rotated at a wrapped index.
+size_t readList(TextReader& in, PathList& list, const FileExists& exists, std::string& unread) {
   int32_t& count = list.count;
   count = -1;
   size_t taken = 0, passedOver = 0;
@@ -234,7 +234,10 @@ size_t readList(TextReader& in, PathList& list, const FileExists& exists) {
       return passedOver;
     }
     if (taken == kMaxListEntries) {
-      if (!line.empty()) ++passedOver;
+      if (!line.empty()) {
+        ++passedOver;
+        appendLine(unread, line);
+      }
     } else if (exists(line)) {
       list.append(std::move(line));
       ++count;
@@ -246,9 +249,11 @@ size_t readList(TextReader& in, PathList& list, const FileExists& exists) {
   return passedOver;
 }
 
-// The list as it is walked from `start` (see PathList::forEachFrom), then the marker.
-void appendList(std::string& out, const PathList& list, size_t start = 0) {
+// The list as it is walked from `start` (see PathList::forEachFrom), then the lines its
+// reading passed over, then the marker.
+void appendList(std::string& out, const PathList& list, size_t start = 0, std::string_view unread = {}) {
   list.forEachFrom(start, [&](const std::string& entry) { appendLine(out, entry); });
+  out.append(unread);
   appendLine(out, list.marker());
 }
 
@@ -274,14 +279,15 @@ SettingsReport parseSettings(std::string_view bytes, Settings& values, const Fil
   report.badNumberLine = readSettingsPart(in, values);
   TextReader lists(bytes);
   if (report.badNumberLine == 0) {
+    report.settingsPart = std::string(bytes.substr(0, in.position()));
     lists = in;
   } else {
     // Where the settings part of a damaged file ends is unknown: the lists are read from
     // where SAVE puts them, and the settings lines met there are no files and drop out.
     for (size_t line = 0; line < kSettingsLines.size(); ++line) lists.skipLine();
   }
-  report.musicPassedOver = readList(lists, values.musicBox, exists);
-  report.picturesPassedOver = readList(lists, values.picturesBox, exists);
+  report.musicPassedOver = readList(lists, values.musicBox, exists, report.musicUnread);
+  report.picturesPassedOver = readList(lists, values.picturesBox, exists, report.picturesUnread);
   return report;
 }
 
@@ -321,8 +327,8 @@ std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const Re
     appendSettingsLines(out, disk);
   }
   const size_t musicStart = lists.musicEnabled ? lists.musicIndex : 0;
-  appendList(out, lists.musicBox, musicStart);
-  appendList(out, lists.picturesBox, lists.pictureIndex);
+  appendList(out, lists.musicBox, musicStart, lists.musicUnread);
+  appendList(out, lists.picturesBox, lists.pictureIndex, lists.picturesUnread);
   return out;
 }
 

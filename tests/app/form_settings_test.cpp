@@ -302,13 +302,15 @@ TEST(FormSettings, AFifoInTheFilesPlaceDoesNotHoldTheStart) {
   }
 }
 
-// The 16-bit index wraps past 65535 entries: a longer list is cut there, with a note.
+// The 16-bit index wraps past 65535 entries: a longer list is cut there, with a note, and
+// the lines not read stay in the file.
 TEST(FormSettings, AListOver65535EntriesIsCutWithANoteAndRewrittenWhole) {
   FormFixture f;
   const std::string picture = f.dir.write("p.bmp", "x").string();
   std::string text = crlf({"0 0 0", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "1 1 1", "endMusic"});
-  for (size_t i = 0; i < kMaxListEntries + 5; ++i) text += picture + "\r\n";
-  text += "endPictures\r\n";
+  for (size_t i = 0; i < kMaxListEntries; ++i) text += picture + "\r\n";
+  const Lines notRead = {"/past/1.bmp", "/past/2.bmp", "/past/3.bmp", "/past/4.bmp", "/past/5.bmp"};
+  text += crlf(notRead) + "endPictures\r\n";
   f.dir.write("VeltraTarnith.dat", text);
   ::testing::internal::CaptureStderr();
   f.start(true);
@@ -319,10 +321,14 @@ TEST(FormSettings, AListOver65535EntriesIsCutWithANoteAndRewrittenWhole) {
   f.form->state.pictureIndex = 65534;
   f.form->Close();
   const std::string after = f.dir.read("VeltraTarnith.dat");
-  // The last entry first, then the others in order, then the marker: 65535 entries.
+  // The last entry first, then the others in order, then the lines not read, then the
+  // marker.
   size_t lines = 0;
   for (const char c : after) lines += c == '\n';
-  EXPECT_EQ(lines, 7u + 1 + 65535 + 1);
+  EXPECT_EQ(lines, 7u + 1 + 65535 + 5 + 1);
+  const std::string tail = picture + "\r\n" + crlf(notRead) + "endPictures\r\n";
+  ASSERT_GT(after.size(), tail.size());
+  EXPECT_EQ(after.substr(after.size() - tail.size()), tail);
 }
 
 TEST(FormSettings, SaveWritesTheDialogsValues) {
@@ -371,6 +377,28 @@ TEST(FormSettings, SaverExitRewritesTheListsRotated) {
                                     m[0], m[1], "endMusic", p[3], p[4], p[0], p[1], p[2], "endPictures"}));
   EXPECT_EQ(namesIn(f.dir.path()).count("VeltraTarnith.dat"), 1u);
   EXPECT_EQ(namesIn(f.dir.path()).size(), 10u);  // the nine listed files and the settings file
+}
+
+// The file removed while the saver runs: the exit writes it again from what the saver ran
+// with, with no box to wait on.
+TEST(FormSettings, AFileRemovedWhileTheSaverRunsIsWrittenAgainAtTheExit) {
+  ListsFixture f;
+  const std::string file = f.fileWith(kHead);
+  f.dir.write("VeltraTarnith.dat", file);
+  f.start(true);
+  ASSERT_TRUE(f.window.errorBoxes.empty());
+  f.form->music.musicIndex = 1;
+  f.form->state.pictureIndex = 2;
+  fs::remove(f.dir.path() / "VeltraTarnith.dat");
+  f.form->Close();
+  EXPECT_TRUE(f.window.errorBoxes.empty());
+  EXPECT_TRUE(f.window.informationBoxes.empty());
+  EXPECT_TRUE(f.window.closed);
+  const Lines m = f.music, p = f.pictures;
+  Lines expected = kHead;
+  expected.insert(expected.end(),
+                  {m[1], m[2], m[3], m[0], "endMusic", p[2], p[3], p[4], p[0], p[1], "endPictures"});
+  EXPECT_EQ(f.settingsFile(), crlf(expected));
 }
 
 TEST(FormSettings, RewriteKeepsTheSettingsLinesOnDiskNotInMemory) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings file and the lock on the real executable, where things are not as they
-# should be: a FIFO in the file's place, a damaged file, a file behind a link, what a killed
-# write left behind, and a lock path taken by someone else. Every wait is bounded.
+# should be: a FIFO in the file's place, a damaged file, a file behind a link, a file removed
+# while the saver runs, what a killed write left behind, and a lock path taken by someone
+# else. Every wait is bounded.
 source "$(dirname "$0")/lib/xvfb.sh"
 xvfb_start 1024x768
 install_program "$1"
@@ -110,6 +111,18 @@ expected=$(printf '%s\r\n' "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 
 check '[[ $(cat "$E2E_TMP/kept/mine.dat") == "$expected" ]]' "link: the file behind it holds $(od -c "$E2E_TMP/kept/mine.dat")"
 check '[[ -z $(ls "$E2E_TMP/kept" | grep -v "^mine.dat$") ]]' "link: files left: $(ls "$E2E_TMP/kept")"
 rm -f "$SETTINGS"
+
+# --- The file removed while the saver runs: the exit writes it again from what the saver ran
+# with, and ends without a box to answer.
+write_settings "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 40" "1 1 1" "endMusic" "endPictures"
+cp "$SETTINGS" "$E2E_TMP/ran.dat"
+start_program /s
+wait_for_window >/dev/null
+wait_pixel 1 1 "0 0 40" "removed file"
+rm "$SETTINGS"
+end_saver
+check 'cmp -s "$SETTINGS" "$E2E_TMP/ran.dat"' "removed file: written as $(od -c "$SETTINGS" 2>&1 | head)"
+check '[[ ! -s $E2E_TMP/program.log ]]' "removed file: $(cat "$E2E_TMP/program.log")"
 
 # --- What a killed write left: removed at the next start, a write under way kept.
 write_settings

@@ -1,17 +1,47 @@
-// The settings file's place: beside the program, or in the user's configuration folder.
+// The settings file on disk: its place (beside the program, or in the user's configuration
+// folder), and the rewrite at the saver's exit.
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
+#include <set>
+
+#include "host/error.h"
 #include "posix_files.h"
 #include "test_support.h"
 
 namespace veltra {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadOnly;
 using test::ScopedEnv;
 using test::TempDir;
+using Lines = std::vector<std::string>;
+
+std::string crlf(const Lines& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// The text of the error a step throws; empty when it throws none.
+std::string errorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return {};
+}
+
+std::set<std::string> namesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
 
 TEST(SettingsFile, WherePathsPointTo) {
   TempDir program, config;
@@ -43,6 +73,140 @@ TEST(SettingsFile, ConfigHomeFromTheEnvironment) {
     ScopedEnv xdg("XDG_CONFIG_HOME", xdgValue);
     EXPECT_EQ(userConfigHome(), "/home/someone/.config") << xdgValue;
   }
+}
+
+// --- The rewrite at the saver's exit.
+
+// A list of files that exist, in a folder of the test's own.
+struct ExitFixture {
+  TempDir dir;
+  Lines music, pictures;
+  ExitFixture() {
+    for (const char* name : {"a.mp3", "b.ogg", "c.wav"}) music.push_back(dir.write(name, "x").string());
+    for (const char* name : {"1.jpg", "2.bmp", "3.jpeg", "4.jpg"})
+      pictures.push_back(dir.write(name, "x").string());
+  }
+  std::string path() const { return dir.dir() + "VeltraTarnith.dat"; }
+  std::string fileWith(const Lines& head) const {
+    Lines lines = head;
+    lines.insert(lines.end(), music.begin(), music.end());
+    lines.push_back("endMusic");
+    lines.insert(lines.end(), pictures.begin(), pictures.end());
+    lines.push_back("endPictures");
+    return crlf(lines);
+  }
+  // Reads the file as the saver does at its start.
+  SettingsReport load(Settings& values) const {
+    return parseSettings(readSettingsFile(path()), values, regularFileExists);
+  }
+};
+
+// The file removed (or its folder) while the saver ran: the exit writes it again, from the
+// settings lines as they were read and the lists rotated, and it reads back as what ran.
+TEST(SettingsFileRewrite, AFileRemovedMeanwhileIsWrittenAgain) {
+  const Lines tidy = {"1 0 1", "Lucida Console  ", "0 1", "10 20 30", "0 128 0", "0 0 40", "2 3 4"};
+  struct Case {
+    const char* name;
+    std::string head;  // the settings part as the file holds it
+    Lines written;     // as the rewrite writes it
+    bool folderToo;
+  };
+  const Case cases[] = {
+      {"tidy lines, kept byte for byte", crlf(tidy), tidy, false},
+      {"line 1 over three lines, LF ends: written as it reads",
+       "1\n0\n1\nLucida Console  \n0 1\n10 20 30\n0 128 0\n0 0 40\n2 3 4\n", tidy, false},
+      {"the folder removed too", crlf(tidy), tidy, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExitFixture f;
+    const fs::path folder = f.dir.path() / "kept";
+    fs::create_directory(folder);
+    const std::string path = (folder / "VeltraTarnith.dat").string();
+    std::string text = f.fileWith({});
+    text.insert(0, c.head);
+    f.dir.write("kept/VeltraTarnith.dat", text);
+    Settings ran;
+    const SettingsReport read = parseSettings(readSettingsFile(path), ran, regularFileExists);
+    ASSERT_EQ(read.badNumberLine, 0);
+    if (c.folderToo)
+      fs::remove_all(folder);
+    else
+      fs::remove(path);
+    const RewriteLists lists{ran.musicBox, 1, true, ran.picturesBox, 2};
+    EXPECT_EQ(errorOf([&] { rewriteSettingsFile(path, read.settingsPart, lists); }), "");
+    const Lines m = f.music, p = f.pictures;
+    Lines expected = c.written;
+    expected.insert(expected.end(), {m[1], m[2], m[0], "endMusic", p[2], p[3], p[0], p[1], "endPictures"});
+    EXPECT_EQ(readSettingsFile(path), crlf(expected));
+    Settings after;
+    parseSettings(readSettingsFile(path), after, regularFileExists);
+    // The same settings lines; the lists were rotated on purpose.
+    after.musicBox = ran.musicBox;
+    after.picturesBox = ran.picturesBox;
+    EXPECT_EQ(after, ran);
+    EXPECT_EQ(namesIn(folder), std::set<std::string>{"VeltraTarnith.dat"});
+  }
+}
+
+// Another program's settings lines, written while the saver ran, are what the rewrite keeps;
+// a file it damaged meanwhile is left as it is.
+TEST(SettingsFileRewrite, TheLinesOnDiskAtTheExitAreKept) {
+  ExitFixture f;
+  f.dir.write("VeltraTarnith.dat", f.fileWith({"0 0 1", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "1 1 1"}));
+  Settings ran;
+  const SettingsReport read = f.load(ran);
+  const RewriteLists lists{ran.musicBox, 0, true, ran.picturesBox, 0};
+  const Lines other = {"0 0 0", "Other", "9 0", "1 1 1", "2 2 2", "3 3 3", "1 2 3"};
+  f.dir.write("VeltraTarnith.dat", crlf(other) + "endMusic\nendPictures\n");
+  rewriteSettingsFile(f.path(), read.settingsPart, lists);
+  EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), f.fileWith(other));
+
+  const std::string damaged = crlf({"0 0 0", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "x 1 1"});
+  f.dir.write("VeltraTarnith.dat", damaged);
+  rewriteSettingsFile(f.path(), read.settingsPart, lists);
+  EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), damaged);
+}
+
+// Lines of a list past the 65535 entries it holds were never read: the rewrite keeps them,
+// in their order, after the rotated part of their list, and the next reading passes over the
+// same number again.
+TEST(SettingsFileRewrite, LinesPastTheLongestListAreKept) {
+  ExitFixture f;
+  std::string text = crlf({"1 0 1", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "1 1 1"});
+  for (size_t i = 0; i < kMaxListEntries; ++i) text += f.music[i % 2] + "\r\n";
+  const Lines pastMusic = {f.music[2], f.dir.dir() + "gone.mp3", f.music[0]};
+  text += crlf(pastMusic) + "\r\n" + crlf({"endMusic", f.pictures[0], f.pictures[1]});
+  for (size_t i = 2; i < kMaxListEntries; ++i) text += f.pictures[2] + "\r\n";
+  // Past the last entry read: LF line ends, a blank line (not kept, as none is), a marker of the
+  // other list.
+  text += f.pictures[3] + "\n\nendMusic\n" + f.pictures[0] + "\nendPictures\n";
+  f.dir.write("VeltraTarnith.dat", text);
+  Settings ran;
+  const SettingsReport read = f.load(ran);
+  EXPECT_EQ(read.musicPassedOver, 3u);
+  EXPECT_EQ(read.musicUnread, crlf(pastMusic));
+  EXPECT_EQ(read.picturesPassedOver, 3u);
+  EXPECT_EQ(read.picturesUnread, crlf({f.pictures[3], "endMusic", f.pictures[0]}));
+
+  rewriteSettingsFile(f.path(), read.settingsPart,
+                      {ran.musicBox, 1, true, ran.picturesBox, 1, read.musicUnread, read.picturesUnread});
+  const std::string after = f.dir.read("VeltraTarnith.dat");
+  // Each list from its second entry, its first entry last, then the lines not read.
+  const std::string musicTail =
+      f.music[0] + "\r\n" + crlf(pastMusic) + "endMusic\r\n" + f.pictures[1] + "\r\n";
+  EXPECT_NE(after.find(musicTail), std::string::npos);
+  const std::string picturesTail =
+      f.pictures[2] + "\r\n" + crlf({f.pictures[0], f.pictures[3], "endMusic", f.pictures[0], "endPictures"});
+  ASSERT_GT(after.size(), picturesTail.size());
+  EXPECT_EQ(after.substr(after.size() - picturesTail.size()), picturesTail);
+  Settings again;
+  const SettingsReport reread = parseSettings(after, again, regularFileExists);
+  EXPECT_EQ(reread.musicPassedOver, 3u);
+  EXPECT_EQ(reread.musicUnread, crlf(pastMusic));
+  EXPECT_EQ(reread.picturesUnread, read.picturesUnread);
+  EXPECT_EQ(again.musicBox.count, 65535);
+  EXPECT_EQ(again.musicBox[0], f.music[1]);
 }
 
 }  // namespace

@@ -330,7 +330,10 @@ TEST(SettingsText, TheListsOfADamagedFileAreReadFromLine8) {
 // The list index is 16 bits wide: entries past 65535 would wrap it.
 TEST(SettingsText, AListHoldsAtMost65535Entries) {
   std::string text = crlf({"1 0 1", "F", "13 1", "1 1 1", "1 1 1", "1 1 1", "1 1 1"});
-  for (size_t i = 0; i < kMaxListEntries + 3; ++i) text += i % 2 ? "/m/a.mp3\r\n" : "/m/b.mp3\r\n";
+  for (size_t i = 0; i < kMaxListEntries; ++i) text += i % 2 ? "/m/a.mp3\r\n" : "/m/b.mp3\r\n";
+  // Past the last entry read: lines kept as they stand (LF ends, a file that does not exist),
+  // but no blank line.
+  text += "/m/gone.mp3\n\r\n/m/a.mp3\r\n/m/b.mp3\n";
   text += crlf({"endMusic", "/p/1.jpg", "endPictures"});
   SettingsReport report;
   const Settings v = parse(text, &report);
@@ -340,9 +343,11 @@ TEST(SettingsText, AListHoldsAtMost65535Entries) {
   EXPECT_EQ(v.musicBox.back(), "endMusic");
   EXPECT_EQ(v.musicBox.count, 65535);
   EXPECT_EQ(report.musicPassedOver, 3u);
+  EXPECT_EQ(report.musicUnread, crlf({"/m/gone.mp3", "/m/a.mp3", "/m/b.mp3"}));
   // The section after it is read as before.
   EXPECT_EQ(v.picturesBox, (Lines{"/p/1.jpg", "endPictures"}));
   EXPECT_EQ(report.picturesPassedOver, 0u);
+  EXPECT_EQ(report.picturesUnread, "");
 }
 
 // What SAVE hands over: the font dialog's font, the levels from the bars, the lists.
@@ -487,6 +492,18 @@ TEST(SettingsRewrite, ListsAreRotatedToTheirCurrentEntries) {
     ASSERT_TRUE(out);
     EXPECT_EQ(listLines(*out), c.expected) << c.name;
   }
+}
+
+// The lines a reading passed over come after the rotated part of their own list.
+TEST(SettingsRewrite, LinesNotReadFollowTheRotatedList) {
+  const PathList music = listOf(kMusicMarker, {"m0", "m1", "m2", "endMusic"});
+  const PathList pictures = listOf(kPicturesMarker, {"p0", "p1", "endPictures"});
+  const std::string musicUnread = crlf({"m3", "m4"}), picturesUnread = crlf({"p2"});
+  const std::optional<std::string> out =
+      rewriteSettingsText(kSevenLines, {music, 1, true, pictures, 1, musicUnread, picturesUnread});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(listLines(*out),
+            (Lines{"m1", "m2", "m0", "m3", "m4", "endMusic", "p1", "p0", "p2", "endPictures"}));
 }
 
 TEST(SettingsRewrite, TheSevenSettingsLinesSurviveByteForByte) {
