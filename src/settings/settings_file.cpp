@@ -43,12 +43,17 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The kernel's rule for links in shared folders, applied in every folder: a link is
+// trusted when this user or root made it.
+bool linkTrusted(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
+
 // The file a path leads to through any chain of symbolic links; the last link may dangle (a
-// save then makes the file it names). A loop is refused.
+// save then makes the file it names). A loop, or a link of another user, is refused.
 std::string linkTarget(std::string path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (!linkTrusted(st)) accessDenied();
     std::string target(4096, '\0');
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<size_t>(n) >= target.size()) accessDenied();
@@ -167,10 +172,12 @@ bool settingsFileMissing(const std::string& path) {
   return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-std::string readSettingsFile(const std::string& path) {
+std::string readSettingsFile(const std::string& linkOrFile) {
   // Opened without waiting, so a FIFO in the file's place cannot hold the program; only a
-  // regular file is then read.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  // regular file is then read. The links were followed above: one put in the file's place
+  // since is not.
+  const std::string path = linkTarget(linkOrFile);
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
   if (fd.get() < 0) accessDenied();
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxSettingsFileBytes)

@@ -96,6 +96,10 @@ std::string readSettingsFile(const std::string& path);
 // over the old one, so a failure part way leaves the old file whole. A symbolic link is
 // written through: the file it leads to is replaced, the link stays. Creates the folder when
 // missing. Throws Error("File access denied").
+//
+// Reading and writing follow a link only when it belongs to the running user or to root:
+// in a folder others may write, a link someone else planted would otherwise have the
+// program read or replace a file of their choosing with this user's rights.
 void writeSettingsFile(const std::string& path, std::string_view bytes);
 // The rewrite at the saver's exit (rewriteSettingsText) on the file at `path`. A file removed
 // while the saver ran is written again from `settingsPartAsRead` (SettingsReport::settingsPart

@@ -1,5 +1,5 @@
 // The settings file on disk: its place (beside the program, or in the user's configuration
-// folder), and the rewrite at the saver's exit.
+// folder), the links it may be reached through, and the rewrite at the saver's exit.
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +72,63 @@ TEST(SettingsFile, ConfigHomeFromTheEnvironment) {
   for (const char* xdgValue : {"", "relative/config"}) {
     ScopedEnv xdg("XDG_CONFIG_HOME", xdgValue);
     EXPECT_EQ(userConfigHome(), "/home/someone/.config") << xdgValue;
+  }
+}
+
+// A link in the file's chain is followed only when this user or root made it: one that
+// someone else planted in a folder they may write is refused, for reading and for writing,
+// and the file it leads to is neither read nor made nor replaced.
+TEST(SettingsFile, ALinkOfAnotherUserIsNotFollowed) {
+  constexpr uid_t kOtherUser = 65534;
+  struct Case {
+    const char* name;
+    bool ownFirstLink;
+    bool middleLink;  // a second link between the first and the file
+    bool ownMiddleLink;
+    bool targetExists;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"our own link", true, false, true, true, true},
+      {"our own chain to a file yet to be made", true, true, true, false, true},
+      {"another user's link", false, false, true, true, false},
+      {"another user's link to a file yet to be made", false, false, true, false, false},
+      {"our link to another user's link", true, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir program, elsewhere;
+    const fs::path target = elsewhere.path() / "theirs.dat";
+    const std::string kept = crlf({"0 0 0", "kept", "13 1", "1 1 1", "1 1 1", "1 1 1", "1 1 1"});
+    if (c.targetExists) elsewhere.write("theirs.dat", kept);
+    const fs::path middle = program.path() / "middle.dat";
+    const fs::path file = program.path() / "VeltraTarnith.dat";
+    fs::create_symlink(c.middleLink ? middle : target, file);
+    if (c.middleLink) fs::create_symlink(target, middle);
+    const auto giveAway = [&](const fs::path& link) {
+      if (::lchown(link.c_str(), kOtherUser, kOtherUser) != 0) GTEST_SKIP() << "cannot give a link away here";
+    };
+    if (!c.ownFirstLink) giveAway(file);
+    if (c.middleLink && !c.ownMiddleLink) giveAway(middle);
+    if (::testing::Test::IsSkipped()) return;
+
+    const std::string denied = c.followed ? "" : "File access denied";
+    if (c.targetExists) {
+      std::string read;
+      EXPECT_EQ(errorOf([&] { read = readSettingsFile(file.string()); }), denied);
+      EXPECT_EQ(read, c.followed ? kept : "");
+    }
+    EXPECT_EQ(errorOf([&] { writeSettingsFile(file.string(), defaultSettingsText()); }), denied);
+    EXPECT_TRUE(fs::is_symlink(file));
+    if (c.followed) {
+      EXPECT_EQ(elsewhere.read("theirs.dat"), defaultSettingsText());
+    } else if (c.targetExists) {
+      EXPECT_EQ(elsewhere.read("theirs.dat"), kept);
+    } else {
+      EXPECT_FALSE(fs::exists(target));
+    }
+    // Nothing made beside the file either: no temporary file left.
+    EXPECT_EQ(namesIn(elsewhere.path()).size(), c.followed || c.targetExists ? 1u : 0u);
   }
 }
 
