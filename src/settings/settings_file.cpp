@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -42,6 +43,9 @@ std::string nameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// Where a package or `make install` puts the program: no settings file belongs beside it.
+bool isSystemFolder(const std::string& dir) { return dir.rfind("/usr/", 0) == 0; }
 
 // The kernel's rule for links in shared folders, applied in every folder: a link is
 // trusted when this user or root made it.
@@ -151,12 +155,17 @@ std::string userConfigHome() {
   if (xdg && xdg[0] == '/') return xdg;
   const char* home = std::getenv("HOME");
   if (home && home[0] != '\0') return std::string(home) + "/.config";
+  // Started without a HOME (by a service, say): the account's own home folder.
+  if (const passwd* account = ::getpwuid(::geteuid());
+      account && account->pw_dir && account->pw_dir[0] == '/')
+    return std::string(account->pw_dir) + "/.config";
   return {};
 }
 
 std::string settingsPathFor(const std::string& programDir, const std::string& configHome) {
   std::string local = programDir + std::string(kSettingsFileName);
-  if (configHome.empty() || regularFileExists(local) || folderWritable(programDir)) return local;
+  if (configHome.empty()) return local;
+  if (!isSystemFolder(programDir) && (regularFileExists(local) || folderWritable(programDir))) return local;
   std::string folder = configHome;
   if (folder.back() != '/') folder += '/';
   return folder + std::string(kConfigFolder) + std::string(kSettingsFileName);

@@ -77,9 +77,12 @@ std::optional<std::string> rewriteSettingsText(std::string_view onDisk, const Re
 // --- Disk.
 
 // Where the file lives: beside the executable, unless that folder cannot be written and
-// holds no settings file; then in `configHome`/veltra-tarnith/ (when configHome is known).
+// holds no settings file, or is a system folder (under /usr, where a package or
+// `make install` puts the program: no user's file belongs there, not even root's); then in
+// `configHome`/veltra-tarnith/ (when configHome is known).
 std::string settingsPathFor(const std::string& programDir, const std::string& configHome);
-// $XDG_CONFIG_HOME when absolute, else $HOME/.config; empty when neither is known.
+// $XDG_CONFIG_HOME when absolute, else $HOME/.config, else .config in the account's home
+// folder; empty when none is known.
 std::string userConfigHome();
 
 bool regularFileExists(const std::string& path);

@@ -3,6 +3,7 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <functional>
@@ -73,6 +74,35 @@ TEST(SettingsFile, ConfigHomeFromTheEnvironment) {
     ScopedEnv xdg("XDG_CONFIG_HOME", xdgValue);
     EXPECT_EQ(userConfigHome(), "/home/someone/.config") << xdgValue;
   }
+}
+
+// A program kept under /usr was put there by a package or an install: the file is the user's
+// own, also root's, and never lands in a system folder. A copy in a folder of its own (a build
+// tree, a copy in a home folder) keeps it beside itself.
+TEST(SettingsFile, AProgramUnderUsrKeepsItsFileInTheConfigFolder) {
+  TempDir copy, config;
+  const std::string inConfig = config.dir() + "veltra-tarnith/VeltraTarnith.dat";
+  struct Case {
+    std::string programDir;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/usr/bin/", inConfig},  // root may write /usr/bin: still the config folder
+      {"/usr/local/bin/", inConfig},
+      {"/usr/games/", inConfig},
+      {"/usr/lib/x86_64-linux-gnu/veltra-tarnith/", inConfig},
+      {copy.dir(), copy.dir() + "VeltraTarnith.dat"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(settingsPathFor(c.programDir, config.dir()), c.expected) << c.programDir;
+}
+
+// Started without HOME (by a service, say), the account's home folder is the user's.
+TEST(SettingsFile, ConfigHomeWithoutHomeIsTheAccountsOwn) {
+  const passwd* account = ::getpwuid(::geteuid());
+  if (!account || !account->pw_dir || account->pw_dir[0] != '/') GTEST_SKIP() << "no home folder in passwd";
+  ScopedEnv xdg("XDG_CONFIG_HOME", ""), home("HOME", "");
+  EXPECT_EQ(userConfigHome(), std::string(account->pw_dir) + "/.config");
 }
 
 // A link in the file's chain is followed only when this user or root made it: one that
