@@ -3,9 +3,6 @@
 // disk leaves behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -51,43 +48,6 @@ std::set<std::string> namesIn(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
 }
-
-// A file system of a few kilobytes on a folder (root only).
-class TinyFileSystem {
- public:
-  explicit TinyFileSystem(fs::path dir) : dir_(std::move(dir)) {
-    fs::create_directories(dir_);
-    ok_ = ::geteuid() == 0 && ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=32k") == 0;
-  }
-  ~TinyFileSystem() {
-    if (ok_) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  fs::path dir_;
-  bool ok_ = false;
-};
-
-// Lets no file of this process grow beyond `bytes` (writes past it fail with EFBIG).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-};
 
 // A settings file whose lists name real files in the fixture's folder.
 struct ListsFixture : FormFixture {
@@ -349,20 +309,6 @@ TEST(FormSettings, SaveWritesTheDialogsValues) {
   EXPECT_EQ(f.settingsFile(), crlf(expected));
 }
 
-TEST(FormSettings, SaveKeepsTheFilesPermissions) {
-  FormFixture f;
-  f.form->writeDefaultSettings();
-  const fs::path file = f.dir.path() / "VeltraTarnith.dat";
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  EXPECT_EQ(static_cast<mode_t>(fs::status(file).permissions()), 0666 & ~mask);
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  f.form->loadSettings();
-  f.form->saveSettings();
-  EXPECT_EQ(fs::status(file).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-}
-
 TEST(FormSettings, SaverExitRewritesTheListsRotated) {
   ListsFixture f;
   // A settings part as a person may have typed it; it is kept as it stands.
@@ -496,45 +442,6 @@ TEST(FormSettings, AReadOnlyFileOrFolderIsAccessDeniedAndNothingIsLost) {
     EXPECT_EQ(namesIn(f.dir.path()).size(), 10u) << wholeFolder;  // no temporary file left
     EXPECT_TRUE(f.window.closed);
   }
-}
-
-// A save of long lists that a file size limit or a full disk stops part way.
-TEST(FormSettings, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
-  FormFixture f;
-  f.form->writeDefaultSettings();
-  f.form->loadSettings();
-  Settings& s = f.form->dialog.settings();  // what SAVE writes
-  // About 100 KB of list: more than either limit below lets through.
-  s.picturesBox.assign(Lines(2000, f.dir.dir() + std::string(40, 'p') + ".jpg"));
-  s.picturesBox.append("endPictures");
-  s.picturesBox.count = 2000;
-  {
-    FileSizeLimit limit(8192);
-    f.form->guarded([&] { f.form->saveSettings(); });
-  }
-  EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"});
-  EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), defaultSettingsText());
-  EXPECT_EQ(namesIn(f.dir.path()), std::set<std::string>{"VeltraTarnith.dat"});
-  f.form->saveSettings();  // the same save succeeds without the limit
-  EXPECT_GT(f.dir.read("VeltraTarnith.dat").size(), 100000u);
-}
-
-TEST(FormSettings, AFullDiskLeavesTheOldFileWhole) {
-  FormFixture f;
-  const fs::path disk = f.dir.path() / "disk";
-  TinyFileSystem tiny(disk);
-  if (!tiny.ok()) GTEST_SKIP() << "cannot mount a small file system here";
-  TForm1 form(Host{f.window, f.clock, f.player}, disk.string() + "/");
-  form.writeDefaultSettings();
-  form.loadSettings();
-  PathList& music = form.dialog.settings().musicBox;
-  music.assign(Lines(1000, std::string(60, 'm')));
-  music.append("endMusic");
-  music.count = 1000;
-  form.guarded([&] { form.saveSettings(); });
-  EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"});
-  EXPECT_EQ(readFile(disk / "VeltraTarnith.dat"), defaultSettingsText());
-  EXPECT_EQ(namesIn(disk), std::set<std::string>{"VeltraTarnith.dat"});
 }
 
 // --- Links and what a killed write leaves.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -44,6 +48,43 @@ std::set<std::string> namesIn(const fs::path& dir) {
   return names;
 }
 
+// A file system of a few kilobytes on a folder (root only).
+class TinyFileSystem {
+ public:
+  explicit TinyFileSystem(fs::path dir) : dir_(std::move(dir)) {
+    fs::create_directories(dir_);
+    ok_ = ::geteuid() == 0 && ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=32k") == 0;
+  }
+  ~TinyFileSystem() {
+    if (ok_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  fs::path dir_;
+  bool ok_ = false;
+};
+
+// Lets no file of this process grow beyond `bytes` (writes past it fail with EFBIG).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
 TEST(SettingsFile, WherePathsPointTo) {
   TempDir program, config;
   // A writable program folder keeps the file.
@@ -74,6 +115,58 @@ TEST(SettingsFile, ConfigHomeFromTheEnvironment) {
     ScopedEnv xdg("XDG_CONFIG_HOME", xdgValue);
     EXPECT_EQ(userConfigHome(), "/home/someone/.config") << xdgValue;
   }
+}
+
+// --- Writing: what a write keeps, and what a failing one leaves.
+
+TEST(SettingsFile, AWriteKeepsTheFilesPermissions) {
+  TempDir dir;
+  const std::string path = dir.dir() + "VeltraTarnith.dat";
+  writeSettingsFile(path, defaultSettingsText());
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(path).permissions()), 0666 & ~mask);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  writeSettingsFile(path, formatSettings(defaultSettings()));
+  EXPECT_EQ(fs::status(path).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A save of long lists that a file size limit stops part way.
+TEST(SettingsFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
+  TempDir dir;
+  const std::string path = dir.dir() + "VeltraTarnith.dat";
+  writeSettingsFile(path, defaultSettingsText());
+  Settings s = defaultSettings();
+  // About 100 KB of list: more than the limit below lets through.
+  s.picturesBox.assign(Lines(2000, dir.dir() + std::string(40, 'p') + ".jpg"));
+  s.picturesBox.append("endPictures");
+  s.picturesBox.count = 2000;
+  const std::string text = formatSettings(s);
+  {
+    FileSizeLimit limit(8192);
+    EXPECT_EQ(errorOf([&] { writeSettingsFile(path, text); }), "File access denied");
+  }
+  EXPECT_EQ(dir.read("VeltraTarnith.dat"), defaultSettingsText());
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"VeltraTarnith.dat"});
+  writeSettingsFile(path, text);  // the same write succeeds without the limit
+  EXPECT_GT(dir.read("VeltraTarnith.dat").size(), 100000u);
+}
+
+TEST(SettingsFile, AFullDiskLeavesTheOldFileWhole) {
+  TempDir dir;
+  const fs::path disk = dir.path() / "disk";
+  TinyFileSystem tiny(disk);
+  if (!tiny.ok()) GTEST_SKIP() << "cannot mount a small file system here";
+  const std::string path = (disk / "VeltraTarnith.dat").string();
+  writeSettingsFile(path, defaultSettingsText());
+  Settings s = defaultSettings();
+  s.musicBox.assign(Lines(1000, std::string(60, 'm')));
+  s.musicBox.append("endMusic");
+  s.musicBox.count = 1000;
+  EXPECT_EQ(errorOf([&] { writeSettingsFile(path, formatSettings(s)); }), "File access denied");
+  EXPECT_EQ(readSettingsFile(path), defaultSettingsText());
+  EXPECT_EQ(namesIn(disk), std::set<std::string>{"VeltraTarnith.dat"});
 }
 
 // A program kept under /usr was put there by a package or an install: the file is the user's
