@@ -7,6 +7,7 @@
 
 #include "host/color.h"
 #include "host/font.h"
+#include "settings/extension_file.h"
 #include "settings/path_list.h"
 
 namespace veltra {
@@ -26,6 +27,8 @@ struct StoredSettings {
   // Full paths, each list closed by its marker, and its count.
   PathList musicBox{kMusicMarker};
   PathList picturesBox{kPicturesMarker};
+  // What the second file (VeltraTarnith.ini) holds.
+  ExtensionSettings extensions;
 
   bool operator==(const StoredSettings&) const = default;
 };

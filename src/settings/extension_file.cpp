@@ -1,0 +1,259 @@
+// The second settings file: its key table, reading and writing its text, and the disk.
+#include "settings/extension_file.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "host/error.h"
+#include "settings/settings_file.h"
+
+namespace veltra {
+
+namespace {
+
+// One key of the file: its name, how its value is read into the settings and written from
+// them. A later setting is one more row.
+struct ExtensionKey {
+  std::string_view name;
+  // False when the value is none the key takes; the settings are then left as they were.
+  bool (*read)(std::string_view value, ExtensionSettings& into);
+  std::string_view (*write)(const ExtensionSettings& from);
+  // The values it takes, for the note on a value it cannot.
+  std::string_view takes;
+};
+
+bool readPictureSize(std::string_view value, ExtensionSettings& into) {
+  if (value == "own")
+    into.pictureSize = PictureSize::Own;
+  else if (value == "fit")
+    into.pictureSize = PictureSize::Fit;
+  else
+    return false;
+  return true;
+}
+
+std::string_view writePictureSize(const ExtensionSettings& from) {
+  return from.pictureSize == PictureSize::Fit ? "fit" : "own";
+}
+
+constexpr std::array kKeys = {
+    ExtensionKey{"picture_size", readPictureSize, writePictureSize, "own or fit"},
+};
+
+const ExtensionKey* keyNamed(std::string_view name) {
+  for (const ExtensionKey& key : kKeys)
+    if (key.name == name) return &key;
+  return nullptr;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view trimmed(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF) without
+// control characters other than tab.
+bool cleanUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    int more = 0;
+    uint32_t code = 0, least = 0;
+    if ((c & 0xE0) == 0xC0)
+      more = 1, code = c & 0x1F, least = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+      more = 2, code = c & 0x0F, least = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+      more = 3, code = c & 0x07, least = 0x10000;
+    else
+      return false;
+    if (s.size() - i <= static_cast<size_t>(more)) return false;  // cut short
+    for (int k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = code << 6 | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
+// One line of the text as read: what it says, and the line as it stood.
+struct Line {
+  std::string_view text;  // without its end
+  bool crlf = false;      // it ended with CR LF (else LF, or nothing at the end of the file)
+  enum class Kind { Blank, Comment, Entry, Damaged } kind = Kind::Blank;
+  std::string_view key, value;  // an entry's, trimmed
+  std::string_view damage;      // why a damaged line is
+};
+
+Line lineOf(std::string_view text) {
+  Line line;
+  line.text = text;
+  const std::string_view content = trimmed(text);
+  if (content.empty()) return line;
+  if (content.front() == '#' || content.front() == ';') {
+    line.kind = Line::Kind::Comment;
+    return line;
+  }
+  line.kind = Line::Kind::Damaged;
+  if (!cleanUtf8(text)) {
+    line.damage = "not text in UTF-8";
+    return line;
+  }
+  const size_t equals = content.find('=');
+  if (equals == std::string_view::npos) {
+    line.damage = "no key=value";
+    return line;
+  }
+  line.key = trimmed(content.substr(0, equals));
+  if (line.key.empty()) {
+    line.damage = "no key before '='";
+    return line;
+  }
+  line.value = trimmed(content.substr(equals + 1));
+  line.kind = Line::Kind::Entry;
+  return line;
+}
+
+std::vector<Line> linesOf(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::vector<Line> lines;
+  while (!text.empty()) {
+    const size_t lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    const bool crlf = lf != std::string_view::npos && line.ends_with('\r');
+    if (crlf) line.remove_suffix(1);
+    lines.push_back(lineOf(line));
+    lines.back().crlf = crlf;
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+  }
+  return lines;
+}
+
+std::string quoted(std::string_view s) {
+  std::string q(1, '"');
+  q.append(s).push_back('"');
+  return q;
+}
+
+}  // namespace
+
+ExtensionSettings parseExtensions(std::string_view text, std::vector<ExtensionProblem>& problems) {
+  ExtensionSettings values;
+  std::vector<std::string_view> seen;
+  const std::vector<Line> lines = linesOf(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& line = lines[i];
+    const int number = static_cast<int>(i) + 1;
+    if (line.kind == Line::Kind::Damaged) {
+      problems.push_back({number, std::string(line.damage)});
+      continue;
+    }
+    if (line.kind != Line::Kind::Entry) continue;
+    const ExtensionKey* key = keyNamed(line.key);
+    if (!key) continue;  // a key of a later version, or of nobody: kept, not used
+    if (std::find(seen.begin(), seen.end(), key->name) != seen.end()) {
+      problems.push_back({number, std::string(key->name) + " given again; the first one counts"});
+      continue;
+    }
+    seen.push_back(key->name);
+    if (!key->read(line.value, values))
+      problems.push_back({number, std::string(key->name) + ": " + quoted(line.value) + " is not " +
+                                      std::string(key->takes)});
+  }
+  return values;
+}
+
+std::string formatExtensions(std::string_view onDisk, const ExtensionSettings& values) {
+  // A line kept is written back with its own end, and the byte order mark stays: another
+  // writing then reads every line as this one did.
+  std::string text(onDisk.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view());
+  std::vector<std::string_view> written;
+  auto writeKey = [&](const ExtensionKey& key) {
+    text.append(key.name).append("=").append(key.write(values)).append("\n");
+    written.push_back(key.name);
+  };
+  for (const Line& line : linesOf(onDisk)) {
+    const ExtensionKey* key = line.kind == Line::Kind::Entry ? keyNamed(line.key) : nullptr;
+    if (!key) {
+      text.append(line.text).append(line.crlf ? "\r\n" : "\n");
+    } else if (std::find(written.begin(), written.end(), key->name) == written.end()) {
+      writeKey(*key);
+    }
+  }
+  for (const ExtensionKey& key : kKeys)
+    if (std::find(written.begin(), written.end(), key.name) == written.end()) writeKey(key);
+  return text;
+}
+
+std::string extensionPathFor(const std::string& settingsPath) {
+#ifdef _WIN32
+  const size_t slash = settingsPath.find_last_of("/\\");
+#else
+  const size_t slash = settingsPath.rfind('/');
+#endif
+  const std::string folder = slash == std::string::npos ? std::string() : settingsPath.substr(0, slash + 1);
+  return folder + std::string(kExtensionFileName);
+}
+
+namespace {
+
+// The file's text; nothing when there is none; throws Error when it is there but is no
+// file of ours to read (unreadable, no regular file, too large).
+std::optional<std::string> readExtensionText(const std::string& path) {
+  if (settingsFileMissing(path)) return std::nullopt;
+  std::string text = readSettingsFile(path);
+  if (text.size() > kMaxExtensionFileBytes)
+    throw Error("larger than " + std::to_string(kMaxExtensionFileBytes >> 10) + " KB");
+  return text;
+}
+
+}  // namespace
+
+ExtensionSettings loadExtensionFile(const std::string& path, std::vector<std::string>& notes) {
+  const std::string name(kExtensionFileName);
+  std::optional<std::string> text;
+  try {
+    text = readExtensionText(path);
+  } catch (const Error& e) {
+    notes.push_back(name + ": not read (" + e.what() + "); its settings take their defaults");
+    return {};
+  }
+  if (!text) return {};
+  std::vector<ExtensionProblem> problems;
+  const ExtensionSettings values = parseExtensions(*text, problems);
+  for (const ExtensionProblem& p : problems)
+    notes.push_back(name + ", line " + std::to_string(p.line) + ": " + p.reason + "; not used");
+  return values;
+}
+
+void saveExtensionFile(const std::string& path, const ExtensionSettings& values) {
+  const std::string denied = std::string(kFileAccessDenied) + "\n" + path;
+  std::optional<std::string> onDisk;
+  try {
+    onDisk = readExtensionText(path);
+  } catch (const Error&) {
+    throw Error(denied);
+  }
+  if (!onDisk && values == ExtensionSettings{}) return;
+  const std::string text = formatExtensions(onDisk.value_or(std::string()), values);
+  if (onDisk && text == *onDisk) return;
+  try {
+    writeSettingsFile(path, text);
+  } catch (const Error&) {
+    throw Error(denied);
+  }
+}
+
+}  // namespace veltra
