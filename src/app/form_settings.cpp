@@ -4,6 +4,7 @@
 
 #include "app/form.h"
 #include "host/error.h"
+#include "settings/extension_file.h"
 #include "settings/settings_file.h"
 
 namespace veltra {
@@ -21,12 +22,23 @@ void noteListPassedOver(const char* list, size_t lines) {
                lines);
 }
 
+// The second file's values; what could not be used is named on stderr and takes its default.
+ExtensionSettings readExtensions(const std::string& settingsPath) {
+  std::vector<std::string> notes;
+  ExtensionSettings values = loadExtensionFile(extensionPathFor(settingsPath), notes);
+  for (const std::string& note : notes)
+    std::fprintf(stderr, "%s: %s\n", TForm1::kApplicationTitle, note.c_str());
+  return values;
+}
+
 }  // namespace
 
 void TForm1::loadSettings() {
   // A reload that fails must not let the exit rewrite lists it never finished reading.
   settingsLoaded = settingsFileRead = false;
   const std::string path = settingsPath();
+  // First: whatever becomes of the first file, the second one's settings hold.
+  state.extensions = readExtensions(path);
   std::string bytes;
   try {
     bytes = readSettingsFile(path);

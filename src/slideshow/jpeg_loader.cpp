@@ -17,6 +17,7 @@
 
 #include "host/error.h"
 #include "slideshow/picture_decode.h"
+#include "slideshow/picture_scale.h"
 
 namespace veltra {
 
@@ -76,6 +77,15 @@ bool startRows(JpegSession& s, JDIMENSION* x, JDIMENSION* width, JDIMENSION firs
     std::snprintf(s.text, sizeof s.text, "rows missing");
     return false;
   }
+  return true;
+}
+
+// Decodes the whole picture at the library's scale `eighths`/8.
+bool startWhole(JpegSession& s, int eighths) {
+  if (setjmp(s.jump)) return false;
+  s.cinfo.scale_num = static_cast<unsigned int>(eighths);
+  s.cinfo.scale_denom = 8;
+  jpeg_start_decompress(&s.cinfo);
   return true;
 }
 
@@ -140,27 +150,44 @@ void cmykToNative(const uint8_t* cmyk, Pixel* out, int count, bool inverted) {
   }
 }
 
+// A decode whose header has been read and checked against the bounds, set to give the
+// raster's pixels (or CMYK, converted row by row).
+struct CheckedJpeg {
+  Session s;
+  int width = 0, height = 0;
+  bool cmyk = false, inverted = false;
+};
+
+CheckedJpeg openChecked(std::span<const uint8_t> data, int64_t maxPixels) {
+  if (data.size() > static_cast<size_t>(kMaxPictureFileBytes)) throw Error("Bad JPEG file: too large");
+  if (data.empty()) throw Error("Bad JPEG file: Invalid argument");
+  CheckedJpeg j{openSession()};
+  jpeg_decompress_struct& c = j.s->cinfo;
+  if (!readHeader(*j.s, data.data(), data.size())) fail(*j.s);
+  j.width = static_cast<int>(c.image_width), j.height = static_cast<int>(c.image_height);
+  if (j.width < 1 || j.height < 1) throw Error("Bad JPEG file: it has no picture size");
+  if (j.width > kMaxPictureSide || j.height > kMaxPictureSide || int64_t{j.width} * j.height > maxPixels)
+    throw Error("Picture too large: " + std::to_string(j.width) + " x " + std::to_string(j.height));
+  if (coefficientBytes(c) > kMaxDecodeWorkBytes)
+    throw Error("Picture needs too much memory to decode: " + std::to_string(j.width) + " x " +
+                std::to_string(j.height));
+
+  j.cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+  // Adobe's applications store CMYK inverted (255 = no ink) and mark the file with APP14.
+  j.inverted = c.saw_Adobe_marker;
+  c.out_color_space = j.cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  return j;
+}
+
 }  // namespace
 
 void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels,
                 std::optional<Size> screen) {
-  if (data.size() > static_cast<size_t>(kMaxPictureFileBytes)) throw Error("Bad JPEG file: too large");
-  if (data.empty()) throw Error("Bad JPEG file: Invalid argument");
-  Session s = openSession();
-  jpeg_decompress_struct& c = s->cinfo;
-  if (!readHeader(*s, data.data(), data.size())) fail(*s);
-  const int width = static_cast<int>(c.image_width), height = static_cast<int>(c.image_height);
-  if (width < 1 || height < 1) throw Error("Bad JPEG file: it has no picture size");
-  if (width > kMaxPictureSide || height > kMaxPictureSide || int64_t{width} * height > maxPixels)
-    throw Error("Picture too large: " + std::to_string(width) + " x " + std::to_string(height));
-  if (coefficientBytes(c) > kMaxDecodeWorkBytes)
-    throw Error("Picture needs too much memory to decode: " + std::to_string(width) + " x " +
-                std::to_string(height));
-
-  const bool cmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
-  // Adobe's applications store CMYK inverted (255 = no ink) and mark the file with APP14.
-  const bool inverted = c.saw_Adobe_marker;
-  c.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  CheckedJpeg j = openChecked(data, maxPixels);
+  Session& s = j.s;
+  const jpeg_decompress_struct& c = s->cinfo;
+  const int width = j.width, height = j.height;
+  const bool cmyk = j.cmyk, inverted = j.inverted;
 
   const PictureRect keep = screen ? keptPart(width, height, *screen) : PictureRect{0, 0, width, height};
   // The library's crop and skip may treat the pixels at their edges differently from a whole
@@ -186,6 +213,28 @@ void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPi
       cmykToNative(src, dst, keep.width, inverted);
     else
       std::memcpy(dst, src, static_cast<size_t>(keep.width) * 4);
+  }
+}
+
+void decodeJpegToFit(std::span<const uint8_t> data, PictureBuffer& out, Size screen, int64_t maxPixels) {
+  CheckedJpeg j = openChecked(data, maxPixels);
+  const Size fitted = fittedSize(j.width, j.height, screen);
+  if (fitted == Size{j.width, j.height}) return decodeJpeg(data, out, maxPixels);
+  Session& s = j.s;
+  if (!startWhole(*s, jpegScaleEighths({j.width, j.height}, fitted))) fail(*s);
+  const Size decoded{static_cast<int>(s->cinfo.output_width), static_cast<int>(s->cinfo.output_height)};
+  if (decoded.width < fitted.width || decoded.height < fitted.height)
+    throw Error("Bad JPEG file: the decoder gave a smaller picture than asked for");
+  AreaScaler scaler(decoded, fitted, out);
+  // BGRA rows are the raster's pixels (little-endian, checked above) and are decoded in
+  // place; CMYK rows are converted into them.
+  std::vector<Pixel> pixels(static_cast<size_t>(decoded.width));
+  std::vector<uint8_t> cmykRow(j.cmyk ? static_cast<size_t>(decoded.width) * 4 : 0);
+  uint8_t* target = j.cmyk ? cmykRow.data() : reinterpret_cast<uint8_t*>(pixels.data());
+  for (int y = 0; y < decoded.height; ++y) {
+    if (!readRow(*s, target)) fail(*s);
+    if (j.cmyk) cmykToNative(cmykRow.data(), pixels.data(), decoded.width, j.inverted);
+    scaler.addRow(pixels.data());
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "host/color.h"
 #include "host/geometry.h"
+#include "settings/extension_file.h"
 
 namespace veltra {
 
@@ -77,6 +78,12 @@ void decodeBmp(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPix
 void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels = kMaxPicturePixels,
                 std::optional<Size> screen = std::nullopt);
 
+// The whole picture scaled down to fit the screen (fittedSize, by area averaging). The
+// library decodes it at the smallest of its scales (1/8 to 8/8) that still gives at least
+// that size, so what is held besides the result is a few rows, not the whole picture.
+void decodeJpegToFit(std::span<const uint8_t> data, PictureBuffer& out, Size screen,
+                     int64_t maxPixels = kMaxPicturePixels);
+
 // Every colour type, depth and interlacing of PNG; transparent parts are shown over black. A
 // truncated or damaged file is refused. With a screen, only keptPart of the picture on that
 // screen is kept in memory (a plain file is read no further than its last kept row).
@@ -87,7 +94,9 @@ enum class PictureFormat { Bmp, Jpeg, Png, Unknown };
 // By the file's extension, in any letter case: .bmp; .jpg, .jpeg, .jpe, .jfif; .png.
 PictureFormat pictureFormatOf(const std::string& path);
 
-// Reads the file and decodes it by its extension; with a screen, only the part kept on it.
-void loadPicture(const std::string& path, PictureBuffer& out, std::optional<Size> screen = std::nullopt);
+// Reads the file and decodes it by its extension; with a screen, what is shown on it: at its
+// own size only the part kept on it, to fit the screen the whole picture scaled down.
+void loadPicture(const std::string& path, PictureBuffer& out, std::optional<Size> screen = std::nullopt,
+                 PictureSize size = PictureSize::Own);
 
 }  // namespace veltra

@@ -13,6 +13,7 @@
 
 #include "host/error.h"
 #include "slideshow/picture_decode.h"
+#include "slideshow/picture_scale.h"
 
 namespace veltra {
 
@@ -132,10 +133,19 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
 
 }  // namespace
 
-void loadPicture(const std::string& path, PictureBuffer& out, std::optional<Size> screen) {
+void loadPicture(const std::string& path, PictureBuffer& out, std::optional<Size> screen, PictureSize size) {
   const PictureFormat format = pictureFormatOf(path);
   if (format == PictureFormat::Unknown) throw Error("Unknown picture file extension: \"" + path + "\"");
   const std::vector<uint8_t> bytes = readWholeFile(path);
+  if (screen && size == PictureSize::Fit) {
+    if (format == PictureFormat::Jpeg) return decodeJpegToFit(bytes, out, *screen);
+    // PNG and BMP are decoded whole (within the decoders' bounds), then scaled.
+    if (format == PictureFormat::Png)
+      decodePng(bytes, out);
+    else
+      decodeBmp(bytes, out);
+    return scaleToFit(out, *screen);
+  }
   if (format == PictureFormat::Jpeg) return decodeJpeg(bytes, out, kMaxPicturePixels, screen);
   if (format == PictureFormat::Png) return decodePng(bytes, out, kMaxPicturePixels, screen);
   decodeBmp(bytes, out);

@@ -23,12 +23,12 @@ struct PictureSearch::Job {
   PictureBuffer picture;
 };
 
-bool PictureSearch::loadEntry(const std::string& entry, PictureBuffer& out, Size screen) {
+bool PictureSearch::loadEntry(const std::string& entry, PictureBuffer& out, Size screen, PictureSize size) {
   // A picture that vanished, is no regular file, cannot be read or is damaged is passed over
   // like a missing one: a screen saver has nobody to read an error box, and one bad file
   // must not stop the show.
   try {
-    loadPicture(entry, out, screen);
+    loadPicture(entry, out, screen, size);
     return true;
   } catch (const Error&) {
     return false;
@@ -42,14 +42,15 @@ PictureSearch::PictureSearch(EntryLoader loader, int giveUpMs)
 
 PictureSearch::~PictureSearch() { abandon(false); }
 
-std::shared_ptr<PictureSearch::Job> PictureSearch::launch(const std::string& entry, Size screen) {
+std::shared_ptr<PictureSearch::Job> PictureSearch::launch(const std::string& entry, Size screen,
+                                                          PictureSize size) {
   auto job = std::make_shared<Job>();
   job->entry = entry;
-  std::thread([job, loader = loader_, screen] {
+  std::thread([job, loader = loader_, screen, size] {
     PictureBuffer picture;
     bool loaded = false;
     try {
-      loaded = loader(job->entry, picture, screen);
+      loaded = loader(job->entry, picture, screen, size);
     } catch (const std::exception&) {
       loaded = false;  // anything else the load throws also makes the entry one to pass over
     }
@@ -92,7 +93,7 @@ PictureSearch::Result PictureSearch::resume(FieldState& s, Size screen, int wait
     const std::string entry = s.picturesBox.entryOrMarker(s.pictureIndex);
     bool loaded = false;
     if (!job_ && !stillHung(entry)) {
-      job_ = launch(entry, screen);
+      job_ = launch(entry, screen, s.extensions.pictureSize);
       jobStarted_ = Clock::now();
     }
     if (job_) {

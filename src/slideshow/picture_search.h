@@ -20,10 +20,12 @@ namespace veltra {
 
 class PictureSearch {
  public:
-  // Loads one entry's part kept on the screen into `out`; false when the entry is to be
-  // passed over (missing, not a regular file, unreadable, damaged). Runs on a worker thread.
-  using EntryLoader = std::function<bool(const std::string& entry, PictureBuffer& out, Size screen)>;
-  static bool loadEntry(const std::string& entry, PictureBuffer& out, Size screen);
+  // Loads what the screen shows of one entry into `out` (the part kept at the picture's own
+  // size, or all of it scaled to fit); false when the entry is to be passed over (missing,
+  // not a regular file, unreadable, damaged). Runs on a worker thread.
+  using EntryLoader =
+      std::function<bool(const std::string& entry, PictureBuffer& out, Size screen, PictureSize size)>;
+  static bool loadEntry(const std::string& entry, PictureBuffer& out, Size screen, PictureSize size);
 
   // How long one handler waits for a load at most, when it starts a slide and when it looks
   // again on a later tick; and when a load counts as hung.
@@ -52,7 +54,7 @@ class PictureSearch {
 
  private:
   struct Job;
-  std::shared_ptr<Job> launch(const std::string& entry, Size screen);
+  std::shared_ptr<Job> launch(const std::string& entry, Size screen, PictureSize size);
   void abandon(bool hung);
   // An abandoned load of this entry is still running: it is passed over, not tried again.
   bool stillHung(const std::string& entry);

@@ -24,7 +24,7 @@ class FakeLoads {
  public:
   ~FakeLoads() { release(); }
   PictureSearch::EntryLoader loader() {
-    return [this](const std::string& entry, PictureBuffer& out, Size) {
+    return [this](const std::string& entry, PictureBuffer& out, Size, PictureSize) {
       std::unique_lock<std::mutex> hold(lock_);
       ++calls_[entry];
       if (entry.starts_with("hang") || entry.starts_with("slow")) {

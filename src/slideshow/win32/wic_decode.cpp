@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/error.h"
 #include "slideshow/picture_decode.h"
+#include "slideshow/picture_scale.h"
 
 namespace veltra {
 
@@ -52,8 +54,14 @@ void check(HRESULT hr, const char* kind, const char* step) {
   throw Error(std::string("Cannot decode ") + kind + " picture (" + step + ", error 0x" + code + ")");
 }
 
+void makeOpaque(Pixel* row, int width) {
+  for (int x = 0; x < width; ++x) row[x] = pixelOf(bitsOf(row[x]) | 0xFF000000u);
+}
+
+// With `fit`, the whole picture scaled down to fit the screen, copied out of the decoder a
+// row at a time (the full size is never held); else the part kept on the screen.
 void decodeWithWic(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels,
-                   std::optional<Size> screen, const char* kind, const GUID& container) {
+                   std::optional<Size> screen, const char* kind, const GUID& container, bool fit = false) {
   out.resize(0, 0);
   if (data.empty()) throw Error(std::string("Cannot decode ") + kind + " picture: the file is empty");
   if (data.size() > UINT32_MAX) throw Error(std::string(kind) + " picture file too large");
@@ -88,6 +96,25 @@ void decodeWithWic(std::span<const uint8_t> data, PictureBuffer& out, int64_t ma
   check(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
                               0.0, WICBitmapPaletteTypeCustom),
         kind, "conversion");
+  if (fit && screen) {
+    const Size whole{static_cast<int>(width), static_cast<int>(height)};
+    const Size fitted = fittedSize(whole.width, whole.height, *screen);
+    if (!(fitted == whole)) {
+      PictureBuffer scaled;
+      AreaScaler scaler(whole, fitted, scaled);
+      std::vector<Pixel> row(width);
+      const UINT stride = width * sizeof(Pixel);
+      for (int y = 0; y < whole.height; ++y) {
+        const WICRect line{0, y, whole.width, 1};
+        check(converter->CopyPixels(&line, stride, stride, reinterpret_cast<BYTE*>(row.data())), kind,
+              "pixels");
+        makeOpaque(row.data(), whole.width);
+        scaler.addRow(row.data());
+      }
+      out.swap(scaled);
+      return;
+    }
+  }
   const PictureRect kept = screen ? keptPart(static_cast<int>(width), static_cast<int>(height), *screen)
                                   : PictureRect{0, 0, static_cast<int>(width), static_cast<int>(height)};
   out.resize(kept.width, kept.height);
@@ -97,10 +124,7 @@ void decodeWithWic(std::span<const uint8_t> data, PictureBuffer& out, int64_t ma
                                            reinterpret_cast<BYTE*>(out.row(0)));
   if (FAILED(hr)) out.resize(0, 0);
   check(hr, kind, "pixels");
-  for (int y = 0; y < kept.height; ++y) {
-    Pixel* row = out.row(y);
-    for (int x = 0; x < kept.width; ++x) row[x] = pixelOf(bitsOf(row[x]) | 0xFF000000u);
-  }
+  for (int y = 0; y < kept.height; ++y) makeOpaque(out.row(y), kept.width);
 }
 
 }  // namespace
@@ -108,6 +132,10 @@ void decodeWithWic(std::span<const uint8_t> data, PictureBuffer& out, int64_t ma
 void decodeJpeg(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels,
                 std::optional<Size> screen) {
   decodeWithWic(data, out, maxPixels, screen, "JPEG", GUID_ContainerFormatJpeg);
+}
+
+void decodeJpegToFit(std::span<const uint8_t> data, PictureBuffer& out, Size screen, int64_t maxPixels) {
+  decodeWithWic(data, out, maxPixels, screen, "JPEG", GUID_ContainerFormatJpeg, true);
 }
 
 void decodePng(std::span<const uint8_t> data, PictureBuffer& out, int64_t maxPixels,
