@@ -1,6 +1,7 @@
 // The settings dialog inside the main window: the window's settings handed to the dialog
 // model at start-up, and what the model asks of the window.
 #include "app/form.h"
+#include "settings/extension_file.h"
 #include "settings/settings_file.h"
 
 namespace veltra {
@@ -20,8 +21,11 @@ void TForm1::DialogSide::informationBox(const std::string& text) { form_.host().
 
 void TForm1::DialogSide::errorBox(const std::string& text) { form_.host().window.errorBox(text); }
 
+// The second file after the first: it holds what VeltraTarnith.dat has no line for.
 void TForm1::DialogSide::saveSettings(const Settings& settings) {
-  writeSettingsFile(form_.settingsPath(), formatSettings(settings));
+  const std::string path = form_.settingsPath();
+  writeSettingsFile(path, formatSettings(settings));
+  saveExtensionFile(extensionPathFor(path), settings.extensions);
 }
 
 // The phase timer's next tick redraws the preview (its branch for the dialog).

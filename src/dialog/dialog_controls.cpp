@@ -31,6 +31,7 @@ DialogControls::DialogControls(Settings& shown)
     : veltraScreenRadio(shown.slideShowMode, false),
       veltraShowRadio(shown.slideShowMode, true),
       solid(shown.solidMode, false, false),
+      fitPictures(shown.extensions.fitPictures, false, false),
       muzon(shown.musicEnabled, false, true),
       dopIntensivityBar(shown.intensity),
       firstSymbColorShape(shown.headColor),
@@ -40,6 +41,7 @@ DialogControls::DialogControls(Settings& shown)
       dopXtensivityBar(shown.lengthFactor),
       autoFontBox(shown.autoFontSize, true, true) {
   shown.slideShowMode = shown.solidMode = shown.musicEnabled = shown.autoFontSize = false;
+  shown.extensions.fitPictures = false;
   shown.intensity = shown.lengthFactor = shown.speed = 1;
   shown.headColor = rgb(255, 255, 255);
   shown.fontColor = rgb(0, 128, 0);

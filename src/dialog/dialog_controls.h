@@ -117,6 +117,9 @@ struct DialogControls {
   Control fileDeleteButton{true, false};
   Control fileClearButton{true, false};
   CheckBox solid;
+  // Pictures larger than the screen: ticked, scaled down to fit it; else at their own size.
+  // Beside the slide-show button, in space the classic layout left free.
+  CheckBox fitPictures;
   Control Bevel1{false, true};
   CheckBox muzon;
   ListBox visMusicBox;

@@ -98,10 +98,11 @@ void DialogModel::fillDialogControls(const Settings& loaded) {
   if (loaded.slideShowMode) {
     s.slideShowMode = true;
     veltraShowRadioClick();  // ticks solid as loaded
-    d.visPicturesBox.enabled = d.solid.enabled = d.filesButton.enabled = true;
+    d.visPicturesBox.enabled = d.solid.enabled = d.filesButton.enabled = d.fitPictures.enabled = true;
   } else {
     veltraScreenRadioClick();
   }
+  d.fitPictures.setChecked(loaded.extensions.fitPictures);
   if (loaded.musicEnabled) {
     d.muzon.setChecked(true);
     d.visMusicBox.enabled = true;
@@ -123,8 +124,8 @@ void DialogModel::fillDialogControls(const Settings& loaded) {
   // starts next draws the first preview.
   setVisible(true, {&d.intensivityBox, &d.xtensivityBox, &d.speedBox, &d.colorsBox, &d.fontPanel});
   setVisible(true, {&d.veltraScreenRadio, &d.veltraShowRadio, &d.visPicturesBox, &d.filesPanel, &d.solid,
-                    &d.Bevel1, &d.visMusicBox, &d.muzonPanel, &d.muzon, &d.applyButton, &d.defaultButton,
-                    &d.aboutImage1, &d.bkImageControl});
+                    &d.fitPictures, &d.Bevel1, &d.visMusicBox, &d.muzonPanel, &d.muzon, &d.applyButton,
+                    &d.defaultButton, &d.aboutImage1, &d.bkImageControl});
 }
 
 // --- Mode, solid, sliders.
@@ -133,7 +134,8 @@ void DialogModel::veltraScreenRadioClick() {
   DialogControls& d = *this;
   d.veltraShowRadio.setChecked(false);
   d.solid.setChecked(false);
-  setEnabled(false, {&d.visPicturesBox, &d.solid, &d.filesButton, &d.fileDeleteButton, &d.fileClearButton});
+  setEnabled(false, {&d.visPicturesBox, &d.solid, &d.fitPictures, &d.filesButton, &d.fileDeleteButton,
+                     &d.fileClearButton});
   customization();
 }
 
@@ -142,7 +144,8 @@ void DialogModel::veltraShowRadioClick() {
   d.veltraShowRadio.setChecked(true);
   // The solid setting as loaded: switching back restores it, whatever the box showed.
   if (solidAsLoaded_) d.solid.setChecked(true);
-  setEnabled(true, {&d.visPicturesBox, &d.solid, &d.filesButton, &d.fileDeleteButton, &d.fileClearButton});
+  setEnabled(true, {&d.visPicturesBox, &d.solid, &d.fitPictures, &d.filesButton, &d.fileDeleteButton,
+                    &d.fileClearButton});
   customization();
 }
 
@@ -253,6 +256,7 @@ void DialogModel::defaultButtonClick() {
   d.fontColorShape.fill = defaults.fontColor;
   d.backColorShape.fill = defaults.backColor;
   d.autoFontBox.setChecked(defaults.autoFontSize);
+  d.fitPictures.setChecked(ExtensionSettings{}.fitPictures);
   customization();
 }
 

@@ -25,16 +25,16 @@ struct ExtensionKey {
 
 bool readPictureSize(std::string_view value, ExtensionSettings& into) {
   if (value == "own")
-    into.pictureSize = PictureSize::Own;
+    into.fitPictures = false;
   else if (value == "fit")
-    into.pictureSize = PictureSize::Fit;
+    into.fitPictures = true;
   else
     return false;
   return true;
 }
 
 std::string_view writePictureSize(const ExtensionSettings& from) {
-  return from.pictureSize == PictureSize::Fit ? "fit" : "own";
+  return from.fitPictures ? "fit" : "own";
 }
 
 constexpr std::array kKeys = {

@@ -30,8 +30,10 @@ enum class PictureSize : uint8_t {
 };
 
 // The values the second file holds.
+// The dialog's check box shows the picture size as a flag.
 struct ExtensionSettings {
-  PictureSize pictureSize = PictureSize::Own;
+  bool fitPictures = false;  // picture_size=fit
+  PictureSize pictureSize() const { return fitPictures ? PictureSize::Fit : PictureSize::Own; }
   bool operator==(const ExtensionSettings&) const = default;
 };
 

@@ -93,7 +93,7 @@ PictureSearch::Result PictureSearch::resume(FieldState& s, Size screen, int wait
     const std::string entry = s.picturesBox.entryOrMarker(s.pictureIndex);
     bool loaded = false;
     if (!job_ && !stillHung(entry)) {
-      job_ = launch(entry, screen, s.extensions.pictureSize);
+      job_ = launch(entry, screen, s.extensions.pictureSize());
       jobStarted_ = Clock::now();
     }
     if (job_) {

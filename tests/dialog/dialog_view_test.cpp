@@ -70,6 +70,8 @@ const Row kRows[] = {
     {"bkImage", "veltra::PictureWidget", "Form1", 5, 5, 400, 304, "", "", true, true},
     {"veltraScreenRadio", "QRadioButton", "Form1", 413, 5, 129, 17, "code emulation", "", false, true},
     {"veltraShowRadio", "QRadioButton", "Form1", 413, 22, 108, 17, "slide-show", "", false, true},
+    {"fitPictures", "QCheckBox", "Form1", 523, 22, 104, 17, "fit the screen",
+     "pictures larger than the screen: scaled down to fit it (unticked: at their size)", false, false},
     {"visPicturesBox", "QListWidget", "Form1", 413, 40, 213, 139, "", "", false, false},
     {"filesPanel", "QFrame", "Form1", 413, 180, 214, 21, "", "", false, true},
     {"filesButton", "QToolButton", "filesPanel", 2, 2, 70, 17, "files", "add files", true, false},
@@ -143,6 +145,24 @@ TEST(DialogView, EveryControlAtItsPlaceWithCaptionHintAndDesignState) {
     EXPECT_EQ(s->pageStep(), 1);
     EXPECT_EQ(s->orientation(), Qt::Horizontal);
   }
+}
+
+// The picture-size box came after the classic layout: it lies in space that layout left
+// free, so it covers no part of another control.
+TEST(DialogView, PictureSizeBoxOverlapsNoOtherControl) {
+  ViewFixture v;
+  const QRect box = v.widget("fitPictures")->geometry();
+  EXPECT_TRUE(v.window.rect().contains(box));
+  for (const Row& row : kRows) {
+    if (std::string_view(row.parent) != "Form1" || std::string_view(row.name) == "fitPictures") continue;
+    EXPECT_FALSE(box.intersects(QRect(row.x, row.y, row.w, row.h))) << row.name;
+  }
+  // A click reaches the model once the slide show is chosen.
+  v.openAndShow();
+  QTest::mouseClick(v.widget("veltraShowRadio"), Qt::LeftButton);
+  QTest::mouseClick(v.widget("fitPictures"), Qt::LeftButton);
+  EXPECT_TRUE(v.f.d.fitPictures.checked());
+  EXPECT_TRUE(v.widget<QCheckBox>("fitPictures")->isChecked());
 }
 
 TEST(DialogView, CaptionsUseTheMappedFacesAndFitTheirBoxes) {
@@ -319,9 +339,9 @@ TEST(DialogView, TabWalksTheFocusableControlsInOrder) {
                                       "dopXtensivityBar", "dopSpeedBar", "autoFontBox", "visMusicBox"}));
   QTest::mouseClick(v.widget("veltraShowRadio"), Qt::LeftButton);
   names = walk();
-  names.resize(std::min<size_t>(names.size(), 10));
-  EXPECT_EQ(names, (std::vector<std::string>{"visMusicBox", "muzon", "veltraShowRadio", "solid",
-                                             "dopIntensivityBar", "dopXtensivityBar", "dopSpeedBar",
+  names.resize(std::min<size_t>(names.size(), 11));
+  EXPECT_EQ(names, (std::vector<std::string>{"visMusicBox", "muzon", "veltraShowRadio", "fitPictures",
+                                             "solid", "dopIntensivityBar", "dopXtensivityBar", "dopSpeedBar",
                                              "autoFontBox", "visPicturesBox", "visMusicBox"}));
 }
 

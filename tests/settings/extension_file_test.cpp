@@ -68,7 +68,7 @@ TEST(ExtensionFile, ParseTable) {
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<ExtensionProblem> problems;
-    EXPECT_EQ(parseExtensions(c.text, problems).pictureSize, c.size);
+    EXPECT_EQ(parseExtensions(c.text, problems).pictureSize(), c.size);
     EXPECT_EQ(problems, c.problems);
   }
 }
@@ -98,12 +98,12 @@ TEST(ExtensionFile, FormatKeepsEveryOtherLineInItsPlace) {
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = formatExtensions(c.onDisk, {c.size});
+    const std::string text = formatExtensions(c.onDisk, {c.size == PictureSize::Fit});
     EXPECT_EQ(text, c.written);
     // What is written reads back as the values written, and writing it again changes nothing.
     std::vector<ExtensionProblem> problems;
-    EXPECT_EQ(parseExtensions(text, problems).pictureSize, c.size);
-    EXPECT_EQ(formatExtensions(text, {c.size}), text);
+    EXPECT_EQ(parseExtensions(text, problems).pictureSize(), c.size);
+    EXPECT_EQ(formatExtensions(text, {c.size == PictureSize::Fit}), text);
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(ExtensionDisk, MissingFileGivesTheDefaultsSilentlyAndSavingDefaultsMakesN
   EXPECT_TRUE(notes.empty());
   saveExtensionFile(path, ExtensionSettings{});
   EXPECT_FALSE(fs::exists(path));
-  saveExtensionFile(path, {PictureSize::Fit});
+  saveExtensionFile(path, {.fitPictures = true});
   EXPECT_EQ(dir.read("VeltraTarnith.ini"), "picture_size=fit\n");
   // Back to the default: the file holds it now, written like any change.
   saveExtensionFile(path, ExtensionSettings{});
@@ -139,7 +139,7 @@ TEST_F(ExtensionDisk, MissingFileGivesTheDefaultsSilentlyAndSavingDefaultsMakesN
 TEST_F(ExtensionDisk, DamagedLinesAreNamedAndTheRestIsUsed) {
   dir.write("VeltraTarnith.ini", "junk\npicture_size=fit\npicture_size=big\n");
   std::vector<std::string> notes;
-  EXPECT_EQ(load(notes).pictureSize, PictureSize::Fit);
+  EXPECT_EQ(load(notes).pictureSize(), PictureSize::Fit);
   EXPECT_EQ(notes,
             (std::vector<std::string>{
                 "VeltraTarnith.ini, line 1: no key=value; not used",
@@ -148,11 +148,11 @@ TEST_F(ExtensionDisk, DamagedLinesAreNamedAndTheRestIsUsed) {
 
 TEST_F(ExtensionDisk, SaveKeepsTheOtherLinesAndWritesNothingWhenNothingChanges) {
   dir.write("VeltraTarnith.ini", "glyph_set=x\n# mine\npicture_size=own\n");
-  saveExtensionFile(path, {PictureSize::Fit});
+  saveExtensionFile(path, {.fitPictures = true});
   EXPECT_EQ(dir.read("VeltraTarnith.ini"), "glyph_set=x\n# mine\npicture_size=fit\n");
   struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
-  saveExtensionFile(path, {PictureSize::Fit});
+  saveExtensionFile(path, {.fitPictures = true});
   struct stat after {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino) << "an unchanged file was replaced";
@@ -180,7 +180,7 @@ TEST_F(ExtensionDisk, WhatIsNoReadableFileIsNotUsedAndNotReplaced) {
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_TRUE(notes[0].starts_with("VeltraTarnith.ini: not read (")) << notes[0];
     try {
-      saveExtensionFile(path, {PictureSize::Fit});
+      saveExtensionFile(path, {.fitPictures = true});
       ADD_FAILURE() << "saved over it";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), "File access denied\n" + path);
@@ -195,11 +195,11 @@ TEST_F(ExtensionDisk, LinkIsReadAndWrittenThrough) {
   const fs::path target = dir.path() / "elsewhere.ini";
   dir.write("elsewhere.ini", "mine=1\n");
   fs::create_symlink(target, path);
-  saveExtensionFile(path, {PictureSize::Fit});
+  saveExtensionFile(path, {.fitPictures = true});
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(dir.read("elsewhere.ini"), "mine=1\npicture_size=fit\n");
   std::vector<std::string> notes;
-  EXPECT_EQ(load(notes).pictureSize, PictureSize::Fit);
+  EXPECT_EQ(load(notes).pictureSize(), PictureSize::Fit);
 }
 
 #endif  // !_WIN32

@@ -207,6 +207,9 @@ void DialogView::build() {
 
   screenRadio_ = radio("veltraScreenRadio", "code emulation", 5, 129, d.veltraScreenRadio);
   showRadio_ = radio("veltraShowRadio", "slide-show", 22, 108, d.veltraShowRadio);
+  fitPictures_ = checkBox(this, "fitPictures", "fit the screen",
+                          "pictures larger than the screen: scaled down to fit it (unticked: at their size)",
+                          523, 22, 104, 17, d.fitPictures, windowFont());
 
   pictures_ = list(
       "visPicturesBox", 40, d.visPicturesBox, [&f] { f.fileDeleteButtonClick(); },
@@ -294,7 +297,7 @@ void DialogView::build() {
       checkBox(fontPanel, "autoFontBox", "auto", "autosize", 9, 36, 50, 17, d.autoFontBox, windowFont());
 
   // Tab order; the radio button that is not selected takes no focus (see sync).
-  QWidget* order[] = {pictures_, music_,     muzon_,    screenRadio_, showRadio_,
+  QWidget* order[] = {pictures_, music_,     muzon_,    screenRadio_, showRadio_, fitPictures_,
                       solid_,    intensity_, xtensity_, speed_,       autoFont_};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
@@ -332,6 +335,7 @@ void DialogView::sync() {
   screenRadio_->setFocusPolicy(d.veltraScreenRadio.checked() ? Qt::StrongFocus : Qt::NoFocus);
   showRadio_->setFocusPolicy(d.veltraShowRadio.checked() ? Qt::StrongFocus : Qt::NoFocus);
   check(solid_, d.solid.checked());
+  check(fitPictures_, d.fitPictures.checked());
   check(muzon_, d.muzon.checked());
   check(autoFont_, d.autoFontBox.checked());
   for (auto [bar, control] : {std::pair{intensity_, &d.dopIntensivityBar},

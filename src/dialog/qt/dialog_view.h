@@ -63,6 +63,7 @@ class DialogView : public QWidget {
   QRadioButton* screenRadio_ = nullptr;
   QRadioButton* showRadio_ = nullptr;
   QCheckBox* solid_ = nullptr;
+  QCheckBox* fitPictures_ = nullptr;
   QCheckBox* muzon_ = nullptr;
   QCheckBox* autoFont_ = nullptr;
   QListWidget* pictures_ = nullptr;

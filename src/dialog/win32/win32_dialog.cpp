@@ -163,6 +163,8 @@ void Win32DialogWindow::build() {
 
   screenRadio_ = radio("code emulation", 5, 129, d.veltraScreenRadio);
   showRadio_ = radio("slide-show", 22, 108, d.veltraShowRadio);
+  fitPictures_ = hint(check("fit the screen", 523, 22, 104, 17, d.fitPictures, font_),
+                      "pictures larger than the screen: scaled down to fit it (unticked: at their size)");
   pictures_ = list(40, d.visPicturesBox);
   hint(button("files", 415, 182, 70, 17, d.filesButton, [&f] { f.filesButtonClick(); }), "add files");
   hint(button("delete", 485, 182, 70, 17, d.fileDeleteButton, [&f] { f.fileDeleteButtonClick(); }),
@@ -228,6 +230,7 @@ void Win32DialogWindow::sync() {
   setCheck(screenRadio_, d.veltraScreenRadio.checked());
   setCheck(showRadio_, d.veltraShowRadio.checked());
   setCheck(solid_, d.solid.checked());
+  setCheck(fitPictures_, d.fitPictures.checked());
   setCheck(muzon_, d.muzon.checked());
   setCheck(autoFont_, d.autoFontBox.checked());
   for (auto [bar, model] : {std::pair{intensity_, &d.dopIntensivityBar},

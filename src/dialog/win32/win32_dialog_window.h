@@ -95,6 +95,7 @@ class Win32DialogWindow : public WindowServices {
   std::map<int, HBRUSH> swatchBrushes_;
   std::map<int, const Shape*> swatches_;
   HWND screenRadio_ = nullptr, showRadio_ = nullptr, solid_ = nullptr, muzon_ = nullptr, autoFont_ = nullptr;
+  HWND fitPictures_ = nullptr;
   HWND intensity_ = nullptr, xtensity_ = nullptr, speed_ = nullptr;
   HWND pictures_ = nullptr, music_ = nullptr, defaultButton_ = nullptr;
   uint64_t picturesRevision_ = ~uint64_t{0}, musicRevision_ = ~uint64_t{0};
