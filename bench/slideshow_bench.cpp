@@ -148,6 +148,33 @@ void BM_DecodeAndPlaceJpeg6000x4000(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndPlaceJpeg6000x4000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The whole picture fitted to the screen (decoded at 3/8, 2250 x 1500, then averaged to
+// 1620 x 1080) against the part kept at its own size, in alternate rounds, in CPU time.
+void BM_DecodeFitJpeg6000x4000(benchmark::State& state) {
+  const auto& file = jpeg6000x4000();
+  ImageControl fitted, part;
+  double fitMs = 0, partMs = 0;
+  for (auto _ : state) {
+    double t0 = threadCpuMs();
+    PictureBuffer decoded;
+    decodeJpegToFit(file, decoded, kScreen);
+    placePicture(fitted, decoded, kScreen);
+    benchmark::DoNotOptimize(fitted.picture.row(0));
+    fitMs += threadCpuMs() - t0;
+    t0 = threadCpuMs();
+    PictureBuffer kept;
+    decodeJpeg(file, kept, kMaxPicturePixels, kScreen);
+    placePicture(part, kept, kScreen);
+    benchmark::DoNotOptimize(part.picture.row(0));
+    partMs += threadCpuMs() - t0;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["fit_cpu_ms"] = fitMs / n;
+  state.counters["part_cpu_ms"] = partMs / n;
+  state.counters["fit/part"] = fitMs / partMs;
+}
+BENCHMARK(BM_DecodeFitJpeg6000x4000)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 void BM_DecodeAndPlaceBmp4000x3000(benchmark::State& state) {
   const auto& file = bmp4000x3000();
   ImageControl image;

@@ -1,10 +1,15 @@
 #include "slideshow/picture_scale.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "host/error.h"
 
 namespace veltra {
+
+namespace {
+__extension__ using Wide = unsigned __int128;  // GCC's, also in the Windows cross build
+}  // namespace
 
 Size fittedSize(int pictureWidth, int pictureHeight, Size screen) {
   const int64_t w = std::max(pictureWidth, 1), h = std::max(pictureHeight, 1);
@@ -39,6 +44,11 @@ AreaScaler::AreaScaler(Size from, Size to, PictureBuffer& out) : from_(from), to
     const int64_t boundary = int64_t{first + 1} * from.width;
     columns_[static_cast<size_t>(x)] = {first, static_cast<uint32_t>(std::min(end, boundary) - start)};
   }
+  // Exact for every rounded sum below 2^40 (they stay below 256 x total < 2^38): with
+  // 2^(shift - 40) >= total, reciprocal x total exceeds 2^shift by less than total.
+  const uint64_t total = uint64_t(from.width) * uint64_t(from.height);
+  shift_ = 40 + std::bit_width(total - 1);
+  reciprocal_ = static_cast<uint64_t>((Wide{1} << shift_) + total - 1) / total;
   rowSums_.resize(3 * static_cast<size_t>(to.width));
   current_.assign(3 * static_cast<size_t>(to.width), 0);
   next_.assign(3 * static_cast<size_t>(to.width), 0);
@@ -77,12 +87,15 @@ void AreaScaler::addRow(const Pixel* row) {
 
 void AreaScaler::flushRow(int y) {
   if (y >= to_.height) return;
-  const uint64_t total = uint64_t(from_.width) * uint64_t(from_.height);
+  const uint64_t half = uint64_t(from_.width) * uint64_t(from_.height) / 2;  // rounds to nearest
   Pixel* dst = out_.row(y);
   for (int x = 0; x < to_.width; ++x) {
     const uint64_t* sum = &current_[3 * static_cast<size_t>(x)];
     uint32_t bits = 0xFF000000u;
-    for (int c = 0; c < 3; ++c) bits |= static_cast<uint32_t>((sum[c] + total / 2) / total) << (16 - 8 * c);
+    for (int c = 0; c < 3; ++c) {
+      const uint64_t mean = static_cast<uint64_t>((Wide{sum[c] + half} * reciprocal_) >> shift_);
+      bits |= static_cast<uint32_t>(mean) << (16 - 8 * c);
+    }
     dst[x] = pixelOf(bits);
   }
 }

@@ -37,6 +37,10 @@ class AreaScaler {
 
   Size from_, to_;
   PictureBuffer& out_;
+  // The division of a sum by its total (from.width x from.height) as a multiplication and a
+  // shift: one division per channel and pixel would cost more than the averaging itself.
+  uint64_t reciprocal_ = 0;
+  int shift_ = 0;
   std::vector<ColumnShare> columns_;
   std::vector<uint32_t> rowSums_;         // one source row, summed across: 3 channels a column
   std::vector<uint64_t> current_, next_;  // destination rows being summed down

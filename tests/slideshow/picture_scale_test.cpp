@@ -131,6 +131,11 @@ TEST(PictureFit, UniformPictureStaysUniformAtAnyRatio) {
     for (int y = 0; y < to.height; ++y)
       for (int x = 0; x < to.width; ++x) ASSERT_EQ(out.pixel(x, y), c) << to.width << "x" << to.height;
   }
+  // The widest picture to one pixel: sums that large still round to the nearest.
+  PictureBuffer stripes, mean;
+  paint(stripes, 32766, 2, [](int x, int) { return x % 2 ? rgb(255, 255, 255) : rgb(0, 0, 1); });
+  scale(stripes, {1, 1}, mean);
+  EXPECT_EQ(mean.pixel(0, 0), rgb(128, 128, 128));  // 127.5 up; blue 128.0
   PictureBuffer out;
   EXPECT_THROW(AreaScaler({4, 4}, {5, 4}, out), Error);  // it only shrinks
 }
