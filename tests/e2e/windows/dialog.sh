@@ -79,4 +79,20 @@ done
 check '[[ "$(sed -n 3p "$SETTINGS" | tr -d "\r")" == "0 1" ]]' "SAVE did not write the automatic size: $(od -c "$SETTINGS" | head -3)"
 check '[[ $(wc -l <"$SETTINGS") -eq 9 ]]' "the saved file is not nine lines: $(cat "$SETTINGS")"
 check 'scr_running' "the dialog ended on SAVE"
+
+# "fit the screen" beside slide-show (enabled once the slide show is chosen), then SAVE: the
+# second file beside the first says so, and the first keeps its nine lines.
+ini="$(dirname "$SETTINGS")/VeltraTarnith.ini"
+check '[[ ! -e $ini ]]' "a second file was written while every value was its default"
+xdotool mousemove $((x + 420)) $((y + 30)) click 1
+sleep 0.3
+xdotool mousemove $((x + 530)) $((y + 30)) click 1
+sleep 0.3
+xdotool mousemove $((x + 457)) $((y + 431)) click 1
+for i in $(seq 1 100); do
+  [[ -e $ini ]] && break
+  sleep 0.1
+done
+check '[[ "$(cat "$ini" 2>/dev/null)" == "picture_size=fit" ]]' "SAVE did not write the picture size: $(cat "$ini" 2>&1)"
+check '[[ $(wc -l <"$SETTINGS") -eq 9 ]]' "the settings file changed its length: $(cat "$SETTINGS")"
 echo "windows dialog: ok"
