@@ -14,8 +14,6 @@ class SilentWindow : public WindowServices {
   Point cursorPos() override { return {960, 540}; }
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
-  void makeDialogWindow() override {}
-  Size outerSize() override { return {1920, 1080}; }
   void invalidate() override {}
   void present(const Bitmap&) override {}
   void sleep(int) override {}

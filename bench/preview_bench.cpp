@@ -17,8 +17,6 @@ class BenchWindow : public WindowServices {
   Point cursorPos() override { return {}; }
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
-  void makeDialogWindow() override {}
-  Size outerSize() override { return {632, 446}; }
   void invalidate() override {}
   void present(const Bitmap&) override {}
   void sleep(int) override {}

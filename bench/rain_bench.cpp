@@ -28,8 +28,6 @@ class BenchWindow : public WindowServices {
   Point cursorPos() override { return {}; }
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
-  void makeDialogWindow() override {}
-  Size outerSize() override { return screen; }
   void invalidate() override {}
   void present(const Bitmap&) override {}
   void sleep(int) override {}

@@ -33,8 +33,6 @@ class BenchWindow : public WindowServices {
   Point cursorPos() override { return {}; }
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
-  void makeDialogWindow() override {}
-  Size outerSize() override { return kScreen; }
   void invalidate() override {}
   void present(const Bitmap&) override {}
   void sleep(int) override {}

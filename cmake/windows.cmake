@@ -12,7 +12,7 @@ include(cmake/layers.cmake)
 # counterparts: the GDI glyphs and the window in host/win32, the WIC pictures in
 # slideshow/win32, the settings store in settings/win32. settings_file.cpp leaves its POSIX
 # part out by itself.
-set(WIN_EXCLUDE "/(font|descriptors|jpeg_loader|png_reader|instance_lock|saver_lead)\\.cpp$")
+set(WIN_EXCLUDE "/(font|descriptors|jpeg_loader|png_reader|instance_lock)\\.cpp$")
 function(veltra_win_sources out)
   file(GLOB sources CONFIGURE_DEPENDS ${ARGN})
   list(FILTER sources EXCLUDE REGEX "${WIN_EXCLUDE}")

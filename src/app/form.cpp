@@ -66,7 +66,7 @@ void TForm1::FormCreate(bool saverMode) {
   startSettings();
   s.configMode = true;
   s.windowColor = kBtnFace;
-  host_.window.makeDialogWindow();
+  if (host_.dialog) host_.dialog->makeDialogWindow();
   fillDialogControls();
   session.dopTimer.setEnabled(true);
 }

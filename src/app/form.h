@@ -22,11 +22,13 @@ namespace veltra {
 
 struct SettingsReport;
 
-// What the main window is built on: the window system, the timers' driver and the player.
+// What the main window is built on: the window system, the timers' driver and the player;
+// where the window can also be the settings dialog, that window.
 struct Host {
   WindowServices& window;
   TimerDriver& timers;
   MediaPlayer& player;
+  DialogWindow* dialog = nullptr;
 };
 
 // The main window: the settings dialog in one mode, the saver's window in the other. The

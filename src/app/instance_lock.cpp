@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
 
 namespace veltra {
 
@@ -104,6 +107,19 @@ bool takeSingleInstanceLock(std::optional<InstanceLock>& slot) {
     std::fprintf(stderr, "Veltra Tarnith: no single-instance lock (%s); running without it\n",
                  lock.problem().c_str());
   return true;
+}
+
+std::string leadLockPath() {
+  std::string path = InstanceLock::defaultPath();
+  path.insert(path.size() - std::string_view(".lock").size(), "-lead");
+  return path;
+}
+
+std::function<bool()> leadLockTaker() {
+  return [held = std::shared_ptr<InstanceLock>()]() mutable {
+    held = std::make_shared<InstanceLock>(leadLockPath());
+    return held->acquired();
+  };
 }
 
 }  // namespace veltra

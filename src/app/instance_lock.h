@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,5 +41,11 @@ class InstanceLock {
 // the program ends. A lock that cannot be had at all is said on stderr and the program runs
 // without the guard rather than not at all.
 bool takeSingleInstanceLock(std::optional<InstanceLock>& slot);
+
+// Where the first of several copies run at once holds its lock, beside the single-instance
+// lock ("...veltra-tarnith.lock" -> "...veltra-tarnith-lead.lock").
+std::string leadLockPath();
+// Tries the lead lock on every call; the lock, once had, is held for as long as the function is.
+std::function<bool()> leadLockTaker();
 
 }  // namespace veltra

@@ -1,7 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
 
-#include "app/instance_lock.h"
 #include "host/timer.h"
 
 namespace veltra {
@@ -12,14 +12,15 @@ class TForm1;
 // per output), the first plays the music and keeps the settings file; the others follow.
 class SaverLead {
  public:
-  // Takes the lead lock when free; a follower looks again every second, since the copy it
-  // follows may be about to end (a daemon's preview before its full screen).
-  SaverLead(TForm1& form, TimerDriver& timers);
+  // Takes the lead when `tryLead` can (it holds the lead for as long as it lives); a follower
+  // tries again every second, since the copy it follows may be about to end (a daemon's
+  // preview before its full screen).
+  SaverLead(TForm1& form, TimerDriver& timers, std::function<bool()> tryLead);
 
  private:
   static constexpr int kRetryMs = 1000;
   TForm1& form_;
-  std::unique_ptr<InstanceLock> lock_;
+  std::function<bool()> tryLead_;
   std::unique_ptr<Timer> retry_;
 };
 

@@ -21,10 +21,6 @@ struct SaverTarget {
 // other argument it cannot use); a variable that is no window id is ignored.
 SaverTarget saverTarget(int argc, const char* const* argv, const char* windowVariable);
 
-// Where the first of a daemon's copies holds its lock, beside the single-instance lock
-// ("...veltra-tarnith.lock" -> "...veltra-tarnith-lead.lock").
-std::string leadLockPath();
-
 // A window id written "0x600008" (hex, as the daemon writes it) or "6291464" (decimal);
 // empty for anything else and for 0.
 std::optional<uint32_t> parseWindowId(std::string_view text);

@@ -32,6 +32,11 @@ void wakeEventDescriptor(int fd) {
   [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
 }
 
+bool readableWithin(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, ms) > 0 && (p.revents & POLLIN) != 0;
+}
+
 int pollFor(pollfd* fds, size_t count, int64_t waitUs) {
   const timespec wait{static_cast<time_t>(waitUs / 1'000'000), static_cast<long>(waitUs % 1'000'000 * 1000)};
   return ppoll(fds, count, waitUs < 0 ? nullptr : &wait, nullptr);

@@ -26,6 +26,10 @@ void drainDescriptor(int fd);
 // poll() for at most waitUs microseconds (-1: for ever), to the microsecond.
 int pollFor(pollfd* fds, size_t count, int64_t waitUs);
 
+// Waits at most `ms` milliseconds for the descriptor to be readable, without reading it; a
+// descriptor of -1 is never readable (the wait is a plain pause then).
+bool readableWithin(int fd, int ms);
+
 // Makes an event descriptor readable (from any thread: the music player's wake-ups).
 void wakeEventDescriptor(int fd);
 

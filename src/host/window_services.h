@@ -16,8 +16,9 @@ inline constexpr const char* kWindowCaption = "Veltra Tarnith 1.23";
 inline constexpr int kDialogClientWidth = 632;
 inline constexpr int kDialogClientHeight = 446;
 
-// What the logic needs of the window system. The program's host is the Qt adapter; tests
-// use a recording double (tests/support).
+// What a saver's logic needs of the window it draws in: its screen, the pointer, the surface
+// put on the screen, the boxes, the close. Every host implements it (the X server's, the
+// compositor's, Windows', Qt's); tests use a recording double (tests/support).
 class WindowServices {
  public:
   virtual ~WindowServices() = default;
@@ -31,10 +32,6 @@ class WindowServices {
   // Turns the main window into the saver window: borderless, on top, covering the primary
   // screen, in the given background colour. The window surface takes the screen's size.
   virtual void makeSaverWindow(Color background) = 0;
-  // The main window as the settings dialog: normal state, centred, button-face background.
-  virtual void makeDialogWindow() = 0;
-  // Outer size of the main window (for the borderless saver equal to the client size).
-  virtual Size outerSize() = 0;
 
   // The window surface changed: repaint the window from it when the event loop is next idle.
   virtual void invalidate() = 0;
@@ -62,6 +59,16 @@ class WindowServices {
   // Where the window surface keeps its pixels: memory the display reads directly, or null for
   // the heap. A host with a store of its own runs only the saver window.
   virtual PixelStore* surfaceStore() { return nullptr; }
+};
+
+// The main window as the settings dialog, for the hosts that show one (Qt, Windows): normal
+// state, centred, button-face background.
+class DialogWindow {
+ public:
+  virtual void makeDialogWindow() = 0;
+
+ protected:
+  ~DialogWindow() = default;
 };
 
 }  // namespace veltra

@@ -28,8 +28,8 @@ void SaverSession::showExitBox() {
   const int h = c.textHeight("R");
   c.rectangle((clientWidth - boxWidth) / 2, (clientHeight - h - h / 2) / 2, (boxWidth + clientWidth) / 2,
               (h + clientHeight + h / 2) / 2);
-  const Size outer = window_.outerSize();
-  c.textOut((outer.width - c.textWidth(kFailedText)) / 2, (outer.height - h) / 2, kFailedText);
+  // The text is centred in the outer size, which for the borderless saver window is the client's.
+  c.textOut((clientWidth - c.textWidth(kFailedText)) / 2, (clientHeight - h) / 2, kFailedText);
 
   dopTimer.setEnabled(true);
   // The pause blocks the UI thread: the box must be on the screen before it starts.

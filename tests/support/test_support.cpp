@@ -58,7 +58,7 @@ std::string TempDir::read(const std::string& name) const {
 
 FormFixture::FormFixture(MediaPlayer* customPlayer, PixelStore* store) {
   window.store = store;
-  form = std::make_unique<TForm1>(Host{window, clock, customPlayer ? *customPlayer : player}, dir.dir());
+  form = std::make_unique<TForm1>(Host{window, clock, customPlayer ? *customPlayer : player, &window}, dir.dir());
 }
 
 void FormFixture::writeSettings(const std::vector<std::string>& lines) const {

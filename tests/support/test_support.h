@@ -17,7 +17,7 @@ namespace veltra::test {
 struct Terminated {};
 
 // Records what the logic asks of the window system and answers with fixed values.
-class FakeWindow : public WindowServices {
+class FakeWindow : public WindowServices, public DialogWindow {
  public:
   explicit FakeWindow(VirtualClock& clock) : clock_(clock) {}
 
@@ -56,7 +56,6 @@ class FakeWindow : public WindowServices {
     saverBackground = background;
   }
   void makeDialogWindow() override { dialogWindow = true; }
-  Size outerSize() override { return saverWindow ? screen : Size{632, 446}; }
   void invalidate() override {
     ++invalidations;
     ++wholeInvalidations;

@@ -15,12 +15,11 @@
 #include "app/platform_choice.h"
 #include "app/qt/saver_launch.h"
 #include "app/run_mode.h"
+#include "app/saver_run.h"
 #include "dialog/qt/dialog_view.h"
 #include "host/error.h"
 #include "host/font.h"
-#include "host/qt/message_hook.h"
 #include "host/qt/qt_host.h"
-#include "host/qt/qt_mpv_player.h"
 #include "host/qt/qt_timer_driver.h"
 #include "host/qt/termination_signals.h"
 
@@ -38,6 +37,26 @@ bool waylandPluginInstalled() {
   for (const QString& folder : folders)
     if (!QDir(folder).entryList({"libqwayland*.so"}, QDir::Files).isEmpty()) return true;
   return false;
+}
+
+// The settings dialog: the main window in dialog mode, on Qt's loop.
+int runDialog(const std::string& programDir) {
+  QtTimerDriver timers;
+  QtHost window;
+  NullMediaPlayer silence;
+  runGuarded([&] { FontEngine::setRulesFile(fontRulesPath(programDir)); },
+             [&](const char* text) { window.errorBox(text); });
+  TForm1 form(Host{window, timers, silence, &window}, programDir);
+  FormMessages messages(form);
+  window.attach(form.windowSurface(), messages);
+  form.guarded([&] { form.FormCreate(false); });
+  DialogView dialogView(form.dialog, &window.mainWindow());
+  window.showMainWindow();
+  form.guarded([&] { form.FormShow(); });
+  // ^C or a hang-up closes the dialog like its close box.
+  TerminationSignals termination([&] { form.Close(); });
+  QApplication::exec();
+  return 0;
 }
 
 }  // namespace
@@ -66,47 +85,25 @@ extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, cha
     std::fprintf(stderr, "%s: %s\n", TForm1::kApplicationTitle, kNoWaylandPlugin);
     return 1;
   }
-  const std::string& platform = *choice;
-  if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
+  const std::string& qpa = *choice;
+  if (!qpa.empty()) qputenv("QT_QPA_PLATFORM", qpa.c_str());
   QApplication app(argc, argv);
-  if (!platform.empty()) qunsetenv("QT_QPA_PLATFORM");
+  if (!qpa.empty()) qunsetenv("QT_QPA_PLATFORM");
   // QApplication takes the locale from the environment; numbers are read and written in C.
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(TForm1::kApplicationTitle);
 
-  QtTimerDriver timers;
-  // The daemon's window first: the main window, its child, must be gone before it goes.
-  SaverWindows saverWindows(target);
-  if (!saverWindows.ready()) return 0;
-  QtHost window;
-  saverWindows.place(window);
-  // Only the saver plays music; the player starts no core until a track opens.
-  NullMediaPlayer silence;
-  QtMpvPlayer music;
-  MediaPlayer& player = mode == RunMode::Saver ? static_cast<MediaPlayer&>(music) : silence;
-  runGuarded([&] { FontEngine::setRulesFile(fontRulesPath(programDir)); },
-             [&](const char* text) { window.errorBox(text); });
-
-  TForm1 form(Host{window, timers, player}, programDir);
-  FormMessages messages(form);
-  window.attach(form.windowSurface(), messages);
-  saverWindows.prepare(form);
-  form.guarded([&] { form.FormCreate(saver); });
-  std::unique_ptr<DialogView> dialogView;
-  if (!saver) dialogView = std::make_unique<DialogView>(form.dialog, &window.mainWindow());
-  window.showMainWindow();
-  form.guarded([&] { form.FormShow(); });
-  MessageHook hook(messages, window.mainWindow());
-  if (QGuiApplication::platformName().startsWith("wayland"))
-    hook.takeStartFromFirstPointerEvent([&form](Point at) { form.inputWatch.startCursor = at; });
-  // Under a daemon, input, locking and the cursor are the daemon's.
-  if (saver && !embedded) {
-    messages.setMode(FormMessages::Mode::InputWatch);
-    app.installEventFilter(&hook);
+  if (saver) {
+    QtSaverPlatform platform(target);
+    if (!platform.ready()) return 0;
+    SaverRunOptions options;
+    options.programDir = programDir;
+    options.fontRules = fontRulesPath(programDir);
+    // Under a daemon, input, locking and the cursor are the daemon's; of the copies it runs
+    // at once, the first plays the music and keeps the settings file.
+    options.watchInput = !embedded;
+    if (embedded) options.tryLead = leadLockTaker();
+    return runSaver(platform, options);
   }
-  saverWindows.start(window, form, timers);
-  // A daemon's SIGTERM (or ^C, a hang-up) closes the window like any close.
-  TerminationSignals termination([&] { form.Close(); });
-  app.exec();
-  return 0;
+  return runDialog(programDir);
 }

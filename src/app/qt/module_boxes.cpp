@@ -2,12 +2,14 @@
 // made at the first box, so only a run that shows one ever starts Qt.
 #include <QApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <clocale>
+#include <memory>
 
 #include "app/xcb/qt_module.h"
 #include "host/window_services.h"
 
-extern "C" __attribute__((visibility("default"))) void veltraQtBox(int kind, const char* text) {
+extern "C" __attribute__((visibility("default"))) void veltraQtBox(int kind, const char* text, int endFd) {
   static int argc = 1;
   static char name[] = "veltra-tarnith";
   static char* argv[] = {name, nullptr};
@@ -26,5 +28,14 @@ extern "C" __attribute__((visibility("default"))) void veltraQtBox(int kind, con
   QMessageBox box(information ? QMessageBox::Information : QMessageBox::Critical,
                   information ? "Information" : veltra::kApplicationTitle, QString::fromLocal8Bit(text),
                   QMessageBox::Ok);
+  // The program is asked to end (a termination signal waits there): the box goes unanswered.
+  std::unique_ptr<QSocketNotifier> end;
+  if (endFd >= 0) {
+    end = std::make_unique<QSocketNotifier>(endFd, QSocketNotifier::Read);
+    QObject::connect(end.get(), &QSocketNotifier::activated, &box, [&box, &end] {
+      end->setEnabled(false);
+      box.done(QMessageBox::Ok);
+    });
+  }
   box.exec();
 }

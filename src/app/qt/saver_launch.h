@@ -3,54 +3,55 @@
 #include <memory>
 #include <vector>
 
-#include "app/instance_lock.h"
 #include "app/saver_target.h"
-
-class QTimer;
+#include "host/qt/qt_host.h"
+#include "host/qt/qt_mpv_player.h"
+#include "host/qt/qt_timer_driver.h"
+#include "host/saver_platform.h"
 
 namespace veltra {
 
-class TForm1;
-class TimerDriver;
-class QtHost;
 class ForeignWindow;
+class MessageHook;
+class TerminationSignals;
 
-// The saver's windows beyond the main window on the primary screen: under a screen-saver
-// daemon, the daemon's window the main window lives in; stand-alone, a form of its own on
-// every other screen.
-class SaverWindows : public QObject {
+// Qt as a saver host, where the X server or the compositor cannot be used directly: a window
+// on every screen, or one inside a screen-saver daemon's window. Every event passes the
+// message hook on its way (the input watch, or under a daemon only the music's check); a
+// termination signal takes a box away and ends the run once the box's own loop is gone.
+class QtSaverPlatform : public QObject, public SaverPlatform {
   Q_OBJECT
  public:
   // Opens the target's window, when the target names one.
-  explicit SaverWindows(const SaverTarget& target);
-  ~SaverWindows() override;
+  explicit QtSaverPlatform(const SaverTarget& target);
+  ~QtSaverPlatform() override;
   // False when the target names a window that does not exist: the program has nothing to do.
   bool ready() const { return target_.kind != SaverTarget::Kind::Window || parent_; }
-  // Puts the main window inside the target's window, before anything can show a box.
-  void place(QtHost& mainHost);
-  // Before FormCreate: of the copies a daemon runs at once (one per monitor, and its
-  // preview), the first plays the music and keeps the settings file; the others follow
-  // until it ends.
-  void prepare(TForm1& form);
-  // Once the main form has started as the saver: follows the parent window's size and ends
-  // the program with it, or starts the forms of the other screens.
-  void start(QtHost& mainHost, TForm1& form, TimerDriver& timers);
 
-  // Where the first of the daemon's copies holds its lock.
-  static std::string leadLockPath();
+  size_t screenCount() const override;
+  SaverWindow& openWindow(size_t index) override;
+  TimerDriver& timers() override { return timers_; }
+  MediaPlayer& music() override { return music_; }
+  ModalBoxes* boxes() override;
+  void setSink(MessageSink* sink) override;
+  void run() override;
+  void quit() override;
+  bool endWaiting() override { return endPending_; }
 
  private:
-  struct OtherScreen;
-  class MusicWatch;
-  void startOtherScreens(TForm1& primary, TimerDriver& timers);
-  void watchParent(QtHost& mainHost, TForm1& form);
+  void endRequested();
+  void endOnceOutOfBoxes(int delayMs = 0);
 
   SaverTarget target_;
+  // The daemon's window first: the main window, its child, must be gone before it goes.
   std::unique_ptr<ForeignWindow> parent_;
-  std::unique_ptr<InstanceLock> leadLock_;
-  QTimer* leadRetry_ = nullptr;
-  std::unique_ptr<MusicWatch> musicWatch_;
-  std::vector<std::unique_ptr<OtherScreen>> others_;
+  QtTimerDriver timers_;
+  QtMpvPlayer music_;
+  std::vector<std::unique_ptr<QtHost>> windows_;
+  std::unique_ptr<MessageHook> hook_;
+  std::unique_ptr<TerminationSignals> signals_;
+  bool running_ = false;
+  bool endPending_ = false;
 };
 
 }  // namespace veltra

@@ -1,5 +1,6 @@
 #include "app/wayland/wayland_saver.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,14 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/form.h"
-#include "app/form_messages.h"
-#include "app/other_screen.h"
-#include "app/saver_lead.h"
+#include "app/instance_lock.h"
+#include "app/saver_run.h"
 #include "app/saver_wakeups.h"
-#include "host/deadline_timers.h"
-#include "host/error.h"
-#include "host/font.h"
 #include "host/modal_boxes.h"
 #include "host/wayland/wayland_display.h"
 #include "host/wayland/wayland_saver_loop.h"
@@ -24,8 +20,6 @@
 namespace veltra {
 
 namespace {
-
-using WaylandOtherScreen = OtherScreen<WaylandSaverWindow>;
 
 // Round trips allowed for the compositor to size every new surface.
 constexpr int kMaxConfigureTrips = 4;
@@ -44,7 +38,8 @@ std::vector<WaylandOutput*> chosenOutputs(const WaylandDisplay& display, const s
 
 // A box shown by a child process: on a compositor the toolkit may have no way to show it (no
 // Wayland platform for it, no X display) and ends its process then. The saver waits for the
-// answer as for any modal box; a box that could not be shown leaves its text in the log.
+// answer as for any modal box, or for a termination signal, which takes the box away; a box
+// that could not be shown, or was not answered, leaves its text in the log.
 class ChildBoxes : public ModalBoxes {
  public:
   explicit ChildBoxes(ModalBoxes& boxes) : boxes_(boxes) {}
@@ -56,8 +51,17 @@ class ChildBoxes : public ModalBoxes {
   }
 
  private:
+  // How often the wait for the answer looks whether the child has ended.
+  static constexpr int kAnswerPollMs = 20;
+
   template <class Show>
   void show(const std::string& text, Show&& box) {
+    const pid_t child = readableWithin(endFd(), 0) ? -1 : forkBox(box);
+    if (child < 0 || !answered(child)) std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+  }
+
+  template <class Show>
+  static pid_t forkBox(Show& box) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -65,13 +69,87 @@ class ChildBoxes : public ModalBoxes {
       std::fflush(nullptr);
       _exit(0);
     }
-    int status = 0;
-    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+    return child;
   }
+
+  // Waits for the box's process; a termination signal ends it (the signal stays for the loop).
+  bool answered(pid_t child) {
+    int status = 0;
+    for (;;) {
+      const pid_t done = waitpid(child, &status, WNOHANG);
+      if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (done < 0 && errno != EINTR) return false;
+      if (readableWithin(endFd(), kAnswerPollMs)) {
+        kill(child, SIGKILL);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return false;
+      }
+    }
+  }
+
   ModalBoxes& boxes_;
+};
+
+// A Wayland compositor with the layer shell as a saver host: a surface per output.
+class WaylandSaverPlatform : public PosixSaverPlatform {
+ public:
+  WaylandSaverPlatform(WaylandDisplay& display, std::vector<WaylandOutput*> outputs, uint32_t layer,
+                       bool watchInput, ModalBoxes& boxes)
+      : display_(display),
+        outputs_(std::move(outputs)),
+        layer_(layer),
+        watchInput_(watchInput),
+        boxes_(boxes) {
+    endedBySignals(boxes_);
+    display_.hidePointer = watchInput;
+    // The compositor tells the pointer's position only once it meets a surface of ours.
+    display_.onFirstPointer = [this](Point at) {
+      if (onFirstPointer) onFirstPointer(at);
+    };
+  }
+  ~WaylandSaverPlatform() override { display_.onFirstPointer = nullptr; }
+
+  size_t screenCount() const override { return outputs_.size(); }
+
+  SaverWindow& openWindow(size_t index) override {
+    // Only a main surface that watches input takes the keyboard; the other outputs' always
+    // do (they exist only then), so that input on any of them is seen.
+    const bool keyboard = index > 0 || watchInput_;
+    WaylandSaverWindow& w = *windows_.emplace_back(
+        std::make_unique<WaylandSaverWindow>(display_, *outputs_[index], layer_, keyboard));
+    loop_.addWindow(w);
+    return w;
+  }
+
+  // The compositor sizes every new surface after a few round trips; false when it is gone.
+  bool windowsReady() override {
+    const auto allSized = [this] {
+      for (const auto& w : windows_)
+        if (!w->ready()) return false;
+      return true;
+    };
+    for (int i = 0; i < kMaxConfigureTrips && !allSized(); ++i)
+      if (!display_.roundtrip()) return false;
+    if (!windows_.front()->ready())
+      std::fprintf(stderr, "%s: the compositor gave the saver no surface\n", kApplicationTitle);
+    return true;
+  }
+
+  // A box cannot be seen under a locker or below an overlay: drawing only, its text goes to
+  // the log.
+  ModalBoxes* boxes() override { return watchInput_ ? &boxes_ : nullptr; }
+
+ private:
+  DescriptorLoop& loop() override { return loop_; }
+
+  WaylandDisplay& display_;
+  std::vector<WaylandOutput*> outputs_;
+  uint32_t layer_;
+  bool watchInput_;
+  ChildBoxes boxes_;
+  WaylandSaverLoop loop_{display_, timers_};
+  std::vector<std::unique_ptr<WaylandSaverWindow>> windows_;
 };
 
 }  // namespace
@@ -80,72 +158,16 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
                                    const std::string& fontRules, ModalBoxes& boxes) {
   std::unique_ptr<WaylandDisplay> display = WaylandDisplay::open();
   if (!display) return std::nullopt;
-  const bool watchInput = !mode.drawOnly;
-  display->hidePointer = watchInput;
-  const std::vector<WaylandOutput*> outputs = chosenOutputs(*display, mode.outputName);
-  const auto layer = static_cast<uint32_t>(mode.layer);
-
-  SaverWakeUps wakeUps;
-  DeadlineTimers timers;
-  WaylandSaverLoop loop(*display, timers);
-
-  WaylandSaverWindow window(*display, *outputs.front(), layer, watchInput);
-  // Drawing only, nobody could answer a box: its text goes to the log.
-  ChildBoxes childBoxes(boxes);
-  if (watchInput) window.setBoxes(&childBoxes);
-  std::vector<std::unique_ptr<WaylandOtherScreen>> others;
-  if (watchInput)
-    for (size_t i = 1; i < outputs.size(); ++i)
-      others.push_back(
-          std::make_unique<WaylandOtherScreen>(timers, programDir, *display, *outputs[i], layer, true));
-  const auto allConfigured = [&] {
-    bool all = window.configured();
-    for (const auto& o : others) all = all && o->window.configured();
-    return all;
-  };
-  for (int i = 0; i < kMaxConfigureTrips && !allConfigured(); ++i)
-    if (!display->roundtrip()) return 1;
-  if (!window.configured()) {
-    std::fprintf(stderr, "%s: the compositor gave the saver no surface\n", kApplicationTitle);
-    return 1;
-  }
-
-  runGuarded([&] { FontEngine::setRulesFile(fontRules); }, [&](const char* text) { window.errorBox(text); });
-  TForm1 form(Host{window, timers, wakeUps.music}, programDir);
-  FormMessages messages(form);
-  window.attach(form.windowSurface());
-  const auto close = [&loop] { loop.quit(); };
-  window.onClose = close;
-  // The compositor is done with a surface (its output went, the locker ended): end as a close does.
-  window.onClosed = [&form] { form.Close(); };
-  window.onResize = [&form](int, int) { form.guarded([&] { form.screenResized(); }); };
-  loop.addWindow(window);
-  loop.setSink(&messages);
-  // A locker runs a copy per output: the first plays the music and keeps the settings file.
-  std::unique_ptr<SaverLead> lead;
-  if (!watchInput) lead = std::make_unique<SaverLead>(form, timers);
-
-  // The compositor tells the pointer's position only once it meets a surface of ours.
-  display->onFirstPointer = [&form](Point at) { form.inputWatch.startCursor = at; };
-  form.guarded([&] { form.FormCreate(true); });
-  form.guarded([&] { form.FormShow(); });
-  messages.setMode(watchInput ? FormMessages::Mode::InputWatch : FormMessages::Mode::MusicOnly);
-
-  for (size_t i = 0; i < others.size(); ++i) {
-    WaylandOtherScreen& other = *others[i];
-    other.window.attach(other.form.windowSurface());
-    other.window.onClose = close;
-    other.window.onClosed = [&form] { form.Close(); };
-    if (!form.settingsLoaded || !other.window.configured()) continue;
-    TForm1& f = other.form;
-    other.window.onResize = [&f](int, int) { f.guarded([&] { f.screenResized(); }); };
-    f.guarded([&] { f.startOnOtherScreen(form, static_cast<uint32_t>(i + 1)); });
-    loop.addWindow(other.window);
-  }
-
-  wakeUps.serve(loop, form);
-  loop.run();
-  return 0;
+  WaylandSaverPlatform platform(*display, chosenOutputs(*display, mode.outputName),
+                                static_cast<uint32_t>(mode.layer), !mode.drawOnly, boxes);
+  SaverRunOptions options;
+  options.programDir = programDir;
+  options.fontRules = fontRules;
+  // Drawing only (a locker's copy per output, a background): the first copy plays the music
+  // and keeps the settings file.
+  options.watchInput = !mode.drawOnly;
+  if (mode.drawOnly) options.tryLead = leadLockTaker();
+  return runSaver(platform, options);
 }
 
 }  // namespace veltra

@@ -4,10 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/form.h"
-#include "app/form_messages.h"
-#include "app/other_screen.h"
+#include "app/saver_run.h"
 #include "host/deadline_timers.h"
+#include "host/saver_platform.h"
 #include "host/win32/mci_player.h"
 #include "host/win32/win32_saver_loop.h"
 #include "host/win32/win32_saver_window.h"
@@ -16,8 +15,6 @@
 namespace veltra {
 
 namespace {
-
-using Win32OtherScreen = OtherScreen<Win32SaverWindow>;
 
 // The monitors in screen coordinates, the primary one first.
 std::vector<Rect> monitorAreas() {
@@ -54,48 +51,73 @@ class SaverRunning {
   BOOL previous_ = FALSE;
 };
 
+// Windows as a saver host: a window per monitor, or one inside the preview's parent window.
+// Every message passes the input watch on its way (the loop's sink); the music is polled there.
+class Win32SaverPlatform : public SaverPlatform {
+ public:
+  // Full screen on these monitors.
+  explicit Win32SaverPlatform(std::vector<Rect> areas) : areas_(std::move(areas)), music_(&mci_) {}
+  // Inside the preview's parent: silent, no box (it would stand over the settings of Windows).
+  Win32SaverPlatform(HWND parent, Rect inside) : areas_{inside}, parent_(parent), music_(&silence_) {
+    loop_.onTurn = [this] { followParent(); };
+  }
+
+  size_t screenCount() const override { return areas_.size(); }
+  SaverWindow& openWindow(size_t index) override {
+    Win32SaverWindow& w = *windows_.emplace_back(std::make_unique<Win32SaverWindow>(areas_[index], parent_));
+    w.activateOnShow(index == 0 && !parent_);
+    loop_.addWindow(w);
+    return w;
+  }
+  // The activation is watched once the windows are shown: their own is no user's doing. The
+  // keyboard stays with the main window.
+  void started() override {
+    if (parent_) return;
+    if (windows_.size() > 1) SetForegroundWindow(windows_.front()->hwnd());
+    for (auto& w : windows_) w->watchActivation(true);
+  }
+
+  TimerDriver& timers() override { return timers_; }
+  MediaPlayer& music() override { return *music_; }
+  ModalBoxes* boxes() override { return parent_ ? nullptr : windows_.front().get(); }
+  void setSink(MessageSink* sink) override { loop_.setSink(sink); }
+  void run() override { loop_.run(); }
+  void quit() override { loop_.quit(); }
+
+ private:
+  // The preview follows its parent's size, and ends with it (the settings are done with it).
+  void followParent() {
+    Win32SaverWindow& w = *windows_.front();
+    if (w.closed()) return;
+    if (!IsWindow(parent_)) {
+      if (w.onGone) w.onGone();
+      return;
+    }
+    RECT now{};
+    GetClientRect(parent_, &now);
+    if (now.right == w.area().width && now.bottom == w.area().height) return;
+    w.fitTo(now.right, now.bottom);
+    if (w.onResize) w.onResize();
+  }
+
+  std::vector<Rect> areas_;
+  HWND parent_ = nullptr;
+  MciPlayer mci_;
+  NullMediaPlayer silence_;
+  MediaPlayer* music_;
+  DeadlineTimers timers_;
+  Win32SaverLoop loop_{timers_};
+  std::vector<std::unique_ptr<Win32SaverWindow>> windows_;
+};
+
 }  // namespace
 
 int runWin32Saver(const std::string& programDir) {
   SaverRunning running;
-  const std::vector<Rect> monitors = monitorAreas();
-  MciPlayer music;
-  DeadlineTimers timers;
-  Win32SaverLoop loop(timers);
-
-  Win32SaverWindow window(monitors.front());
-  TForm1 form(Host{window, timers, music}, programDir);
-  FormMessages messages(form);
-  window.attach(form.windowSurface(), messages);
-  window.onClose = [&loop] { loop.quit(); };
-  loop.addWindow(window);
-
-  form.guarded([&] { form.FormCreate(true); });
-  window.show(true);
-  form.guarded([&] { form.FormShow(); });
-  messages.setMode(FormMessages::Mode::InputWatch);
-
-  std::vector<std::unique_ptr<Win32OtherScreen>> others;
-  if (form.settingsLoaded) {
-    for (size_t i = 1; i < monitors.size(); ++i) {
-      auto other = std::make_unique<Win32OtherScreen>(timers, programDir, monitors[i]);
-      // Input on any monitor is input to the saver.
-      other->window.attach(other->form.windowSurface(), messages);
-      other->window.onClose = [&loop] { loop.quit(); };
-      TForm1& f = other->form;
-      f.guarded([&] { f.startOnOtherScreen(form, static_cast<uint32_t>(i)); });
-      other->window.show(false);
-      loop.addWindow(other->window);
-      others.push_back(std::move(other));
-    }
-    SetForegroundWindow(window.hwnd());  // the keyboard stays with the main window
-  }
-  // The hook is in place once the windows are shown: their own activation is no user's.
-  window.watchActivation(true);
-  for (auto& other : others) other->window.watchActivation(true);
-  loop.setSink(&messages);
-  loop.run();
-  return 0;
+  Win32SaverPlatform platform(monitorAreas());
+  SaverRunOptions options;
+  options.programDir = programDir;
+  return runSaver(platform, options);
 }
 
 int runWin32Preview(const std::string& programDir, HWND parent) {
@@ -112,39 +134,21 @@ int runWin32Preview(const std::string& programDir, HWND parent) {
     std::filesystem::create_directories(scratch, ec);
     dir = scratch.string() + "\\";
   }
-
-  NullMediaPlayer silence;
-  DeadlineTimers timers;
-  Win32SaverLoop loop(timers);
-  Win32SaverWindow window({0, 0, client.right, client.bottom}, parent);
-  TForm1 form(Host{window, timers, silence}, dir);
-  // Neither the music nor the settings file are the preview's.
-  form.follower = true;
-  FormMessages messages(form);
-  window.attach(form.windowSurface(), messages);
-  window.onClose = [&loop] { loop.quit(); };
-  loop.addWindow(window);
-  form.guarded([&] { form.FormCreate(true); });
-  window.show(false);
-  form.guarded([&] { form.FormShow(); });
-
-  loop.onTurn = [&] {
-    if (window.closed()) return;
-    if (!IsWindow(parent)) return form.Close();  // the settings are done with the preview
-    RECT now{};
-    GetClientRect(parent, &now);
-    if (now.right != window.area().width || now.bottom != window.area().height) {
-      window.fitTo(now.right, now.bottom);
-      form.guarded([&] { form.screenResized(); });
-    }
-  };
-  loop.setSink(&messages);
-  loop.run();
+  int rc = 0;
+  {
+    Win32SaverPlatform platform(parent, {0, 0, client.right, client.bottom});
+    SaverRunOptions options;
+    options.programDir = dir;
+    // Neither the music nor the settings file are the preview's; input is the settings'.
+    options.watchInput = false;
+    options.preview = true;
+    rc = runSaver(platform, options);
+  }
   if (!scratch.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
   }
-  return 0;
+  return rc;
 }
 
 }  // namespace veltra

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "host/descriptors.h"
 #include "host/window_services.h"
 
 namespace veltra {
@@ -25,7 +26,7 @@ QtModule* QtModule::load(const std::string& programDir, std::string& why) {
       continue;
     }
     auto main = reinterpret_cast<int (*)(int, char**)>(dlsym(handle, "veltraQtMain"));
-    auto box = reinterpret_cast<void (*)(int, const char*)>(dlsym(handle, "veltraQtBox"));
+    auto box = reinterpret_cast<void (*)(int, const char*, int)>(dlsym(handle, "veltraQtBox"));
     if (!main || !box) {
       why = path + ": not the program's Qt module";
       dlclose(handle);
@@ -40,7 +41,9 @@ QtModule* QtModule::load(const std::string& programDir, std::string& why) {
 
 void ModuleBoxes::show(QtModule::BoxKind kind, const std::string& text) {
   std::string why;
-  if (const QtModule* qt = QtModule::load(programDir_, why)) return qt->box(kind, text);
+  if (readableWithin(endFd(), 0)) why = "the program is ending";
+  if (why.empty())
+    if (const QtModule* qt = QtModule::load(programDir_, why)) return qt->box(kind, text, endFd());
   std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
 }
 

@@ -18,15 +18,16 @@ class QtModule {
   static QtModule* load(const std::string& programDir, std::string& why);
 
   int main(int argc, char** argv) const { return main_(argc, argv); }
-  void box(BoxKind kind, const std::string& text) const { box_(kind, text.c_str()); }
+  // A box that goes, unanswered, as soon as `endFd` is readable (-1: only its answer ends it).
+  void box(BoxKind kind, const std::string& text, int endFd) const { box_(kind, text.c_str(), endFd); }
 
  private:
   int (*main_)(int, char**) = nullptr;
-  void (*box_)(int, const char*) = nullptr;
+  void (*box_)(int, const char*, int) = nullptr;
 };
 
-// The saver's boxes through the module, loaded at the first box. Without the module the
-// text goes to standard error.
+// The saver's boxes through the module, loaded at the first box. Without the module, or with
+// a termination signal waiting, the text goes to standard error.
 class ModuleBoxes : public ModalBoxes {
  public:
   explicit ModuleBoxes(std::string programDir) : programDir_(std::move(programDir)) {}

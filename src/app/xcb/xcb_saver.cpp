@@ -4,14 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/form.h"
-#include "app/form_messages.h"
-#include "app/other_screen.h"
-#include "app/saver_lead.h"
+#include "app/instance_lock.h"
+#include "app/saver_run.h"
 #include "app/saver_wakeups.h"
-#include "host/deadline_timers.h"
-#include "host/error.h"
-#include "host/font.h"
 #include "host/xcb/xcb_display.h"
 #include "host/xcb/xcb_dpms.h"
 #include "host/xcb/xcb_saver_loop.h"
@@ -19,93 +14,97 @@
 
 namespace veltra {
 
-using XcbOtherScreen = OtherScreen<XcbSaverWindow>;
+namespace {
+
+// The X server as a saver host: a window per monitor, or one child of a daemon's window.
+class XcbSaverPlatform : public PosixSaverPlatform {
+ public:
+  XcbSaverPlatform(XcbDisplay& display, std::vector<Rect> areas, xcb_window_t parent, ModalBoxes& boxes)
+      : display_(display), areas_(std::move(areas)), parent_(parent), boxes_(endedBySignals(boxes)) {
+    // Nobody looks at a powered-down display: the effect sleeps then.
+    loop_.setPowerSource(power_.get());
+  }
+
+  size_t screenCount() const override { return areas_.size(); }
+
+  SaverWindow& openWindow(size_t index) override {
+    const xcb_window_t parent = index == 0 ? parent_ : XCB_NONE;
+    XcbSaverWindow& w =
+        *windows_.emplace_back(std::make_unique<XcbSaverWindow>(display_, areas_[index], parent));
+    loop_.addWindow(w);
+    if (parent != XCB_NONE)
+      loop_.watchParent(
+          parent,
+          [&w](int width, int height) {
+            w.fitTo(width, height);
+            if (w.onResize) w.onResize();
+          },
+          [&w] {
+            if (w.onGone) w.onGone();
+          });
+    return w;
+  }
+
+  // The keyboard stays with the main window.
+  void started() override {
+    if (parent_ == XCB_NONE && windows_.size() > 1) windows_.front()->takeFocus();
+  }
+
+  // Inside a daemon's window no box can be seen or answered (the daemon covers the screen and
+  // holds the keyboard and the pointer): the text goes to the daemon's log instead.
+  ModalBoxes* boxes() override { return parent_ == XCB_NONE ? &boxes_ : nullptr; }
+
+ private:
+  DescriptorLoop& loop() override { return loop_; }
+
+  XcbDisplay& display_;
+  std::vector<Rect> areas_;
+  xcb_window_t parent_;
+  ModalBoxes& boxes_;
+  XcbSaverLoop loop_{display_, timers_};
+  std::unique_ptr<XcbDpms> power_ = XcbDpms::open(display_.connection());
+  std::vector<std::unique_ptr<XcbSaverWindow>> windows_;
+};
+
+// The inside of a daemon's window, watched from now on; nothing when there is no such window.
+std::optional<Rect> daemonWindowArea(xcb_connection_t* c, xcb_window_t window) {
+  // Structure events first, then the size: a change in between is not lost.
+  const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_generic_error_t* e =
+      xcb_request_check(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask));
+  xcb_get_geometry_reply_t* g = e ? nullptr : xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+  std::free(e);
+  if (!g) return std::nullopt;
+  const Rect area{0, 0, g->width, g->height};
+  std::free(g);
+  return area;
+}
+
+}  // namespace
 
 std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& programDir,
                                const std::string& fontRules, ModalBoxes& boxes) {
   std::unique_ptr<XcbDisplay> display = XcbDisplay::open();
   if (!display) return std::nullopt;
-  xcb_connection_t* c = display->connection();
-
   const bool embedded = target.kind == SaverTarget::Kind::Window;
-  std::vector<Rect> monitors;
+  std::vector<Rect> areas;
   if (embedded) {
-    // Structure events first, then the size: a change in between is not lost.
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_generic_error_t* e = xcb_request_check(
-        c, xcb_change_window_attributes_checked(c, target.windowId, XCB_CW_EVENT_MASK, &mask));
-    xcb_get_geometry_reply_t* g =
-        e ? nullptr : xcb_get_geometry_reply(c, xcb_get_geometry(c, target.windowId), nullptr);
-    std::free(e);
-    if (!g) return 0;  // no such window: nothing to do
-    monitors.push_back({0, 0, g->width, g->height});
-    std::free(g);
+    const std::optional<Rect> area = daemonWindowArea(display->connection(), target.windowId);
+    if (!area) return 0;  // no such window: nothing to do
+    areas.push_back(*area);
   } else {
-    monitors = display->monitors();
+    areas = display->monitors();
   }
 
-  SaverWakeUps wakeUps;
-  DeadlineTimers timers;
-  XcbSaverLoop loop(*display, timers);
-  // Nobody looks at a powered-down display: the effect sleeps then.
-  const std::unique_ptr<XcbDpms> power = XcbDpms::open(c);
-  loop.setPowerSource(power.get());
-
-  XcbSaverWindow window(*display, monitors.front(), embedded ? target.windowId : XCB_NONE);
-  if (!window.made()) return 1;  // said on stderr: better than drawing nothing, silently
-  window.setBoxes(&boxes);
-  runGuarded([&] { FontEngine::setRulesFile(fontRules); }, [&](const char* text) { window.errorBox(text); });
-  TForm1 form(Host{window, timers, wakeUps.music}, programDir);
-  FormMessages messages(form);
-  window.attach(form.windowSurface(), messages);
-  window.onClose = [&loop] { loop.quit(); };
-  // A box takes the keyboard; the saver takes it back once the box is answered.
-  window.afterBox = [&window] {
-    if (window.id() != XCB_NONE) window.takeFocus();
-  };
-  loop.addWindow(window);
-  loop.setSink(&messages);
-
-  // Of the copies a daemon runs at once (one per monitor, and its preview), the first plays
-  // the music and keeps the settings file; the others follow until it ends.
-  std::unique_ptr<SaverLead> lead;
-  if (embedded) lead = std::make_unique<SaverLead>(form, timers);
-
-  form.guarded([&] { form.FormCreate(true); });
-  window.show();
-  form.guarded([&] { form.FormShow(); });
-  // Under a daemon, input, locking and the cursor are the daemon's; the music moves on all the same.
-  messages.setMode(embedded ? FormMessages::Mode::MusicOnly : FormMessages::Mode::InputWatch);
-
-  std::vector<std::unique_ptr<XcbOtherScreen>> others;
-  if (!embedded && form.settingsLoaded) {
-    for (size_t i = 1; i < monitors.size(); ++i) {
-      auto other = std::make_unique<XcbOtherScreen>(timers, programDir, *display, monitors[i]);
-      // Input on any monitor is input to the saver.
-      other->window.attach(other->form.windowSurface(), messages);
-      other->window.setBoxes(&boxes);
-      other->window.onClose = [&loop] { loop.quit(); };
-      TForm1& f = other->form;
-      f.guarded([&] { f.startOnOtherScreen(form, static_cast<uint32_t>(i)); });
-      other->window.show();
-      loop.addWindow(other->window);
-      others.push_back(std::move(other));
-    }
-    window.takeFocus();  // the keyboard stays with the main window
-  }
-
-  if (embedded)
-    loop.watchParent(
-        target.windowId,
-        [&](int width, int height) {
-          window.fitTo(width, height);
-          form.guarded([&] { form.screenResized(); });
-        },
-        [&] { form.Close(); });  // the daemon is done with the window: end as a close does
-
-  wakeUps.serve(loop, form);
-  loop.run();
-  return 0;
+  XcbSaverPlatform platform(*display, std::move(areas), embedded ? target.windowId : XCB_NONE, boxes);
+  SaverRunOptions options;
+  options.programDir = programDir;
+  options.fontRules = fontRules;
+  // Under a daemon, input, locking and the cursor are the daemon's; of the copies it runs at
+  // once (one per monitor, and its preview), the first plays the music and keeps the file.
+  options.watchInput = !embedded;
+  if (embedded) options.tryLead = leadLockTaker();
+  return runSaver(platform, options);
 }
 
 }  // namespace veltra

@@ -43,12 +43,6 @@ class Win32DialogWindow : public WindowServices {
   }
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
-  void makeDialogWindow() override {}
-  Size outerSize() override {
-    RECT r{};
-    if (hwnd_) GetWindowRect(hwnd_, &r);
-    return {r.right - r.left, r.bottom - r.top};
-  }
   void invalidate() override {}
   void present(const Bitmap&) override {}
   void sleep(int ms) override { Sleep(static_cast<DWORD>(std::max(ms, 0))); }

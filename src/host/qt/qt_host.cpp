@@ -73,11 +73,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void QtHost::logLine(const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
+QtHost::QtHost() : window_(std::make_unique<MainWindow>()) {
+  window_->setAttribute(Qt::WA_OpaquePaintEvent);
+  setBoxes(&boxes_);
 }
-
-QtHost::QtHost() : window_(std::make_unique<MainWindow>()) { window_->setAttribute(Qt::WA_OpaquePaintEvent); }
 
 QtHost::~QtHost() = default;
 
@@ -142,11 +141,6 @@ void QtHost::makeDialogWindow() {
   window_->move(screen.center() - QPoint(kDialogClientWidth / 2, kDialogClientHeight / 2));
 }
 
-Size QtHost::outerSize() {
-  const QRect r = window_->frameGeometry();
-  return {r.width(), r.height()};
-}
-
 void QtHost::invalidate() { window_->update(); }
 
 void QtHost::invalidateRects(const std::vector<Rect>& rects) {
@@ -166,26 +160,26 @@ void QtHost::sleep(int ms) {
   if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-// Inside a daemon's window no box can be seen or answered (the daemon covers the screen and
-// holds the keyboard and the pointer): the text goes to the daemon's log instead.
-void QtHost::informationBox(const std::string& text) {
-  if (parent_) return logLine(text);
+void QtBoxes::information(const std::string& text) {
   QMessageBox box(QMessageBox::Information, "Information", QString::fromLocal8Bit(text.c_str()),
                   QMessageBox::Ok);
   box.exec();
 }
 
-void QtHost::errorBox(const std::string& text) {
-  if (parent_) return logLine(text);
+void QtBoxes::error(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, kApplicationTitle, QString::fromLocal8Bit(text.c_str()),
-                  QMessageBox::Ok, window_->isVisible() ? window_.get() : nullptr);
+                  QMessageBox::Ok, owner_.isVisible() ? &owner_ : nullptr);
   box.exec();
 }
 
 void QtHost::closeWindow() {
   window_->closingFromLogic = true;
   window_->close();
-  QCoreApplication::quit();
+  // The saver's run ends its loop itself; the dialog's ends here.
+  if (onClose)
+    onClose();
+  else
+    QCoreApplication::quit();
 }
 
 void QtHost::terminate() {

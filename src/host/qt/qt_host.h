@@ -1,7 +1,8 @@
 #pragma once
 #include <QWidget>
 
-#include "host/window_services.h"
+#include "host/modal_boxes.h"
+#include "host/saver_window.h"
 
 namespace veltra {
 
@@ -32,17 +33,31 @@ class MainWindow : public QWidget {
   MessageSink* sink_ = nullptr;
 };
 
-// Window services over Qt.
-class QtHost : public WindowServices {
+// Qt's message boxes, over the window that owns them while it is shown.
+class QtBoxes : public ModalBoxes {
+ public:
+  explicit QtBoxes(QWidget& owner) : owner_(owner) {}
+  void information(const std::string& text) override;
+  void error(const std::string& text) override;
+
+ private:
+  QWidget& owner_;
+};
+
+// Window services over Qt, for the saver window and the dialog alike. Its boxes are Qt's
+// until the run recipe says otherwise.
+class QtHost : public SaverWindow, public DialogWindow {
  public:
   QtHost();
   ~QtHost() override;
 
   // What the window shows (the form's window surface) and where its messages go.
-  void attach(const Bitmap& surface, MessageSink& sink) { window_->attach(surface, sink); }
+  void attach(Bitmap& surface, MessageSink& sink) override { window_->attach(surface, sink); }
   MainWindow& mainWindow() { return *window_; }
   // Shows the main window as FormCreate left it.
   void showMainWindow();
+  void show() override { showMainWindow(); }
+  QtBoxes& boxes() { return boxes_; }
 
   // Where the saver window goes: the primary screen, unless given another screen or a
   // window of another program to live in (then it takes that window's size, and the
@@ -57,21 +72,17 @@ class QtHost : public WindowServices {
   void hideCursor() override;
   void makeSaverWindow(Color background) override;
   void makeDialogWindow() override;
-  Size outerSize() override;
   void invalidate() override;
   void invalidateRects(const std::vector<Rect>& rects) override;
   void present(const Bitmap& surface) override;
   void sleep(int ms) override;
-  void informationBox(const std::string& text) override;
-  void errorBox(const std::string& text) override;
   void closeWindow() override;
   void terminate() override;
 
  private:
   QRect saverGeometry() const;
-  static void logLine(const std::string& text);
-
   std::unique_ptr<MainWindow> window_;
+  QtBoxes boxes_{*window_};
   QScreen* screen_ = nullptr;
   ForeignWindow* parent_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <functional>
 #include <utility>
 
 #include "host/mpv/mpv_core.h"
@@ -13,12 +14,19 @@ class QtMpvPlayer : public MpvPlayerCore {
   explicit QtMpvPlayer(Options options = {}) : MpvPlayerCore(std::move(options)) {}
   // Wake-ups end before events_ goes, and the drains still queued go with it.
   ~QtMpvPlayer() override { stopWakeUps(); }
+  // Runs on the UI thread after each drain of the player's events: the track may have ended.
+  std::function<void()> afterDrain;
 
  private:
   // Runs on one of mpv's threads.
   void requestDrain() override {
     QMetaObject::invokeMethod(
-        &events_, [this] { drainPending(); }, Qt::QueuedConnection);
+        &events_,
+        [this] {
+          drainPending();
+          if (afterDrain) afterDrain();
+        },
+        Qt::QueuedConnection);
   }
 
   QObject events_;  // context of the queued drains; dropping it drops those still queued

@@ -74,11 +74,7 @@ void WaylandSaverLoop::run() {
       wl_display_cancel_read(d);
     }
     for (size_t i = 0; i < descriptors_.size() && !quit_; ++i)
-      if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) {
-        descriptors_[i].onReadable();
-        // Any wake-up passes the hook, as any message does (the music moves on there).
-        if (sink_ && !quit_) sink_->message({msg::kTimer, 0});
-      }
+      if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) descriptors_[i].onReadable();
   }
 }
 

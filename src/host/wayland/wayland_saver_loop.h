@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/deadline_timers.h"
+#include "host/descriptor_loop.h"
 #include "host/message_sink.h"
 
 namespace veltra {
@@ -14,19 +15,17 @@ class WaylandSaverWindow;
 // timers' next deadline and the extra descriptors (the music player's wake-ups, the
 // termination signals); hands input and timer ticks to the sink, and sends what changed as
 // each surface's compositor asks for a frame.
-class WaylandSaverLoop {
+class WaylandSaverLoop : public DescriptorLoop {
  public:
   WaylandSaverLoop(WaylandDisplay& display, DeadlineTimers& timers);
   ~WaylandSaverLoop();
 
   void addWindow(WaylandSaverWindow& window) { windows_.push_back(&window); }
-  // Input, timer ticks and the loss of the keyboard to another program.
-  void setSink(MessageSink* sink) { sink_ = sink; }
-  // A descriptor to serve: `onReadable` runs when it can be read.
-  void addDescriptor(int fd, std::function<void()> onReadable);
+  void setSink(MessageSink* sink) override { sink_ = sink; }
+  void addDescriptor(int fd, std::function<void()> onReadable) override;
 
-  void run();
-  void quit() { quit_ = true; }
+  void run() override;
+  void quit() override { quit_ = true; }
 
  private:
   bool ours(const void* surface) const;

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <thread>
 
-#include "host/modal_boxes.h"
 #include "host/wayland/wayland_display.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
@@ -78,12 +77,12 @@ void WaylandSaverWindow::configure(void* data, zwlr_layer_surface_v1* layer, uin
   w.size_ = size;
   w.configured_ = true;
   w.invalidate();
-  if (changed && w.onResize) w.onResize(size.width, size.height);
+  if (changed && w.onResize) w.onResize();
 }
 
 void WaylandSaverWindow::closed(void* data, zwlr_layer_surface_v1*) {
   auto& w = *static_cast<WaylandSaverWindow*>(data);
-  if (w.onClosed) w.onClosed();
+  if (w.onGone) w.onGone();
 }
 
 void WaylandSaverWindow::frameDone(void* data, wl_callback* callback, uint32_t) {
@@ -233,18 +232,7 @@ void WaylandSaverWindow::sleep(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// A box cannot be seen under a locker or over an exclusive overlay that holds the keyboard:
-// without a way to show one, the text goes to the log.
-void WaylandSaverWindow::informationBox(const std::string& text) {
-  if (!boxes_) return (void)std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
-  boxes_->information(text);
-}
-
-void WaylandSaverWindow::errorBox(const std::string& text) {
-  if (!boxes_) return (void)std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
-  wl_display_flush(display_.display());
-  boxes_->error(text);
-}
+void WaylandSaverWindow::beforeBox() { wl_display_flush(display_.display()); }
 
 void WaylandSaverWindow::closeWindow() {
   if (closed_) return;

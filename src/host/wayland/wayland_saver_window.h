@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/bitmap.h"
-#include "host/window_services.h"
+#include "host/saver_window.h"
 
 struct zwlr_layer_surface_v1;
 struct zwlr_layer_surface_v1_listener;
@@ -15,14 +15,13 @@ namespace veltra {
 
 class WaylandDisplay;
 struct WaylandOutput;
-class ModalBoxes;
 
 // One saver surface on one output of a Wayland compositor: a layer-shell surface anchored to
 // every edge, as large as the compositor makes it, drawn in device pixels (the buffer scale is
 // the output's scale). The window surface is copied into one of two shared-memory buffers,
 // only where it changed since that buffer was last shown, and a new frame goes out only once
 // the compositor asked for one (its frame callback).
-class WaylandSaverWindow : public WindowServices {
+class WaylandSaverWindow : public SaverWindow {
  public:
   // `layer` and `exclusiveKeyboard` as the layer-shell protocol names them.
   WaylandSaverWindow(WaylandDisplay& display, WaylandOutput& output, uint32_t layer, bool exclusiveKeyboard);
@@ -30,39 +29,31 @@ class WaylandSaverWindow : public WindowServices {
   WaylandSaverWindow(const WaylandSaverWindow&) = delete;
   WaylandSaverWindow& operator=(const WaylandSaverWindow&) = delete;
 
-  // The surface shown. Set before FormCreate. (Input arrives through the display, for every
-  // surface at once.)
-  void attach(const Bitmap& surface) { bitmap_ = &surface; }
-  void setBoxes(ModalBoxes* boxes) { boxes_ = boxes; }
-  // Called when closeWindow runs (the loop ends then).
-  std::function<void()> onClose;
-  // The compositor gave the surface a new size (device pixels).
-  std::function<void(int, int)> onResize;
-  // The compositor no longer shows the surface (its output went away, a locker ended).
-  std::function<void()> onClosed;
+  // The surface shown. (Input arrives through the display, for every surface at once.)
+  void attach(Bitmap& surface, MessageSink&) override { bitmap_ = &surface; }
+  // The surface shows once the compositor has sized it. A new size calls onResize; the
+  // compositor no longer showing it (its output went away, a locker ended), onGone.
+  void show() override {}
 
   wl_surface* surface() const { return surface_; }
   const WaylandOutput& output() const { return output_; }
   // The compositor has told the surface its size.
-  bool configured() const { return configured_; }
+  bool ready() const override { return configured_; }
   // Sends what changed, when the compositor is ready for a frame.
   void flush();
 
-  // WindowServices.
+  // SaverWindow.
   Size screenSize() override { return size_; }
   Point cursorPos() override;
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
-  void makeDialogWindow() override {}
-  Size outerSize() override { return size_; }
   void invalidate() override;
   void invalidateRects(const std::vector<Rect>& rects) override;
   void present(const Bitmap& surface) override;
   void sleep(int ms) override;
-  void informationBox(const std::string& text) override;
-  void errorBox(const std::string& text) override;
   void closeWindow() override;
   void terminate() override;
+  void beforeBox() override;
 
  private:
   struct Buffer {
@@ -96,7 +87,6 @@ class WaylandSaverWindow : public WindowServices {
   wl_callback* frame_ = nullptr;
   Buffer buffers_[2];
   const Bitmap* bitmap_ = nullptr;
-  ModalBoxes* boxes_ = nullptr;
   Size size_;
   std::vector<Rect> dirty_;
   bool dirtyAll_ = true;

@@ -61,8 +61,9 @@ void Win32SaverWindow::attach(Bitmap& surface, MessageSink& input) {
   input_ = &input;
 }
 
-void Win32SaverWindow::show(bool activate) {
+void Win32SaverWindow::show() {
   if (!hwnd_) return;
+  const bool activate = activateOnShow_;
   ShowWindow(hwnd_, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
   if (activate) {
     SetForegroundWindow(hwnd_);
@@ -232,17 +233,14 @@ void Win32SaverWindow::sleep(int ms) {
     MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), 0, 0);
 }
 
-// Inside the preview no box is shown (it would stand over the settings of Windows).
-void Win32SaverWindow::informationBox(const std::string& text) {
-  if (embedded()) return;
+void Win32SaverWindow::information(const std::string& text) {
   inBox_ = true;
   MessageBoxA(hwnd_, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
   dropBoxKeys();
   inBox_ = false;
 }
 
-void Win32SaverWindow::errorBox(const std::string& text) {
-  if (embedded()) return;
+void Win32SaverWindow::error(const std::string& text) {
   inBox_ = true;
   MessageBoxA(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR | MB_TOPMOST);
   dropBoxKeys();

@@ -7,14 +7,15 @@
 
 #include "host/bitmap.h"
 #include "host/message_sink.h"
-#include "host/window_services.h"
+#include "host/modal_boxes.h"
+#include "host/saver_window.h"
 
 namespace veltra {
 
 // One saver window on Windows: a topmost pop-up covering one monitor, or a child filling a
 // window of another program (the screen-saver settings' preview, /p). Its surface is a DIB
 // section the raster draws into; a flush sends only the changed rectangles to the screen.
-class Win32SaverWindow : public WindowServices, public PixelStore {
+class Win32SaverWindow : public SaverWindow, public PixelStore, public ModalBoxes {
  public:
   // `area`: the monitor in screen coordinates; with `parent` set, the parent's inside instead.
   Win32SaverWindow(Rect area, HWND parent = nullptr);
@@ -23,15 +24,15 @@ class Win32SaverWindow : public WindowServices, public PixelStore {
   Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
 
   // The surface shown and the sink for what Windows sends this window (activation, close).
-  void attach(Bitmap& surface, MessageSink& input);
-  // Called when closeWindow runs (the loop ends then).
-  std::function<void()> onClose;
+  void attach(Bitmap& surface, MessageSink& input) override;
 
   HWND hwnd() const { return hwnd_; }
   bool embedded() const { return parent_ != nullptr; }
   bool closed() const { return closed_; }
   const Rect& area() const { return area_; }
-  void show(bool activate);
+  // Shows the window; the one set to, activated (the main window takes the keyboard).
+  void show() override;
+  void activateOnShow(bool on) { activateOnShow_ = on; }
   // The parent's inside changed size: follow it.
   void fitTo(int width, int height);
   // Puts what was invalidated since the last flush.
@@ -43,22 +44,22 @@ class Win32SaverWindow : public WindowServices, public PixelStore {
   // is no user's doing).
   void watchActivation(bool on) { watchActivation_ = on; }
 
-  // WindowServices.
+  // SaverWindow.
   Size screenSize() override { return {area_.width, area_.height}; }
   Point cursorPos() override;
   void hideCursor() override;
   void makeSaverWindow(Color background) override;
-  void makeDialogWindow() override {}
-  Size outerSize() override { return screenSize(); }
   void invalidate() override;
   void invalidateRects(const std::vector<Rect>& rects) override;
   void present(const Bitmap& surface) override;
   void sleep(int ms) override;
-  void informationBox(const std::string& text) override;
-  void errorBox(const std::string& text) override;
   void closeWindow() override;
   void terminate() override;
   PixelStore* surfaceStore() override { return this; }
+
+  // ModalBoxes: Windows' own message boxes, owned by this window.
+  void information(const std::string& text) override;
+  void error(const std::string& text) override;
 
   // PixelStore: the surface's pixels in a DIB section.
   Pixel* allocate(size_t count) override;
@@ -81,6 +82,7 @@ class Win32SaverWindow : public WindowServices, public PixelStore {
   bool dirtyAll_ = false;
   bool watchActivation_ = false;
   bool inBox_ = false;
+  bool activateOnShow_ = true;
   bool closed_ = false;
 };
 

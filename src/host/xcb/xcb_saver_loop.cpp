@@ -71,11 +71,7 @@ void XcbSaverLoop::run() {
     if (pollFor(fds_.data(), fds_.size(), waitUs) < 0 && errno != EINTR) break;
     readable = readAtTick || fds_[0].revents != 0;
     for (size_t i = 0; i < descriptors_.size() && !quit_; ++i)
-      if (fds_[first + i].revents & (POLLIN | POLLHUP | POLLERR)) {
-        descriptors_[i].onReadable();
-        // Any wake-up passes the hook, as any message does (the music moves on there).
-        if (sink_ && !quit_) sink_->message({msg::kTimer, 0});
-      }
+      if (fds_[first + i].revents & (POLLIN | POLLHUP | POLLERR)) descriptors_[i].onReadable();
   }
 }
 

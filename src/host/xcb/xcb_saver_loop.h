@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/deadline_timers.h"
+#include "host/descriptor_loop.h"
 #include "host/message_sink.h"
 #include "host/sleep_watch.h"
 
@@ -19,24 +20,22 @@ class XcbSaverWindow;
 // and timer ticks to the sink, puts what changed, and sleeps through the time nobody looks:
 // while every saver window is fully covered, or the display is powered down, the timers
 // pause (input still reaches the sink, the descriptors are still served).
-class XcbSaverLoop {
+class XcbSaverLoop : public DescriptorLoop {
  public:
   XcbSaverLoop(XcbDisplay& display, DeadlineTimers& timers);
   ~XcbSaverLoop();
 
   void addWindow(XcbSaverWindow& window);
-  // Messages that do not belong to one window: timer ticks and the loss of the activation.
-  void setSink(MessageSink* sink) { sink_ = sink; }
-  // A descriptor to serve: `onReadable` runs when it can be read.
-  void addDescriptor(int fd, std::function<void()> onReadable);
+  void setSink(MessageSink* sink) override { sink_ = sink; }
+  void addDescriptor(int fd, std::function<void()> onReadable) override;
   // Watches a window of another program: its new inside size, and its end.
   void watchParent(xcb_window_t parent, std::function<void(int, int)> resized, std::function<void()> gone);
   void setPowerSource(PowerSource* power) { sleepWatch_.setPowerSource(power); }
   // Runs every time the loop is asleep or awake again.
   std::function<void(bool asleep)> onSleepChange;
 
-  void run();
-  void quit() { quit_ = true; }
+  void run() override;
+  void quit() override { quit_ = true; }
   bool asleep() const { return asleep_; }
 
  private:

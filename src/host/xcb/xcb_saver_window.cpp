@@ -16,7 +16,6 @@
 #include <string>
 #include <thread>
 
-#include "host/modal_boxes.h"
 #include "host/put_shaping.h"
 #include "host/xcb/xcb_display.h"
 
@@ -336,19 +335,9 @@ void XcbSaverWindow::sleep(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Inside a daemon's window no box can be seen or answered (the daemon covers the screen and
-// holds the keyboard and the pointer): the text goes to the daemon's log instead.
-void XcbSaverWindow::informationBox(const std::string& text) {
-  if (embedded() || !boxes_) return log(text);
-  boxes_->information(text);
-  if (afterBox) afterBox();
-}
-
-void XcbSaverWindow::errorBox(const std::string& text) {
-  if (embedded() || !boxes_) return log(text);
-  xcb_flush(c_);
-  boxes_->error(text);
-  if (afterBox) afterBox();
+// A box took the keyboard; the saver takes it back once the box is answered.
+void XcbSaverWindow::afterBox() {
+  if (!embedded()) takeFocus();
 }
 
 void XcbSaverWindow::closeWindow() {

@@ -12,12 +12,11 @@
 #include "host/bitmap.h"
 #include "host/message_sink.h"
 #include "host/pixel_layout.h"
-#include "host/window_services.h"
+#include "host/saver_window.h"
 
 namespace veltra {
 
 class XcbDisplay;
-class ModalBoxes;
 
 // One saver window straight on the X server: full screen on one monitor (override-redirect,
 // pointer hidden) or a child filling a window of another program (a screen-saver daemon's).
@@ -25,7 +24,7 @@ class ModalBoxes;
 // what gets put; each put sends the changed rectangles, and the next frame does not touch
 // those pixels before the server reports them done. Without shared memory the pixels go in
 // the requests themselves.
-class XcbSaverWindow : public WindowServices, public PixelStore {
+class XcbSaverWindow : public SaverWindow, public PixelStore {
  public:
   // `area`: the monitor in root coordinates; with `parent` set, the parent's inside instead.
   XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t parent = XCB_NONE);
@@ -33,20 +32,15 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   XcbSaverWindow(const XcbSaverWindow&) = delete;
   XcbSaverWindow& operator=(const XcbSaverWindow&) = delete;
 
-  // The surface shown and the sink for this window's input. Set before FormCreate.
-  void attach(Bitmap& surface, MessageSink& input);
-  void setBoxes(ModalBoxes* boxes) { boxes_ = boxes; }
-  // Called when closeWindow runs (the loop ends then).
-  std::function<void()> onClose;
-  // Runs once a box is answered: the box took the keyboard from the saver.
-  std::function<void()> afterBox;
+  // The surface shown and the sink for this window's input.
+  void attach(Bitmap& surface, MessageSink& input) override;
 
   // False when the window could not be made (said once on stderr): the copy ends.
-  bool made() const { return made_; }
+  bool ready() const override { return made_; }
   xcb_window_t id() const { return window_; }
   bool embedded() const { return parent_ != XCB_NONE; }
   // Maps the window (and takes the keyboard, stand-alone).
-  void show();
+  void show() override;
   void takeFocus();
   // The parent's inside changed size: follow it.
   void fitTo(int width, int height);
@@ -66,22 +60,20 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   // Blocks until the server has read every put so far.
   void waitForPuts();
 
-  // WindowServices.
+  // SaverWindow.
   Size screenSize() override { return {area_.width, area_.height}; }
   Point cursorPos() override;
   void hideCursor() override;
   void makeSaverWindow(Color background) override;
-  void makeDialogWindow() override {}
-  Size outerSize() override { return screenSize(); }
   void invalidate() override;
   void invalidateRects(const std::vector<Rect>& rects) override;
   void present(const Bitmap& surface) override;
   void sleep(int ms) override;
-  void informationBox(const std::string& text) override;
-  void errorBox(const std::string& text) override;
   void closeWindow() override;
   void terminate() override;
   PixelStore* surfaceStore() override;
+  void beforeBox() override { xcb_flush(c_); }
+  void afterBox() override;
 
   // PixelStore: the surface's pixels in a shared segment the server has attached.
   Pixel* allocate(size_t count) override;
@@ -122,7 +114,6 @@ class XcbSaverWindow : public WindowServices, public PixelStore {
   // Only read: a write access would count as a change, and the rain would then redraw whole.
   const Bitmap* surface_ = nullptr;
   MessageSink* input_ = nullptr;
-  ModalBoxes* boxes_ = nullptr;
   std::map<const Pixel*, Segment> segments_;
   std::vector<Rect> dirty_;
   std::vector<xcb_rectangle_t> clip_;

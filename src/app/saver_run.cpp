@@ -1,0 +1,126 @@
+#include "app/saver_run.h"
+
+#include <memory>
+#include <vector>
+
+#include "app/form.h"
+#include "app/form_messages.h"
+#include "app/saver_lead.h"
+#include "host/error.h"
+#include "host/font.h"
+#include "host/saver_platform.h"
+#include "host/saver_window.h"
+
+namespace veltra {
+
+namespace {
+
+// The saver of one more screen: the code rain with the main form's settings, silent.
+struct OtherScreen {
+  OtherScreen(SaverWindow& w, TimerDriver& timers, const std::string& programDir)
+      : window(w), form(Host{w, timers, silence}, programDir) {}
+  SaverWindow& window;
+  NullMediaPlayer silence;
+  TForm1 form;
+};
+
+// The forms of the other screens, once the main one has started; a window the window system
+// gave no size stays empty.
+std::vector<std::unique_ptr<OtherScreen>> startOtherScreens(SaverPlatform& platform,
+                                                            const std::vector<SaverWindow*>& windows,
+                                                            TForm1& main, MessageSink& input,
+                                                            const std::string& programDir) {
+  std::vector<std::unique_ptr<OtherScreen>> others;
+  for (size_t i = 1; i < windows.size(); ++i) {
+    SaverWindow& w = *windows[i];
+    w.setBoxes(platform.boxes());
+    w.onClose = [&platform] { platform.quit(); };
+    w.onGone = [&main] { main.Close(); };
+    if (!w.ready()) continue;
+    auto other = std::make_unique<OtherScreen>(w, platform.timers(), programDir);
+    TForm1& f = other->form;
+    // Input on any screen is input to the saver.
+    w.attach(f.windowSurface(), input);
+    w.onResize = [&f] { f.guarded([&f] { f.screenResized(); }); };
+    f.guarded([&] { f.startOnOtherScreen(main, static_cast<uint32_t>(i)); });
+    w.show();
+    others.push_back(std::move(other));
+  }
+  return others;
+}
+
+}  // namespace
+
+int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
+  std::vector<SaverWindow*> windows;
+  const size_t screens = options.watchInput ? platform.screenCount() : 1;
+  for (size_t i = 0; i < screens; ++i) windows.push_back(&platform.openWindow(i));
+  // A main window that cannot be drawn in (said on stderr) ends the run: better than drawing
+  // nothing, silently.
+  if (!platform.windowsReady() || !windows.front()->ready()) return 1;
+  SaverWindow& window = *windows.front();
+  window.setBoxes(platform.boxes());
+  if (!options.fontRules.empty())
+    runGuarded([&] { FontEngine::setRulesFile(options.fontRules); },
+               [&](const char* text) { window.errorBox(text); });
+
+  TForm1 form(Host{window, platform.timers(), platform.music()}, options.programDir);
+  FormMessages messages(form);
+  window.attach(form.windowSurface(), messages);
+  bool closed = false;
+  window.onClose = [&] {
+    closed = true;
+    platform.quit();
+  };
+  window.onGone = [&form] { form.Close(); };
+  window.onResize = [&form] { form.guarded([&form] { form.screenResized(); }); };
+  platform.setSink(&messages);
+  // Nothing of the host reaches the form once the run is over.
+  const struct Detach {
+    SaverPlatform& platform;
+    ~Detach() {
+      platform.setSink(nullptr);
+      platform.onEndRequest = nullptr;
+      platform.onMusicEvent = nullptr;
+      platform.onFirstPointer = nullptr;
+    }
+  } detach{platform};
+  platform.onFirstPointer = [&form](Point at) { form.inputWatch.startCursor = at; };
+  std::unique_ptr<SaverLead> lead;
+  if (options.preview)
+    form.follower = true;
+  else if (options.tryLead)
+    lead = std::make_unique<SaverLead>(form, platform.timers(), options.tryLead);
+
+  bool ending = false;
+  // Asked to end, the saver ends now: no box holds the close (its text goes to the log).
+  const auto endNow = [&] {
+    if (ending) return;
+    ending = true;
+    for (SaverWindow* w : windows) w->setBoxes(nullptr);
+    form.Close();
+  };
+  form.guarded([&] { form.FormCreate(true); });
+  // Asked to end while a box of the start held it up: nothing more is shown.
+  if (platform.endWaiting()) {
+    endNow();
+    return 0;
+  }
+  window.show();
+  form.guarded([&] { form.FormShow(); });
+  // Drawing only, input is someone else's; the music moves on all the same.
+  messages.setMode(options.watchInput ? FormMessages::Mode::InputWatch : FormMessages::Mode::MusicOnly);
+  std::vector<std::unique_ptr<OtherScreen>> others;
+  if (form.settingsLoaded) others = startOtherScreens(platform, windows, form, messages, options.programDir);
+  platform.started();
+
+  platform.onEndRequest = endNow;
+  platform.onMusicEvent = [&form] { form.guarded([&form] { form.checkMusicEnd(); }); };
+  platform.run();
+  // The loop ended without a close: the display went. The file is rewritten all the same; it
+  // needs nothing of the display.
+  if (!closed) endNow();
+  return 0;
+}
+
+}  // namespace veltra

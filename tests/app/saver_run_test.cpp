@@ -1,0 +1,202 @@
+// The run recipe on a scripted host: what the loop sees while it runs is a script, so each
+// way a run can end (a close, an end request, the display going) is played out in virtual
+// time, with the settings file on disk.
+#include "app/saver_run.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/modal_boxes.h"
+#include "host/saver_platform.h"
+#include "host/saver_window.h"
+#include "test_support.h"
+
+namespace veltra::test {
+namespace {
+
+class ScriptedWindow : public SaverWindow {
+ public:
+  explicit ScriptedWindow(VirtualClock& clock) : clock_(clock) {}
+  Bitmap* surface = nullptr;
+  bool shown = false;
+  bool closed = false;
+
+  void attach(Bitmap& s, MessageSink&) override { surface = &s; }
+  void show() override { shown = true; }
+  Size screenSize() override { return {320, 200}; }
+  Point cursorPos() override { return {10, 10}; }
+  void hideCursor() override {}
+  void makeSaverWindow(Color) override {}
+  void invalidate() override {}
+  void present(const Bitmap&) override {}
+  void sleep(int ms) override { clock_.sleep(ms); }
+  void closeWindow() override {
+    if (closed) return;
+    closed = true;
+    if (onClose) onClose();
+  }
+  void terminate() override { throw Terminated{}; }
+
+ private:
+  VirtualClock& clock_;
+};
+
+struct RecordingBoxes : ModalBoxes {
+  std::vector<std::string> shown;
+  void information(const std::string& text) override { shown.push_back(text); }
+  void error(const std::string& text) override { shown.push_back(text); }
+};
+
+// A track ends when the test says so.
+struct EndingPlayer : NullMediaPlayer {
+  std::vector<std::string> opened;
+  bool ended = false;
+  void open() override {
+    opened.push_back(fileName);
+    ended = false;
+  }
+  int64_t position() override { return ended ? 1 : 0; }
+  int64_t length() override { return 1; }
+  bool isOpen() const override { return !opened.empty(); }
+};
+
+// The loop is `script`: it runs in place of the host's wait for events, then returns as the
+// loop does on quit or when the display has gone.
+class ScriptedPlatform : public SaverPlatform {
+ public:
+  VirtualClock clock;
+  EndingPlayer player;
+  RecordingBoxes recordedBoxes;
+  std::vector<std::unique_ptr<ScriptedWindow>> windows;
+  size_t screens = 1;
+  std::function<void(ScriptedPlatform&)> script;
+  bool quitAsked = false;
+
+  size_t screenCount() const override { return screens; }
+  SaverWindow& openWindow(size_t) override {
+    return *windows.emplace_back(std::make_unique<ScriptedWindow>(clock));
+  }
+  TimerDriver& timers() override { return clock; }
+  MediaPlayer& music() override { return player; }
+  ModalBoxes* boxes() override { return &recordedBoxes; }
+  void setSink(MessageSink*) override {}
+  void run() override {
+    if (script) script(*this);
+  }
+  void quit() override { quitAsked = true; }
+};
+
+const std::vector<std::string> kHead{"0 0 1", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1"};
+
+struct SaverRunTest : ::testing::Test {
+  TempDir dir;
+  ScriptedPlatform platform;
+
+  std::string path() const { return (dir.path() / "VeltraTarnith.dat").string(); }
+  void writeSettings(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    dir.write("VeltraTarnith.dat", text);
+  }
+  // Two tracks that exist; the music is on.
+  void writeMusicSettings() {
+    std::vector<std::string> lines = kHead;
+    for (const char* name : {"a.wav", "b.wav"}) lines.push_back(dir.write(name, "x").string());
+    lines.insert(lines.end(), {"endMusic", "endPictures"});
+    writeSettings(lines);
+  }
+  std::string musicSection() const {
+    std::string text = dir.read("VeltraTarnith.dat");
+    const size_t start = text.find(dir.path().string());
+    return start == std::string::npos ? "" : text.substr(start, text.find("endMusic") - start);
+  }
+  int run(bool watchInput = true) {
+    SaverRunOptions options;
+    options.programDir = dir.dir();
+    options.watchInput = watchInput;
+    return runSaver(platform, options);
+  }
+};
+
+// The ways a run ends without the input watch, and what each leaves in the file: the list
+// starts at the track that played, also when the display went and nobody closed the window.
+TEST_F(SaverRunTest, EveryEndRewritesTheFileAtTheTrackThatPlayed) {
+  struct Case {
+    const char* what;
+    std::function<void(ScriptedPlatform&)> end;
+  } cases[] = {
+      {"an end request", [](ScriptedPlatform& p) { p.onEndRequest(); }},
+      {"the window's owner done with it", [](ScriptedPlatform& p) { p.windows.front()->onGone(); }},
+      {"the display gone (the loop just ends)", [](ScriptedPlatform&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform.windows.clear();
+    platform.player.opened.clear();
+    writeMusicSettings();
+    platform.script = [&](ScriptedPlatform& p) {
+      p.clock.fastForwardBy(500);
+      p.player.ended = true;
+      p.onMusicEvent();  // the player's news alone moves the music on
+      p.clock.fastForwardBy(500);
+      c.end(p);
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(platform.windows.front()->closed);
+    ASSERT_EQ(platform.player.opened.size(), 2u);
+    EXPECT_EQ(musicSection(),
+              (dir.path() / "b.wav").string() + "\r\n" + (dir.path() / "a.wav").string() + "\r\n");
+  }
+}
+
+// Once the run is asked to end, or the display has gone, no box may hold the end: a rewrite
+// that fails is told in the log.
+TEST_F(SaverRunTest, AFailedRewriteAtTheEndShowsNoBox) {
+  for (const bool displayGone : {false, true}) {
+    SCOPED_TRACE(displayGone ? "display gone" : "end request");
+    platform.windows.clear();
+    platform.recordedBoxes.shown.clear();
+    writeSettings(
+        {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
+    platform.script = [&](ScriptedPlatform& p) {
+      // The file turns into a folder: the rewrite cannot read it.
+      std::filesystem::remove(path());
+      std::filesystem::create_directory(path());
+      if (!displayGone) p.onEndRequest();
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(platform.windows.front()->closed);
+    EXPECT_TRUE(platform.recordedBoxes.shown.empty()) << platform.recordedBoxes.shown.front();
+    std::filesystem::remove(path());
+  }
+}
+
+// Stand-alone every screen gets a form once the main one has read the settings; under a
+// daemon (drawing only) only the one window it gave is drawn in; a second end request while
+// the close runs changes nothing.
+TEST_F(SaverRunTest, ScreensAndCopies) {
+  writeSettings(
+      {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
+  platform.screens = 3;
+  platform.script = [](ScriptedPlatform& p) {
+    p.onEndRequest();
+    p.onEndRequest();
+  };
+  EXPECT_EQ(run(true), 0);
+  ASSERT_EQ(platform.windows.size(), 3u);
+  for (const auto& w : platform.windows) {
+    EXPECT_TRUE(w->shown);
+    ASSERT_NE(w->surface, nullptr);
+    EXPECT_EQ(w->surface->width(), 320);
+  }
+  platform.windows.clear();
+  EXPECT_EQ(run(false), 0);
+  EXPECT_EQ(platform.windows.size(), 1u);
+}
+
+}  // namespace
+}  // namespace veltra::test
