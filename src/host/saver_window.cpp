@@ -1,6 +1,7 @@
 #include "host/saver_window.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/modal_boxes.h"
 
@@ -9,6 +10,11 @@ namespace veltra {
 void SaverWindow::informationBox(const std::string& text) { box(true, text); }
 
 void SaverWindow::errorBox(const std::string& text) { box(false, text); }
+
+void SaverWindow::terminate() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
 
 void SaverWindow::box(bool information, const std::string& text) {
   if (!boxes_) {

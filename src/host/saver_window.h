@@ -26,6 +26,8 @@ class SaverWindow : public WindowServices {
   void setBoxes(ModalBoxes* boxes) { boxes_ = boxes; }
   void informationBox(const std::string& text) final;
   void errorBox(const std::string& text) final;
+  // Ends the process at once, exit code 0, what was written flushed.
+  void terminate() override;
 
   // closeWindow ran: the loop ends.
   std::function<void()> onClose;

@@ -182,9 +182,4 @@ void QtHost::closeWindow() {
     QCoreApplication::quit();
 }
 
-void QtHost::terminate() {
-  std::fflush(nullptr);
-  std::_Exit(0);
-}
-
 }  // namespace veltra

@@ -77,7 +77,6 @@ class QtHost : public SaverWindow, public DialogWindow {
   void present(const Bitmap& surface) override;
   void sleep(int ms) override;
   void closeWindow() override;
-  void terminate() override;
 
  private:
   QRect saverGeometry() const;

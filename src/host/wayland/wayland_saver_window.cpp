@@ -245,9 +245,4 @@ void WaylandSaverWindow::closeWindow() {
   if (onClose) onClose();
 }
 
-void WaylandSaverWindow::terminate() {
-  std::fflush(nullptr);
-  std::_Exit(0);
-}
-
 }  // namespace veltra

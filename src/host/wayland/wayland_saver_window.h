@@ -52,7 +52,6 @@ class WaylandSaverWindow : public SaverWindow {
   void present(const Bitmap& surface) override;
   void sleep(int ms) override;
   void closeWindow() override;
-  void terminate() override;
   void beforeBox() override;
 
  private:

@@ -349,11 +349,6 @@ void XcbSaverWindow::closeWindow() {
   if (onClose) onClose();
 }
 
-void XcbSaverWindow::terminate() {
-  std::fflush(nullptr);
-  std::_Exit(0);
-}
-
 Pixel* XcbSaverWindow::allocate(size_t count) {
   const size_t bytes = count * sizeof(Pixel);
   if (Pixel* pixels = allocateMapped(bytes)) return pixels;

@@ -70,7 +70,6 @@ class XcbSaverWindow : public SaverWindow, public PixelStore {
   void present(const Bitmap& surface) override;
   void sleep(int ms) override;
   void closeWindow() override;
-  void terminate() override;
   PixelStore* surfaceStore() override;
   void beforeBox() override { xcb_flush(c_); }
   void afterBox() override;
