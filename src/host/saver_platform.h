@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "host/window_services.h"
+#include "host/geometry.h"
 
 namespace veltra {
 
