@@ -182,17 +182,17 @@ TEST_F(SaverRunTest, ScreensAndCopies) {
   writeSettings(
       {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
   platform.screens = 3;
-  platform.script = [](ScriptedPlatform& p) {
+  // The surfaces are the forms': they are looked at while the run lives.
+  std::vector<int> widths;
+  platform.script = [&widths](ScriptedPlatform& p) {
+    for (const auto& w : p.windows) widths.push_back(w->surface ? w->surface->width() : -1);
     p.onEndRequest();
     p.onEndRequest();
   };
   EXPECT_EQ(run(true), 0);
   ASSERT_EQ(platform.windows.size(), 3u);
-  for (const auto& w : platform.windows) {
-    EXPECT_TRUE(w->shown);
-    ASSERT_NE(w->surface, nullptr);
-    EXPECT_EQ(w->surface->width(), 320);
-  }
+  for (const auto& w : platform.windows) EXPECT_TRUE(w->shown);
+  EXPECT_EQ(widths, (std::vector<int>{320, 320, 320}));
   platform.windows.clear();
   EXPECT_EQ(run(false), 0);
   EXPECT_EQ(platform.windows.size(), 1u);
