@@ -30,7 +30,11 @@ for exe in build-windows/tests/test_*.exe; do
   filter="*"
   [[ -n "${skip[$name]:-}" ]] && filter="*-${skip[$name]}"
   echo "== $name (wine)"
-  if ! timeout 300 wine "$exe" --gtest_brief=1 --gtest_filter="$filter"; then
+  # wine may report a crash of the program (its debugger's backtrace) with exit code 0: a run
+  # counts only when the test program itself said every test passed.
+  if out=$(timeout 300 wine "$exe" --gtest_brief=1 --gtest_filter="$filter" 2>&1); then rc=0; else rc=$?; fi
+  printf '%s\n' "$out"
+  if [[ $rc -ne 0 ]] || ! grep -q '^\[  PASSED  \]' <<<"$out" || grep -q '^\[  FAILED  \]' <<<"$out"; then
     echo "FAILED: $name under wine" >&2
     status=1
   fi
