@@ -91,7 +91,7 @@ bool cleanUtf8(std::string_view s) {
 // One line of the text as read: what it says, and the line as it stood.
 struct Line {
   std::string_view text;  // without its end
-  bool crlf = false;      // it ended with CR LF (else LF, or nothing at the end of the file)
+  bool crlf = false;      // it ended with CR LF, or a CR closing the text (else LF, or nothing)
   enum class Kind { Blank, Comment, Entry, Damaged } kind = Kind::Blank;
   std::string_view key, value;  // an entry's, trimmed
   std::string_view damage;      // why a damaged line is
@@ -132,7 +132,9 @@ std::vector<Line> linesOf(std::string_view text) {
   while (!text.empty()) {
     const size_t lf = text.find('\n');
     std::string_view line = text.substr(0, lf);
-    const bool crlf = lf != std::string_view::npos && line.ends_with('\r');
+    // A CR closing the text ends its last line as CRLF would: kept as part of the line, it
+    // would read as a damaged line once a write had put an LF after it.
+    const bool crlf = line.ends_with('\r');
     if (crlf) line.remove_suffix(1);
     lines.push_back(lineOf(line));
     lines.back().crlf = crlf;

@@ -95,6 +95,9 @@ TEST(ExtensionFile, FormatKeepsEveryOtherLineInItsPlace) {
        PictureSize::Fit, "\xEF\xBB\xBFk=v\r\npicture_size=fit\nx\r\r\n"},
       {"a key of another case is another key's", "Picture_Size=fit\n", PictureSize::Own,
        "Picture_Size=fit\npicture_size=own\n"},
+      {"a CR closing the text ends its last line", "picture_size=fiph_se\r", PictureSize::Own,
+       "picture_size=own\n"},
+      {"so it does after a line kept", "k=v\r", PictureSize::Fit, "k=v\r\npicture_size=fit\n"},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
