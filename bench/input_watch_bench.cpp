@@ -35,7 +35,7 @@ void BM_InputWatchPassingMessage(benchmark::State& st) {
   size_t i = 0;
   for (auto _ : st) {
     form.deactivateScrSaver(messages[i++ & 3]);
-    benchmark::DoNotOptimize(form.session.closing);
+    benchmark::DoNotOptimize(form.session.closing());
   }
 }
 BENCHMARK(BM_InputWatchPassingMessage);

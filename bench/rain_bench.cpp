@@ -16,6 +16,7 @@
 #include "host/font.h"
 #include "host/qt/qt_timer_driver.h"
 #include "host/virtual_clock.h"
+#include "rain/code_rain.h"
 
 namespace veltra {
 namespace {
@@ -56,42 +57,44 @@ struct RainBench {
     (void)rules;
     window.screen = screen;
     form = std::make_unique<TForm1>(Host{window, clock, player}, "/nonexistent/");
-    FieldState& s = form->state;
+    Settings& s = form->run.settings;
     s.intensity = static_cast<uint8_t>(st.density);
     s.lengthFactor = static_cast<uint8_t>(st.length);
     s.speed = static_cast<uint8_t>(st.speed);
     s.autoFontSize = st.size == 0;
     s.headColor = rgb(255, 255, 255);
     s.fontColor = rgb(0, 128, 0);
-    s.backColor = s.windowColor = rgb(0, 0, 0);
+    s.backColor = form->run.windowColor = rgb(0, 0, 0);
     form->windowSurface().setSize(screen.width, screen.height);
-    s.fieldFont = Font{st.font, st.size == 0 ? -11 : st.size, static_cast<uint8_t>(st.style), 0};
+    s.font = Font{st.font, st.size == 0 ? -11 : st.size, static_cast<uint8_t>(st.style), 0};
     Canvas& c = form->canvas();
-    c.font = s.fieldFont;
+    c.font = s.font;
+    uint8_t& widest = form->run.widestGlyph;
     for (int code = 1; code <= 255; ++code) {
-      const char a = static_cast<char>(code), b = static_cast<char>(s.widestGlyph);
-      if (c.textWidth({&a, 1}) > c.textWidth({&b, 1})) s.widestGlyph = static_cast<uint8_t>(code);
+      const char a = static_cast<char>(code), b = static_cast<char>(widest);
+      if (c.textWidth({&a, 1}) > c.textWidth({&b, 1})) widest = static_cast<uint8_t>(code);
     }
-    form->veltraScreen();
+    form->session.startChosenEffect();
     form->dopTimerTimer();  // the code-rain set-up
-    for (int i = 0; i < warmUpFrames; ++i) form->ScreenTimerTimer();
+    for (int i = 0; i < warmUpFrames; ++i) rain().ScreenTimerTimer();
   }
+  CodeRain& rain() { return *form->session.effect<CodeRain>(); }
 };
 
 void runFrames(benchmark::State& state, Size screen, const RainLook& st, RainRaster::Path path, int warmUp) {
   RainBench rain(screen, st, warmUp);
-  rain.form->session.rain.raster.setPath(path);
-  rain.form->ScreenTimerTimer();  // a plain frame, or the fast path's first whole frame
+  rain.rain().raster.setPath(path);
+  rain.rain().ScreenTimerTimer();  // a plain frame, or the fast path's first whole frame
   int64_t issued = 0, painted = 0, frames = 0;
   for (auto _ : state) {
-    rain.form->ScreenTimerTimer();
-    issued += rain.form->session.rain.raster.lastCellsIssued();
-    painted += rain.form->session.rain.raster.lastCellsPainted();
+    rain.rain().ScreenTimerTimer();
+    issued += rain.rain().raster.lastCellsIssued();
+    painted += rain.rain().raster.lastCellsPainted();
     ++frames;
   }
   state.counters["cells_issued"] = static_cast<double>(issued) / frames;
   state.counters["cells_painted"] = static_cast<double>(painted) / frames;
-  state.counters["columns"] = rain.form->state.columnCount;
+  state.counters["columns"] = rain.form->session.effect<CodeRain>()->field().columnCount;
 }
 
 constexpr Size k1080{1920, 1080};

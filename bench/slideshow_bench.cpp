@@ -21,6 +21,7 @@
 #include "rain/field_math.h"
 #include "slideshow/picture_decode.h"
 #include "slideshow/slide_common.h"
+#include "slideshow/slide_show.h"
 
 namespace veltra {
 namespace {
@@ -185,19 +186,21 @@ void BM_DecodeAndPlaceBmp4000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndPlaceBmp4000x3000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// A saver form in the slide show over a full-screen picture, laid out by the real set-up.
+// The slide show on its stage over a full-screen picture, laid out by the real set-up.
 struct ShowBench {
   VirtualClock clock;
   BenchWindow window;
-  NullMediaPlayer player;
-  TForm1 form{Host{window, clock, player}, "/nonexistent/"};
+  RunSettings run;
+  Bitmap surface;
+  Random random;
+  SlideShow show{{run, surface, random, window}};
 
   ShowBench(bool solid, int density, int length) {
     useFontRules();
-    FieldState& s = form.state;
-    form.windowSurface().setSize(kScreen.width, kScreen.height);
-    form.state.fieldFont = Font{"Fixedsys", 13, kBold, 0};
-    s.windowColor = 0;
+    Settings& s = run.settings;
+    surface.setSize(kScreen.width, kScreen.height);
+    s.font = Font{"Fixedsys", 13, kBold, 0};
+    run.windowColor = 0;
     s.fontColor = rgb(0, 128, 0);
     s.headColor = rgb(255, 255, 255);
     s.solidMode = solid;
@@ -211,23 +214,22 @@ struct ShowBench {
       for (int x = 0; x < kScreen.width; ++x)
         picture.row(y)[x] =
             pixelOf(0xFF000000u | channelAt(x, y, 0) << 16 | channelAt(x, y, 1) << 8 | channelAt(x, y, 2));
-    placePicture(s.image1, picture, kScreen);
-    SlideShow& show = form.session.show;
+    placePicture(show.cursor().image1, picture, kScreen);
     show.backBuffer = std::make_unique<Bitmap>(kScreen.width, kScreen.height);
     show.revealPhase = true;
     show.setup();
     // Columns spread over the whole height, as they are once the show is under way.
-    for (int i = 1; i <= s.columnCount; ++i) s.headY[i] += s.random.next(kScreen.height + 200);
+    GlyphField& field = show.field();
+    for (int i = 1; i <= field.columnCount; ++i) field.headY[i] += random.next(kScreen.height + 200);
   }
   // 1 tint, 2 fade (every column revealed), 3 true colour, 4 half of the columns painting.
   void setStage(int stage) {
-    const FieldState& s = form.state;
-    SlideShow& show = form.session.show;
+    const int columns = show.field().columnCount;
     show.revealPhase = stage == 1;
     show.trueColorPhase = stage >= 3;
     show.hidePhase = stage == 4;
-    show.restartCount = s.columnCount * stageWeight(s.intensity) / 2;
-    for (int i = 1; i <= s.columnCount; ++i) {
+    show.restartCount = columns * stageWeight(run.settings.intensity) / 2;
+    for (int i = 1; i <= columns; ++i) {
       show.revealDone[i] = stage >= 2;
       show.hideDone[i] = stage == 4 && i % 2 == 0;
     }
@@ -241,10 +243,10 @@ void BM_RevealFrame1920x1080(benchmark::State& state) {
   ShowBench bench(solid, density, length);
   bench.setStage(stage);
   for (auto _ : state) {
-    bench.form.ShowTimerTimer();
+    bench.show.ShowTimerTimer();
     bench.setStage(stage);  // the stage stays put however many columns restart
   }
-  state.counters["columns"] = bench.form.state.columnCount;
+  state.counters["columns"] = bench.show.field().columnCount;
   // Share of the 50 ms frame period the work takes, in per cent.
   state.counters["busy_of_50ms_%"] =
       benchmark::Counter(0.0005, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -263,11 +265,10 @@ BENCHMARK(BM_RevealFrame1920x1080)
 void BM_MosaicStep1920x1080(benchmark::State& state) {
   const int m = static_cast<int>(state.range(0));
   ShowBench bench(false, 1, 1);
-  FieldState& s = bench.form.state;
   for (auto _ : state) {
-    bench.form.session.show.mosaicSize = static_cast<uint8_t>(m + 1);  // the tick draws blocks of size m
-    s.glyphWidth = 100;                                                // not the first mosaic tick
-    bench.form.digitTimerTimer();
+    bench.show.mosaicSize = static_cast<uint8_t>(m + 1);  // the tick draws blocks of size m
+    bench.show.field().glyphWidth = 100;                  // not the first mosaic tick
+    bench.show.digitTimerTimer();
   }
   // Share of the 50 ms frame period the work takes, in per cent.
   state.counters["busy_of_50ms_%"] =
@@ -278,18 +279,16 @@ BENCHMARK(BM_MosaicStep1920x1080)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)
 void BM_ScrollTick1920x1080(benchmark::State& state) {
   // A picture of 1920 x 700: the scroll redraws it and the strip below on every tick.
   ShowBench bench(false, 1, 1);
-  FieldState& s = bench.form.state;
   PictureBuffer picture;
   picture.resize(1920, 700);
   for (int y = 0; y < 700; ++y) std::fill_n(picture.row(y), 1920, pixelOf(0xFF336699u));
-  placePicture(s.image1, picture, kScreen);
-  s.image1.top = (kScreen.height - 700) / 2;
-  SlideShow& show = bench.form.session.show;
+  SlideShow& show = bench.show;
+  placePicture(show.cursor().image1, picture, kScreen);
+  show.cursor().image1.top = (kScreen.height - 700) / 2;
   show.backBuffer = std::make_unique<Bitmap>(1920, 700);
-  bench.form.session.scrollPhase = true;
   for (auto _ : state) {
     show.scrollOffset = 100;
-    bench.form.changeTimerTimer();
+    show.changeTimerTimer();  // the scroll: the set-up left the hold behind
   }
 }
 BENCHMARK(BM_ScrollTick1920x1080)->Unit(benchmark::kMillisecond);
@@ -367,7 +366,7 @@ int slideShowPeakChild(const std::string& mode, const std::string& dir) {
   form.FormShow();
   clock.fastForwardBy(12000);
   std::printf("%.1f\n", peakResidentMB());
-  return form.state.pictureShown ? 0 : 1;
+  return form.session.effect<SlideShow>()->cursor().pictureShown ? 0 : 1;
 }
 
 }  // namespace veltra

@@ -11,11 +11,11 @@ constexpr const char* kNotFoundText =
 
 TForm1::TForm1(Host host, std::string programDir)
     : host_(host),
-      session(host.window, host.timers, state, *this, {kDialogClientWidth, kDialogClientHeight}) {
-  state.programDir = std::move(programDir);
-  state.windowColor = kBtnFace;
+      session(host.window, host.timers, run, random, *this, {kDialogClientWidth, kDialogClientHeight}) {
+  this->programDir = std::move(programDir);
+  run.windowColor = kBtnFace;
   // The form's design-time font, which the window canvas starts with.
-  state.fieldFont = canvas().font = Font{"MS Sans Serif", -11, kRegular, 0};
+  run.settings.font = canvas().font = Font{"MS Sans Serif", -11, kRegular, 0};
 }
 
 TForm1::~TForm1() = default;
@@ -43,29 +43,28 @@ void TForm1::settingsFileCheck() {
 }
 
 void TForm1::reloadSettings() {
-  state.picturesBox.clear();
-  state.musicBox.clear();
+  run.settings.picturesBox.clear();
+  run.settings.musicBox.clear();
   loadSettings();
 }
 
 void TForm1::FormCreate(bool saverMode) {
-  FieldState& s = state;
   if (saverMode) {
+    configMode = false;
     startSettings();
-    s.random.seed = static_cast<uint32_t>(host_.timers.nowMs() ^ (host_.timers.nowMs() >> 32));
+    random.seed = static_cast<uint32_t>(host_.timers.nowMs() ^ (host_.timers.nowMs() >> 32));
+    run.windowColor = run.settings.backColor;
     session.openSaverWindow();
-    session.resetPhases();
-    s.widestGlyph = 0;
+    run.widestGlyph = 0;
     findWidestGlyph();
-    if (s.musicEnabled && !follower) startMusic();
-    if (s.slideShowMode) s.pictureIndex = 0;  // the show starts at the list's first entry
+    if (run.settings.musicEnabled && !follower) startMusic();
     session.startChosenEffect();
     return;
   }
 
   startSettings();
-  s.configMode = true;
-  s.windowColor = kBtnFace;
+  configMode = true;
+  run.windowColor = kBtnFace;
   if (host_.dialog) host_.dialog->makeDialogWindow();
   fillDialogControls();
   session.dopTimer.setEnabled(true);
@@ -76,23 +75,23 @@ void TForm1::FormCreate(bool saverMode) {
 void TForm1::findWidestGlyph() {
   Bitmap probe(1, 1);
   Canvas& c = probe.canvas();
-  c.font = state.fieldFont;
+  c.font = run.settings.font;
   for (int code = 1; code <= 255; ++code) {
     const char candidate = static_cast<char>(code);
-    const char widest = static_cast<char>(state.widestGlyph);
+    const char widest = static_cast<char>(run.widestGlyph);
     if (c.textWidth({&candidate, 1}) > c.textWidth({&widest, 1}))
-      state.widestGlyph = static_cast<uint8_t>(code);
+      run.widestGlyph = static_cast<uint8_t>(code);
   }
 }
 
 void TForm1::FormShow() {
-  if (state.configMode) return;
+  if (configMode) return;
   inputWatch.startCursor = host_.window.cursorPos();
   // The host installs the message hook (deactivateScrSaver) once the window is shown.
 }
 
 void TForm1::FormClose() {
-  if (!state.configMode && !follower) rewriteSettings();
+  if (!configMode && !follower) rewriteSettings();
 }
 
 void TForm1::Close() {

@@ -9,12 +9,13 @@
 #include "app/message.h"
 #include "app/music_playlist.h"
 #include "dialog/dialog_model.h"
+#include "effect/effect_stage.h"
 #include "host/bitmap.h"
 #include "host/error.h"
 #include "host/media_player.h"
 #include "host/timer.h"
 #include "host/window_services.h"
-#include "rain/field_state.h"
+#include "rain/random.h"
 #include "session/saver_session.h"
 #include "settings/settings.h"
 
@@ -81,13 +82,6 @@ class TForm1 : private SessionOwner {
 
   // --- The saver's phases and effects (session/).
   void dopTimerTimer() { session.dopTimerTimer(); }
-  void veltraScreen() { session.veltraScreen(); }
-  void ScreenTimerTimer() { session.ScreenTimerTimer(); }
-  void veltraShow() { session.veltraShow(); }
-  void ShowTimerTimer() { session.ShowTimerTimer(); }
-  void digitTimerTimer() { session.digitTimerTimer(); }
-  void changeTimerTimer() { session.changeTimerTimer(); }
-  void endTimerTimer() { session.endTimerTimer(); }
 
   // --- Input watch, music (app/).
   void deactivateScrSaver(const Message& message);
@@ -115,7 +109,14 @@ class TForm1 : private SessionOwner {
   DialogModel dialog{dialogSide};
 
   // --- What the handlers work on.
-  FieldState state;
+  // The settings as loaded, with what the saver derives from them: what every effect reads.
+  RunSettings run;
+  // This screen's random sequence.
+  Random random;
+  // The program's folder, with its trailing separator.
+  std::string programDir;
+  // The program runs as the settings dialog.
+  bool configMode = false;
   // The running saver's start position and the messages that end it.
   InputWatch inputWatch;
   // Where the music list stands and the search for its next playable track.

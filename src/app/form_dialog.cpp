@@ -7,10 +7,7 @@
 namespace veltra {
 
 void TForm1::fillDialogControls() {
-  Settings loaded;
-  static_cast<StoredSettings&>(loaded) = state;
-  loaded.font = state.fieldFont;
-  dialog.fillDialogControls(loaded);
+  dialog.fillDialogControls(run.settings);
 }
 
 void TForm1::customization() { dialog.customization(); }

@@ -11,7 +11,7 @@ void FormMessages::message(const Message& m) {
       form_.guarded([this, &m] { form_.deactivateScrSaver(m); });
       break;
     case Mode::MusicOnly:
-      if (form_.state.musicEnabled) form_.guarded([this] { form_.checkMusicEnd(); });
+      if (form_.run.settings.musicEnabled) form_.guarded([this] { form_.checkMusicEnd(); });
       break;
     case Mode::None:
       break;

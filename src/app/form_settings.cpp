@@ -6,10 +6,11 @@
 #include "host/error.h"
 #include "settings/extension_file.h"
 #include "settings/settings_file.h"
+#include "slideshow/slide_show.h"
 
 namespace veltra {
 
-std::string TForm1::settingsPath() const { return settingsPathFor(state.programDir, userConfigHome()); }
+std::string TForm1::settingsPath() const { return settingsPathFor(programDir, userConfigHome()); }
 
 void TForm1::writeDefaultSettings() { writeSettingsFile(settingsPath(), defaultSettingsText()); }
 
@@ -38,7 +39,7 @@ void TForm1::loadSettings() {
   settingsLoaded = settingsFileRead = false;
   const std::string path = settingsPath();
   // First: whatever becomes of the first file, the second one's settings hold.
-  state.extensions = readExtensions(path);
+  run.settings.extensions = readExtensions(path);
   std::string bytes;
   try {
     bytes = readSettingsFile(path);
@@ -60,21 +61,8 @@ void TForm1::loadSettings() {
 }
 
 SettingsReport TForm1::useSettings(std::string_view bytes) {
-  FieldState& s = state;
-  StoredSettings& stored = s;
-  Font& font = s.fieldFont;
   // The reading starts from what is held (it only changes what the file says).
-  Settings v;
-  static_cast<StoredSettings&>(v) = std::move(stored);
-  v.font = font;
-
-  const SettingsReport report = parseSettings(bytes, v, regularFileExists);
-
-  stored = std::move(static_cast<StoredSettings&>(v));
-  font.name = std::move(v.font.name);
-  font.height = v.font.height;
-  font.style = v.font.style;
-  s.fontDialogFont.height = v.font.height;
+  const SettingsReport report = parseSettings(bytes, run.settings, regularFileExists);
   settingsLoaded = true;
   return report;
 }
@@ -84,9 +72,14 @@ void TForm1::saveSettings() { dialogSide.saveSettings(dialog.savedSettings()); }
 void TForm1::rewriteSettings() {
   // Lists not read whole in this run would be written short, and a damaged file would take
   // defaults the user never chose: such a file is left for SAVE in the dialog to mend.
-  if (state.configMode || !settingsFileRead) return;
-  const RewriteLists lists{state.musicBox,     music.musicIndex, state.musicEnabled, state.picturesBox,
-                           state.pictureIndex, musicUnread,      picturesUnread};
+  if (configMode || !settingsFileRead) return;
+  const Settings& s = run.settings;
+  // The show's place in the picture list; the rain leaves it at the first entry.
+  const SlideShow* show = session.effect<SlideShow>();
+  const RewriteLists lists{s.musicBox,    music.musicIndex,
+                           s.musicEnabled, s.picturesBox,
+                           show ? show->cursor().pictureIndex : uint16_t{0},
+                           musicUnread,   picturesUnread};
   rewriteSettingsFile(settingsPath(), settingsPartRead, lists);
 }
 

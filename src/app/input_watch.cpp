@@ -43,7 +43,7 @@ bool InputWatch::endsSaver(const Message& message) const {
 }
 
 void TForm1::deactivateScrSaver(const Message& message) {
-  if (state.musicEnabled) checkMusicEnd();
+  if (run.settings.musicEnabled) checkMusicEnd();
   if (!inputWatch.endsSaver(message)) return;
   session.showExitBox();
   Close();

@@ -76,10 +76,10 @@ void MusicPlaylist::checkEnd(const PathList& musicBox, MediaPlayer& player) {
 }
 
 // Starts the list at its first entry.
-void TForm1::startMusic() { music.start(state.musicBox, host_.player); }
+void TForm1::startMusic() { music.start(run.settings.musicBox, host_.player); }
 
 void TForm1::checkMusicEnd() {
-  if (state.musicEnabled) music.checkEnd(state.musicBox, host_.player);
+  if (run.settings.musicEnabled) music.checkEnd(run.settings.musicBox, host_.player);
 }
 
 }  // namespace veltra

@@ -11,31 +11,30 @@ constexpr uint32_t kSeedSpread = 0x9E3779B9u;
 }  // namespace
 
 void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
-  FieldState& s = state;
-  const FieldState& p = primary.state;
+  Settings& s = run.settings;
   follower = true;
   // The primary's settings as it runs with them, but the slide show and the music (and so
   // their lists) belong to the main screen.
-  static_cast<StoredSettings&>(s) = p;
+  s = primary.run.settings;
   s.slideShowMode = false;
   s.musicEnabled = false;
   s.musicBox.clear();
   s.picturesBox.clear();
-  s.fieldFont = p.fieldFont;
 
   const auto now = static_cast<uint64_t>(host_.timers.nowMs());
-  s.random.seed = static_cast<uint32_t>(now ^ (now >> 32)) + screenNumber * kSeedSpread;
+  random.seed = static_cast<uint32_t>(now ^ (now >> 32)) + screenNumber * kSeedSpread;
+  configMode = false;
+  run.windowColor = s.backColor;
   session.openSaverWindow();
-  s.widestGlyph = 0;
+  run.widestGlyph = 0;
   findWidestGlyph();
-  veltraScreen();
+  session.startChosenEffect();
 }
 
 void TForm1::takeTheLead() {
   if (!follower) return;
   follower = false;
-  const FieldState& s = state;
-  if (!s.configMode && !session.closing && s.musicEnabled && settingsLoaded) startMusic();
+  if (!configMode && !session.closing() && run.settings.musicEnabled && settingsLoaded) startMusic();
 }
 
 void TForm1::screenResized() { session.screenResized(); }

@@ -23,24 +23,25 @@ constexpr int kMaxLengthRange = kGlyphSlots - 1 - 5;
 }  // namespace
 
 void CodeRain::start() {
-  canvas_.penColor = canvas_.brushColor = s_.windowColor;
+  canvas_.penColor = canvas_.brushColor = run_.windowColor;
   raster.forget();
 }
 
-void CodeRain::setup() {
-  FieldState& s = s_;
-  Random& rnd = s.random;
+std::optional<int> CodeRain::setup() {
+  GlyphField& s = field_;
+  const Settings& set = run_.settings;
+  Random& rnd = random_;
   const Size screen = window_.screenSize();
   Canvas& c = canvas_;
 
-  c.font = s.fieldFont;
-  s.fontHeight = fieldFontHeight(s.autoFontSize, c.font.height, screen.width);
+  c.font = set.font;
+  s.fontHeight = fieldFontHeight(set.autoFontSize, c.font.height, screen.width);
   c.font.height = s.fontHeight;
-  const char widest = static_cast<char>(s.widestGlyph);
+  const char widest = static_cast<char>(run_.widestGlyph);
   s.glyphWidth = c.textWidth({&widest, 1});
 
   const FieldGeometry g =
-      fieldGeometry(screen.width, screen.height, s.fontHeight, s.glyphWidth, s.intensity, s.lengthFactor);
+      fieldGeometry(screen.width, screen.height, s.fontHeight, s.glyphWidth, set.intensity, set.lengthFactor);
   // Counts beyond the arrays' capacity are clamped to it.
   s.columnCount = std::min<uint16_t>(g.columnCount, kMaxColumns);
   s.maxLength = std::min<uint16_t>(g.maxLength, kMaxLengthRange);
@@ -64,31 +65,33 @@ void CodeRain::setup() {
     s.prevHead[i] = glyphs[0];
     s.glowIndex[i] = glowStart(rnd, length);
   }
-  s.glowColor = glowColorOf(s.fontColor);
-  fadeColors = fadeColorsOf(s.fontColor, s.windowColor);
+  s.glowColor = glowColorOf(set.fontColor);
+  fadeColors = fadeColorsOf(set.fontColor, run_.windowColor);
 
-  c.penColor = c.brushColor = s.windowColor;
+  c.penColor = c.brushColor = run_.windowColor;
+  return kFrameMs;
 }
 
-void CodeRain::frame() {
-  FieldState& s = s_;
-  Random& rnd = s.random;
+void CodeRain::ScreenTimerTimer() {
+  GlyphField& s = field_;
+  const Settings& set = run_.settings;
+  Random& rnd = random_;
   const int screenHeight = window_.screenSize().height;
-  const int32_t fh = s.fontHeight, gw = s.glyphWidth, speed = s.speed;
+  const int32_t fh = s.fontHeight, gw = s.glyphWidth, speed = set.speed;
 
   RainRaster::Frame frame;
   frame.target = &surface_;
   frame.canvas = &canvas_;
   frame.slotPitch = gw;
   frame.rowPitch = fh;
-  frame.background = s.windowColor;
-  frame.colours[kHead] = s.headColor;
+  frame.background = run_.windowColor;
+  frame.colours[kHead] = set.headColor;
   frame.colours[kGlow] = s.glowColor;
-  frame.colours[kBody] = s.fontColor;
+  frame.colours[kBody] = set.fontColor;
   for (int j = 1; j <= 5; ++j) frame.colours[kFade1 + j - 1] = fadeColors[j];
   frame.colours[kBlack] = rgb(0, 0, 0);
-  frame.colours[kBlank] = s.windowColor;
-  frame.colours[kStatic] = staticColorOf(s.fontColor);
+  frame.colours[kBlank] = run_.windowColor;
+  frame.colours[kStatic] = staticColorOf(set.fontColor);
   raster.begin(frame);
 
   // A row is visible when -9 <= y < screen height (a cell just above the top is still drawn,

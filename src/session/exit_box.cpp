@@ -16,13 +16,14 @@ void SaverSession::showExitBox() {
   const int clientWidth = windowSurface_.width();
   const int clientHeight = windowSurface_.height();
 
-  c.brushColor = s_.backColor;
-  c.penColor = s_.fontColor;
-  c.font.color = s_.fontColor;
+  const Settings& settings = run_.settings;
+  c.brushColor = settings.backColor;
+  c.penColor = settings.fontColor;
+  c.font.color = settings.fontColor;
   c.font.name = "Courier New";
   c.font.style = kBold;
   c.font.height = clientHeight / 40 >= 16 ? clientHeight / 40 : 16;
-  closing = true;
+  phase_ = Phase::Closing;
 
   const int boxWidth = c.textWidth(kBoxText);
   const int h = c.textHeight("R");

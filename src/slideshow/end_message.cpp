@@ -1,8 +1,10 @@
-// The end-of-show message, typed on a black screen one character per step; the pauses in
-// between are timed by whoever runs it.
+// The end-of-show message, typed on a black screen one character per step, and the slide
+// show's frames that time it.
 #include "slideshow/end_message.h"
 
 #include <algorithm>
+
+#include "slideshow/slide_show.h"
 
 namespace veltra {
 
@@ -33,7 +35,6 @@ EndMessage::Step EndMessage::type() {
   }
   ++messagePos;
   const char c = kEndMessage[messagePos - 1];
-  if (c == ' ') window_.sleep(100);
   wc.textOut(left + wc.textWidth(typedMessage), left, {&c, 1});
   typedMessage += c;
   window_.invalidate();
@@ -48,6 +49,45 @@ EndMessage::Step EndMessage::type() {
     return Step::Pause;
   }
   return messagePos > 63 ? Step::Pause : Step::Typed;
+}
+
+NextFrame SlideShow::endTimerTimer() {
+  switch (messageStep_) {
+    case MessageStep::LastPicture:
+      // The last picture stays before the screen turns black.
+      messageStep_ = MessageStep::PauseOver;
+      return NextFrame::after(kHoldMs);
+    case MessageStep::PauseOver:
+      // A black window, and the typing goes on.
+      surface_.canvas().fillRect(Rect{0, 0, surface_.width(), surface_.height()}, rgb(0, 0, 0));
+      window_.invalidate();
+      messageStep_ = MessageStep::Typing;
+      return NextFrame::after(kMessageFrameMs);
+    case MessageStep::Typing:
+      if (message.blankNext()) {
+        messageStep_ = MessageStep::BlankWaited;
+        return NextFrame::after(kBlankWaitMs);
+      }
+      [[fallthrough]];
+    case MessageStep::BlankWaited:
+      messageStep_ = MessageStep::Typing;
+      switch (message.type()) {
+        case EndMessage::Step::Typed:
+          return NextFrame::after(kMessageFrameMs);
+        case EndMessage::Step::Pause:
+          messageStep_ = MessageStep::PauseOver;
+          return NextFrame::after(kMessagePauseMs);
+        case EndMessage::Step::Closed:
+          messageStep_ = MessageStep::ClosingLine;
+          return NextFrame::after(kMessagePauseMs);
+      }
+      break;
+    case MessageStep::ClosingLine:
+      break;
+  }
+  // The closing line has stood its time: the show is over, and starts again from the file.
+  messageStep_ = MessageStep::LastPicture;
+  return NextFrame::done();
 }
 
 }  // namespace veltra

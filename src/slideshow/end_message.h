@@ -27,6 +27,8 @@ class EndMessage {
   // Types the next character (the first one blackens the window); Pause after the end of a
   // sentence, Closed once the closing line stands and the message starts over.
   Step type();
+  // The next character to type is a blank (the caller waits a little before it).
+  bool blankNext() const { return messagePos < kEndMessage.size() && kEndMessage[messagePos] == ' '; }
   // Left and top margin of the message.
   uint16_t margin() const { return static_cast<uint16_t>(surface_.height() / 10); }
   // Back to the first character.

@@ -2,7 +2,6 @@
 // down off the screen before the next slide.
 #include <vector>
 
-#include "slideshow/slide_common.h"
 #include "slideshow/slide_show.h"
 
 namespace veltra {
@@ -24,58 +23,90 @@ void drawMosaic(Canvas& target, const ImageControl& image, int m, int dx, int dy
 
 }  // namespace
 
-SlideShow::MosaicStep SlideShow::mosaicFrame() {
-  FieldState& s = s_;
-  ImageControl& image = s.image1;
-  Canvas& bc = backBuffer->canvas();
-  Canvas& wc = surface_.canvas();
-  if (mosaicSize < 4) {
-    // The window keeps the finest mosaic meanwhile (drawn and shown on the last tick).
-    window_.sleep(image.width);
-    wc.draw(image.left, image.top, image.picture);
-    if (s.solidMode) {
-      // Blocks of the solid variant's first tick may reach past the picture's edges.
-      const Size screen = window_.screenSize();
-      wc.penColor = wc.brushColor = s.windowColor;
-      wc.rectangle(image.left + image.width, image.top, screen.width, screen.height);
-      wc.rectangle(image.left, image.top + image.height, screen.width, screen.height);
-      window_.invalidateRects({clippedTo({image.left, image.top, screen.width - image.left, screen.height - image.top},
-                                         {surface_.width(), surface_.height()})});
-    } else {
-      showPictureArea(false);
+NextFrame SlideShow::digitTimerTimer() {
+  if (step_ == Step::MosaicWait) {
+    if (mosaicFinish() == PictureEnd::LastPicture) {
+      step_ = Step::Message;
+      messageStep_ = MessageStep::LastPicture;
+      return NextFrame::after(kMessageFrameMs);
     }
-    ++s.pictureIndex;
-    if (s.picturesBox.entryOrMarker(s.pictureIndex) == kPicturesMarker) {
-      s.pictureIndex = 0;
-      return MosaicStep::LastPicture;
-    }
-    return MosaicStep::NextPicture;
+    step_ = Step::Hold;
+    return NextFrame::after(kScrollFrameMs);
   }
-  const bool firstTick = mosaicSize == static_cast<uint8_t>(s.glyphWidth + 1);
+  // Past the finest mosaic, the window keeps it a millisecond per pixel of the picture's
+  // width before the picture itself is drawn: a wait the loop keeps, not a pause of it.
+  if (mosaicSize < 4) {
+    step_ = Step::MosaicWait;
+    return NextFrame::after(cursor_.image1.width);
+  }
+  mosaicFrame();
+  return NextFrame::after(kMosaicFrameMs);
+}
+
+void SlideShow::mosaicFrame() {
+  const Settings& s = run_.settings;
+  ImageControl& image = cursor_.image1;
+  Canvas& bc = backBuffer->canvas();
+  const bool firstTick = mosaicSize == static_cast<uint8_t>(field_.glyphWidth + 1);
   --mosaicSize;
   if (firstTick) {
-    if (!s.solidMode) return MosaicStep::Running;
+    if (!s.solidMode) return;
     // Solid: clear the rain around the picture, draw the mosaic at the picture's place on the
     // screen, then shrink the buffer to the picture.
-    bc.penColor = bc.brushColor = s.windowColor;
+    bc.penColor = bc.brushColor = run_.windowColor;
     bc.rectangle(0, 0, backBuffer->width(), backBuffer->height());
     drawMosaic(bc, image, mosaicSize, image.left, image.top);
     window_.invalidate();
     placeBuffer({image.left, image.top, image.width, image.height});
-    return MosaicStep::Running;
+    return;
   }
   drawMosaic(bc, image, mosaicSize, 0, 0);
   showPictureArea(false);
-  return MosaicStep::Running;
+}
+
+// After the wait on the finest mosaic: the picture itself, and the list moves on.
+SlideShow::PictureEnd SlideShow::mosaicFinish() {
+  const ImageControl& image = cursor_.image1;
+  Canvas& wc = surface_.canvas();
+  wc.draw(image.left, image.top, image.picture);
+  if (run_.settings.solidMode) {
+    // Blocks of the solid variant's first tick may reach past the picture's edges.
+    const Size screen = window_.screenSize();
+    wc.penColor = wc.brushColor = run_.windowColor;
+    wc.rectangle(image.left + image.width, image.top, screen.width, screen.height);
+    wc.rectangle(image.left, image.top + image.height, screen.width, screen.height);
+    window_.invalidateRects(
+        {clippedTo({image.left, image.top, screen.width - image.left, screen.height - image.top},
+                   {surface_.width(), surface_.height()})});
+  } else {
+    showPictureArea(false);
+  }
+  ++cursor_.pictureIndex;
+  if (run_.settings.picturesBox.entryOrMarker(cursor_.pictureIndex) == kPicturesMarker) {
+    cursor_.pictureIndex = 0;
+    return PictureEnd::LastPicture;
+  }
+  return PictureEnd::NextPicture;
+}
+
+NextFrame SlideShow::changeTimerTimer() {
+  if (step_ == Step::Hold) {
+    // The picture stands whole, then the scroll-out begins a tick after the hold.
+    holdScroll();
+    step_ = Step::Scroll;
+    return NextFrame::after(kHoldMs + kScrollFrameMs);
+  }
+  if (!scrollFrame()) return NextFrame::after(kScrollFrameMs);
+  return nextSlide();
 }
 
 void SlideShow::holdScroll() {
   Canvas& bc = backBuffer->canvas();
-  bc.brushColor = bc.penColor = s_.windowColor;
+  bc.brushColor = bc.penColor = run_.windowColor;
 }
 
 bool SlideShow::scrollFrame() {
-  const ImageControl& image = s_.image1;
+  const ImageControl& image = cursor_.image1;
   Canvas& bc = backBuffer->canvas();
   ++scrollOffset;
   const int offset = scrollOffset;
@@ -102,7 +133,7 @@ bool SlideShow::scrollFrame() {
 }
 
 void SlideShow::showPictureArea(bool withBelow) {
-  const ImageControl& image = s_.image1;
+  const ImageControl& image = cursor_.image1;
   const Size surface{surface_.width(), surface_.height()};
   std::vector<Rect> rects{clippedTo({image.left, image.top, image.width, image.height}, surface)};
   if (withBelow) {

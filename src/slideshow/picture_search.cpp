@@ -78,22 +78,24 @@ bool PictureSearch::stillHung(const std::string& entry) {
                      [&](const std::shared_ptr<Job>& job) { return job->entry == entry; });
 }
 
-void PictureSearch::restart(const FieldState& s) {
+void PictureSearch::restart(const PathList& list, uint16_t index) {
   abandon(false);
   active_ = true;
-  start_ = s.pictureIndex;
+  start_ = index;
   // One visit to every entry and the marker, from wherever the walk starts.
-  visitsLeft_ = s.picturesBox.size() + 1;
+  visitsLeft_ = list.size() + 1;
 }
 
-PictureSearch::Result PictureSearch::resume(FieldState& s, Size screen, int waitMs, PictureBuffer& out) {
+PictureSearch::Result PictureSearch::resume(const PathList& list, uint16_t& index, bool pictureShown,
+                                            Size screen, PictureSize size, int waitMs,
+                                            PictureBuffer& out) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   while (visitsLeft_ > 0) {
-    const std::string entry = s.picturesBox.entryOrMarker(s.pictureIndex);
+    const std::string entry = list.entryOrMarker(index);
     bool loaded = false;
     if (!job_ && !stillHung(entry)) {
-      job_ = launch(entry, screen, s.extensions.pictureSize());
+      job_ = launch(entry, screen, size);
       jobStarted_ = Clock::now();
     }
     if (job_) {
@@ -115,17 +117,17 @@ PictureSearch::Result PictureSearch::resume(FieldState& s, Size screen, int wait
       return Result::Found;
     }
     if (entry == kPicturesMarker) {
-      if (!s.pictureShown) {
+      if (!pictureShown) {
         active_ = false;
         return Result::NoPictureAtAll;
       }
-      s.pictureIndex = 0;
+      index = 0;
     } else {
-      ++s.pictureIndex;
+      ++index;
     }
     --visitsLeft_;
   }
-  s.pictureIndex = start_;
+  index = start_;
   active_ = false;
   return Result::NothingLoads;
 }

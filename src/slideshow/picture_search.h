@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "rain/field_state.h"
+#include "settings/path_list.h"
 #include "slideshow/picture_decode.h"
 
 namespace veltra {
@@ -39,18 +39,21 @@ class PictureSearch {
   PictureSearch& operator=(const PictureSearch&) = delete;
 
   enum class Result {
-    Found,           // `out` holds the picture of entry s.pictureIndex
+    Found,           // `out` holds the picture of entry `index`
     Pending,         // a load is still running: call resume again later
     NoPictureAtAll,  // the marker came before any picture of this run was shown
-    NothingLoads,    // a whole round found nothing; s.pictureIndex is back where it started
+    NothingLoads,    // a whole round found nothing; `index` is back where it started
   };
-  // A new walk from s.pictureIndex; a load still running for an earlier walk is left to end
-  // on its own, its result unused.
-  void restart(const FieldState& s);
+  // A new walk over `list` from entry `index`; a load still running for an earlier walk is
+  // left to end on its own, its result unused.
+  void restart(const PathList& list, uint16_t index);
   // Whether a walk is under way (begun, and not yet ended with a result other than Pending).
   bool active() const { return active_; }
-  // Walks on, waiting at most waitMs of real time for a load.
-  Result resume(FieldState& s, Size screen, int waitMs, PictureBuffer& out);
+  // Walks on from `index`, waiting at most waitMs of real time for a load; `index` is left at
+  // the entry found. `pictureShown`: this run has shown a picture before; `size`: how a
+  // picture meets the screen.
+  Result resume(const PathList& list, uint16_t& index, bool pictureShown, Size screen, PictureSize size,
+                int waitMs, PictureBuffer& out);
 
  private:
   struct Job;

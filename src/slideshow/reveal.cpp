@@ -17,16 +17,18 @@ std::string_view glyphText(const uint8_t& code) { return {reinterpret_cast<const
 }  // namespace
 
 Color SlideShow::pictureColor(int xp, int yp) const {
-  const FieldState& s = s_;
-  if (xp < 0 || yp < 0 || xp >= s.image1.width || yp >= s.image1.height) return s.fontColor;
-  return tintOf(s.fontColor, pictureSample(s.image1.picture, xp, yp));
+  const Color font = run_.settings.fontColor;
+  const ImageControl& image = cursor_.image1;
+  if (xp < 0 || yp < 0 || xp >= image.width || yp >= image.height) return font;
+  return tintOf(font, pictureSample(image.picture, xp, yp));
 }
 
 Color SlideShow::revealColor(int xp, int yp) const {
-  const FieldState& s = s_;
-  const int64_t n = int64_t{s.columnCount} * stageWeight(s.intensity) * 100;  // 100 x the stage length
-  const bool inside = xp >= 0 && yp >= 0 && xp < s.image1.width && yp < s.image1.height;
-  const Color target = inside ? pictureSample(s.image1.picture, xp, yp) : s.windowColor;
+  const Settings& s = run_.settings;
+  const ImageControl& image = cursor_.image1;
+  const int64_t n = int64_t{field_.columnCount} * stageWeight(s.intensity) * 100;  // 100 x the stage length
+  const bool inside = xp >= 0 && yp >= 0 && xp < image.width && yp < image.height;
+  const Color target = inside ? pictureSample(image.picture, xp, yp) : run_.windowColor;
   const int64_t count = restartCount;
   auto channel = [&](int f, int t) -> int {
     const int d = t - f;
@@ -43,15 +45,18 @@ Color SlideShow::revealColor(int xp, int yp) const {
              channel(blueOf(s.fontColor), blueOf(target)));
 }
 
-bool SlideShow::revealFrame() {
-  FieldState& s = s_;
+bool SlideShow::ShowTimerTimer() {
+  GlyphField& s = field_;
+  const Settings& set = run_.settings;
+  const Color windowColor = run_.windowColor;
+  const Bitmap& picture = cursor_.image1.picture;
   Canvas& bc = backBuffer->canvas();
   const int h = s.fontHeight;
   const int screenH = window_.screenSize().height;
-  const int restartLine = s.solidMode ? screenH : s.image1.height + drawTop;
-  const int visibleEnd = s.solidMode ? screenH : screenH - 2 * drawTop;  // rows 0 < y < visibleEnd
+  const int restartLine = set.solidMode ? screenH : cursor_.image1.height + drawTop;
+  const int visibleEnd = set.solidMode ? screenH : screenH - 2 * drawTop;  // rows 0 < y < visibleEnd
   auto visible = [visibleEnd](int y) { return 0 < y && y < visibleEnd; };
-  const int64_t stageLength = int64_t{s.columnCount} * stageWeight(s.intensity);
+  const int64_t stageLength = int64_t{s.columnCount} * stageWeight(set.intensity);
   const int cellHeight = bc.textHeight("");
   // Every cell drawn is marked for the window.
   changed_.begin({backBuffer->width(), backBuffer->height()}, s.glyphWidth, h);
@@ -63,7 +68,7 @@ bool SlideShow::revealFrame() {
     bc.textOut(x, y, glyphText(code));
     changed_.mark(x, y, cellWidth_, cellHeight);
   };
-  auto exact = [&](int x, int y) { return pictureSample(s.image1.picture, x - imageLeft, y - imageTop); };
+  auto exact = [&](int x, int y) { return pictureSample(picture, x - imageLeft, y - imageTop); };
   bool ended = false;
   auto advanceStage = [&] {
     if (revealPhase) {
@@ -84,38 +89,38 @@ bool SlideShow::revealFrame() {
     // Stage marks from where the column stood before it moves.
     if (!revealPhase && headY < 0) revealDone[c] = true;
     if (hidePhase && headY < 0) hideDone[c] = true;
-    headY += h * s.speed;
-    if (s.random.next(16) == 0)
-      for (int k = 1; k <= len; ++k) symbols[k] = static_cast<uint8_t>(s.random.next(256));
+    headY += h * set.speed;
+    if (random_.next(16) == 0)
+      for (int k = 1; k <= len; ++k) symbols[k] = static_cast<uint8_t>(random_.next(256));
     if (headY - h * len > restartLine) {
       // The solid variant counts before the test, the normal one after it.
-      if (s.solidMode) ++restartCount;
+      if (set.solidMode) ++restartCount;
       if (restartCount > stageLength) {
         restartCount = 0;
         advanceStage();
       }
-      if (!s.solidMode) ++restartCount;
+      if (!set.solidMode) ++restartCount;
       if (!revealPhase) revealDone[c] = true;
       if (hidePhase) hideDone[c] = true;
-      headY = -s.random.next(s.rowCount + len) * h;
-      s.columnX[c] = static_cast<uint16_t>(s.glyphWidth * s.random.next(s.slotCount));
+      headY = -random_.next(s.rowCount + len) * h;
+      s.columnX[c] = static_cast<uint16_t>(s.glyphWidth * random_.next(s.slotCount));
     }
     const int x = s.columnX[c];
     const bool painter = hideDone[c];
     if (!painter) {
-      const int y = headY - h * s.speed;
+      const int y = headY - h * set.speed;
       if (visible(y)) {
-        bc.font.color = s.windowColor;
+        bc.font.color = windowColor;
         glyphCell(x, y, s.prevHead[c]);
       }
     }
     if (visible(headY)) {
-      bc.font.color = s.headColor;
+      bc.font.color = set.headColor;
       if (painter) {
-        bc.brushColor = s.headColor;
+        bc.brushColor = set.headColor;
         solidCell(x, headY);
       } else {
-        bc.brushColor = s.windowColor;
+        bc.brushColor = windowColor;
         glyphCell(x, headY, symbols[0]);
       }
     }
@@ -131,7 +136,7 @@ bool SlideShow::revealFrame() {
         }
       } else if (painter) {
         // A painter lays solid cells only in the rows its head passed since the last frame.
-        for (int k = kLo; k <= std::min(kHi, static_cast<int>(s.speed)); ++k) {
+        for (int k = kLo; k <= std::min(kHi, static_cast<int>(set.speed)); ++k) {
           const int y = headY - h * k;
           bc.brushColor = bc.font.color = exact(x, y);
           solidCell(x, y);
@@ -139,7 +144,7 @@ bool SlideShow::revealFrame() {
         // The brush as the last visible row leaves it, for the next column's erase.
         bc.brushColor = bc.font.color = exact(x, headY - h * kHi);
       } else {
-        bc.brushColor = s.windowColor;
+        bc.brushColor = windowColor;
         for (int k = kLo; k <= kHi; ++k) {
           const int y = headY - h * k;
           const int xp = x - imageLeft, yp = y - imageTop;
@@ -152,7 +157,7 @@ bool SlideShow::revealFrame() {
     }
     s.prevHead[c] = symbols[0];
     std::copy_backward(symbols, symbols + len, symbols + len + 1);
-    symbols[0] = static_cast<uint8_t>(s.random.next(256));
+    symbols[0] = static_cast<uint8_t>(random_.next(256));
   }
   if (showWhole_) {
     showWhole_ = false;

@@ -13,23 +13,23 @@ namespace veltra {
 namespace {
 
 // The font height rule over a field of width W, applied to the back buffer's font.
-void applyFontHeight(FieldState& s, Canvas& buffer, int fieldWidth) {
-  s.fontHeight = fieldFontHeight(s.autoFontSize, buffer.font.height, fieldWidth);
+void applyFontHeight(GlyphField& s, bool autoFontSize, Canvas& buffer, int fieldWidth) {
+  s.fontHeight = fieldFontHeight(autoFontSize, buffer.font.height, fieldWidth);
   buffer.font.height = s.fontHeight;
 }
 
-void layColumns(FieldState& s, std::array<bool, kMaxColumns + 1>& revealDone,
+void layColumns(GlyphField& s, Random& random, int speed, std::array<bool, kMaxColumns + 1>& revealDone,
                 std::array<bool, kMaxColumns + 1>& hideDone) {
   for (int i = 1; i <= s.columnCount; ++i) {
-    s.columnLength[i] = static_cast<uint16_t>(s.random.next(s.maxLength) + s.speed);
-    s.columnX[i] = static_cast<uint16_t>(s.glyphWidth * s.random.next(s.slotCount));
-    s.headY[i] = -s.random.next(s.rowCount + s.columnLength[i]) * s.fontHeight;
+    s.columnLength[i] = static_cast<uint16_t>(random.next(s.maxLength) + speed);
+    s.columnX[i] = static_cast<uint16_t>(s.glyphWidth * random.next(s.slotCount));
+    s.headY[i] = -random.next(s.rowCount + s.columnLength[i]) * s.fontHeight;
     revealDone[i] = false;
     hideDone[i] = false;
   }
   for (int i = 1; i <= s.columnCount; ++i) {
     uint8_t* symbols = s.columnSymbols[i];
-    for (int k = 0; k <= s.columnLength[i]; ++k) symbols[k] = static_cast<uint8_t>(s.random.next(256));
+    for (int k = 0; k <= s.columnLength[i]; ++k) symbols[k] = static_cast<uint8_t>(random.next(256));
   }
   for (int i = 1; i <= s.columnCount; ++i) s.prevHead[i] = s.columnSymbols[i][0];
 }
@@ -52,18 +52,20 @@ void SlideShow::start() {
   restartCount = 0;
   hidePhase = false;
   trueColorPhase = false;
-  pictureSearch.restart(s_);
+  step_ = Step::SetUp;
+  pictureSearch.restart(run_.settings.picturesBox, cursor_.pictureIndex);
   // A load still running after the wait is taken up by the set-up's ticks.
   finishLoad(PictureSearch::kStartWaitMs);
 }
 
 bool SlideShow::finishLoad(int waitMs) {
-  FieldState& s = s_;
+  PictureCursor& s = cursor_;
   const Size screen = window_.screenSize();
   {
     // Only the part kept on the screen is decoded.
     PictureBuffer decoded;
-    switch (pictureSearch.resume(s, screen, waitMs, decoded)) {
+    switch (pictureSearch.resume(run_.settings.picturesBox, s.pictureIndex, s.pictureShown, screen,
+                                 run_.settings.extensions.pictureSize(), waitMs, decoded)) {
       case PictureSearch::Result::Pending:
         return false;
       case PictureSearch::Result::NoPictureAtAll:
@@ -83,56 +85,85 @@ bool SlideShow::finishLoad(int waitMs) {
   placeBuffer({(screen.width - s.image1.width) / 2, (screen.height - s.image1.height) / 2, s.image1.width,
                s.image1.height});
   Canvas& buffer = backBuffer->canvas();
-  buffer.penColor = buffer.brushColor = s.windowColor;
+  buffer.penColor = buffer.brushColor = run_.windowColor;
   return true;
 }
 
-bool SlideShow::setup() {
+std::optional<int> SlideShow::setup() {
   // The picture is still loading: the caller looks again later.
-  if (pictureSearch.active() && !finishLoad(PictureSearch::kPollWaitMs)) return false;
-  FieldState& s = s_;
-  ImageControl& image = s.image1;
+  if (pictureSearch.active() && !finishLoad(PictureSearch::kPollWaitMs)) return std::nullopt;
+  GlyphField& s = field_;
+  const Settings& set = run_.settings;
+  ImageControl& image = cursor_.image1;
   Canvas& bc = backBuffer->canvas();
   const Size screen = window_.screenSize();
-  bc.font = s.fieldFont;
+  bc.font = set.font;
   int fieldW, fieldH;
-  if (s.solidMode) {
+  if (set.solidMode) {
     placeBuffer({0, 0, screen.width, screen.height});
-    applyFontHeight(s, bc, screen.width);
+    applyFontHeight(s, set.autoFontSize, bc, screen.width);
     drawLeft = drawTop = 0;
     imageLeft = (screen.width - image.width) / 2;
     imageTop = (screen.height - image.height) / 2;
     fieldW = screen.width, fieldH = screen.height;
   } else {
-    applyFontHeight(s, bc, image.width);
+    applyFontHeight(s, set.autoFontSize, bc, image.width);
     drawLeft = (screen.width - image.width) / 2;
     drawTop = (screen.height - image.height) / 2;
     placeBuffer({drawLeft, drawTop, image.width, image.height});
     imageLeft = imageTop = 0;
     fieldW = image.width, fieldH = image.height;
   }
-  const char widest = static_cast<char>(s.widestGlyph);
+  const char widest = static_cast<char>(run_.widestGlyph);
   s.glyphWidth = bc.textWidth({&widest, 1});
   // The reveal marks each cell it draws for the window: none is wider than the widest glyph.
   cellWidth_ = s.glyphWidth;
   for (const Glyph& g : bc.renderedGlyphs().glyphs) cellWidth_ = std::max<int>(cellWidth_, g.advance);
   const FieldGeometry g =
-      fieldGeometry(fieldW, fieldH, s.fontHeight, s.glyphWidth, s.intensity, s.lengthFactor);
+      fieldGeometry(fieldW, fieldH, s.fontHeight, s.glyphWidth, set.intensity, set.lengthFactor);
   // A picture narrower than one row pitch still gets a column, or no column would ever
   // restart and the reveal would never end.
-  s.columnCount = std::min<int>(std::max<int>(g.columnCount, s.solidMode ? 0 : 1), kMaxColumns);
+  s.columnCount = std::min<int>(std::max<int>(g.columnCount, set.solidMode ? 0 : 1), kMaxColumns);
   // Column lengths (random(maxLength) + speed) must fit the glyph slots 0..6000.
-  s.maxLength = static_cast<uint16_t>(std::min<int>(g.maxLength, kGlyphSlots - s.speed));
+  s.maxLength = static_cast<uint16_t>(std::min<int>(g.maxLength, kGlyphSlots - set.speed));
   s.rowCount = g.rowCount;
   s.slotCount = g.slotCount;
   mosaicSize = static_cast<uint8_t>(s.glyphWidth + 1);
-  layColumns(s, revealDone, hideDone);
+  layColumns(s, random_, set.speed, revealDone, hideDone);
   image.left = (screen.width - image.width) / 2;
   image.top = (screen.height - image.height) / 2;
-  bc.brushColor = bc.penColor = s.windowColor;
+  bc.brushColor = bc.penColor = run_.windowColor;
   bc.rectangle(0, 0, surface_.width(), surface_.height());
   showWhole_ = true;
-  return true;
+  step_ = Step::Reveal;
+  return kRevealFrameMs;
+}
+
+NextFrame SlideShow::frame() {
+  switch (step_) {
+    case Step::SetUp:
+      // The next slide's picture: laid out once it has loaded, looked for again a tick later.
+      if (const std::optional<int> first = setup()) return NextFrame::after(*first);
+      return NextFrame::after(1);
+    case Step::Reveal:
+      if (!ShowTimerTimer()) return NextFrame::after(kRevealFrameMs);
+      step_ = Step::Mosaic;
+      return NextFrame::after(kMosaicFrameMs);
+    case Step::Mosaic:
+    case Step::MosaicWait:
+      return digitTimerTimer();
+    case Step::Hold:
+    case Step::Scroll:
+      return changeTimerTimer();
+    case Step::Message:
+      return endTimerTimer();
+  }
+  return NextFrame::done();
+}
+
+NextFrame SlideShow::nextSlide() {
+  start();
+  return NextFrame::after(1);
 }
 
 void SlideShow::placeBuffer(Rect area) {

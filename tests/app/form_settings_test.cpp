@@ -90,7 +90,7 @@ TEST(FormSettings, FirstStartInEitherModeWritesTheDefaultFile) {
     EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), defaultSettingsText()) << saver;
     EXPECT_EQ(namesIn(f.dir.path()), std::set<std::string>{"VeltraTarnith.dat"}) << saver;
     EXPECT_TRUE(f.form->settingsLoaded) << saver;
-    EXPECT_EQ(f.form->state.intensity, 1) << saver;
+    EXPECT_EQ(f.form->run.settings.intensity, 1) << saver;
   }
 }
 
@@ -98,13 +98,12 @@ TEST(FormSettings, DefaultFileLoadsIntoTheWindow) {
   FormFixture f;
   f.form->writeDefaultSettings();
   f.form->loadSettings();
-  const FieldState& s = f.form->state;
+  const Settings& s = f.form->run.settings;
   EXPECT_FALSE(s.slideShowMode || s.solidMode || s.musicEnabled || s.autoFontSize);
-  const Font& font = f.form->state.fieldFont;
+  const Font& font = f.form->run.settings.font;
   EXPECT_EQ(font.name, "Fixedsys");
   EXPECT_EQ(font.height, 13);
   EXPECT_EQ(font.style, kBold);
-  EXPECT_EQ(s.fontDialogFont.height, 13);
   EXPECT_EQ(s.headColor, rgb(255, 255, 255));
   EXPECT_EQ(s.fontColor, rgb(0, 128, 0));
   EXPECT_EQ(s.backColor, rgb(0, 0, 0));
@@ -126,7 +125,7 @@ TEST(FormSettings, LoadKeepsOnlyEntriesWhoseFileExists) {
                    f.dir.dir() + "gone.mp3", "", f.music[1], "endMusic", f.dir.dir() + "folder.jpg", rawName,
                    f.pictures[0], "endPictures"});
   f.form->loadSettings();
-  const FieldState& s = f.form->state;
+  const Settings& s = f.form->run.settings;
   EXPECT_EQ(s.musicBox, (Lines{f.music[0], f.music[1], "endMusic"}));
   EXPECT_EQ(s.picturesBox, (Lines{rawName, f.pictures[0], "endPictures"}));
   EXPECT_EQ(s.musicBox.count, 2);
@@ -137,20 +136,20 @@ TEST(FormSettings, ReloadAfterClearingGivesTheSameListsAndStyle) {
   ListsFixture f;
   f.dir.write("VeltraTarnith.dat", f.fileWith({"1 0 1", "F", "12 0", "0 0 0", "0 0 0", "0 0 0", "1 1 1"}));
   f.form->loadSettings();
-  const FieldState& s = f.form->state;
+  const Settings& s = f.form->run.settings;
   const Lines music = s.musicBox.entries(), pictures = s.picturesBox.entries();
   const int32_t musicCount = s.musicBox.count, pictureCount = s.picturesBox.count;
   EXPECT_EQ(pictureCount, 5);
   // Whatever became of the field font meanwhile, the reload brings back the file's style.
-  f.form->state.fieldFont.style = kBold;
-  f.form->state.picturesBox.clear();
-  f.form->state.musicBox.clear();
+  f.form->run.settings.font.style = kBold;
+  f.form->run.settings.picturesBox.clear();
+  f.form->run.settings.musicBox.clear();
   f.form->loadSettings();
   EXPECT_EQ(s.musicBox, music);
   EXPECT_EQ(s.picturesBox, pictures);
   EXPECT_EQ(s.musicBox.count, musicCount);
   EXPECT_EQ(s.picturesBox.count, pictureCount);
-  EXPECT_EQ(f.form->state.fieldFont.style, kRegular);
+  EXPECT_EQ(f.form->run.settings.font.style, kRegular);
 }
 
 // What a damaged file leaves: the box names the file and the line, what was read stays, the
@@ -162,10 +161,10 @@ TEST(FormSettings, ABadNumberIsNamedWithItsLineAndTheExitLeavesTheFileAlone) {
   f.guarded(&TForm1::loadSettings);
   EXPECT_EQ(f.window.errorBoxes,
             Lines{"Invalid numeric input\n" + f.dir.dir() + "VeltraTarnith.dat, line 4"});
-  const FieldState& s = f.form->state;
+  const Settings& s = f.form->run.settings;
   EXPECT_TRUE(s.slideShowMode && s.musicEnabled);  // read before the error: applied
-  EXPECT_EQ(f.form->state.fieldFont.name, "Arial");
-  EXPECT_EQ(f.form->state.fieldFont.height, 12);
+  EXPECT_EQ(f.form->run.settings.font.name, "Arial");
+  EXPECT_EQ(f.form->run.settings.font.height, 12);
   EXPECT_EQ(s.headColor, rgb(255, 255, 255));  // the defaults from there on
   EXPECT_EQ(s.fontColor, rgb(0, 128, 0));
   EXPECT_EQ(s.intensity, 1);
@@ -177,7 +176,7 @@ TEST(FormSettings, ABadNumberIsNamedWithItsLineAndTheExitLeavesTheFileAlone) {
   EXPECT_EQ(s.picturesBox.count, 5);
   EXPECT_TRUE(f.form->settingsLoaded);
   EXPECT_FALSE(f.form->settingsFileRead);
-  f.form->state.pictureIndex = 2;
+  test::pictureCursor(*f.form).pictureIndex = 2;
   f.form->Close();
   EXPECT_EQ(f.settingsFile(), file);
 }
@@ -189,14 +188,14 @@ TEST(FormSettings, AFailedReloadAlsoLeavesTheFileAlone) {
   // The show restarts and reloads after the file was spoilt meanwhile.
   const std::string spoilt = f.fileWith({"0 0 0", "F", "13 1", "1 2 3", "1 2 3", "1 2 3", "1 2 three"});
   f.dir.write("VeltraTarnith.dat", spoilt);
-  f.form->state.musicBox.clear();
-  f.form->state.picturesBox.clear();
+  f.form->run.settings.musicBox.clear();
+  f.form->run.settings.picturesBox.clear();
   f.guarded(&TForm1::loadSettings);
   EXPECT_EQ(f.window.errorBoxes,
             Lines{"Invalid numeric input\n" + f.dir.dir() + "VeltraTarnith.dat, line 7"});
-  EXPECT_EQ(f.form->state.picturesBox.count, 5);
-  EXPECT_EQ(f.form->state.picturesBox.back(), "endPictures");
-  f.form->state.pictureIndex = 1;
+  EXPECT_EQ(f.form->run.settings.picturesBox.count, 5);
+  EXPECT_EQ(f.form->run.settings.picturesBox.back(), "endPictures");
+  test::pictureCursor(*f.form).pictureIndex = 1;
   f.form->Close();
   EXPECT_EQ(f.settingsFile(), spoilt);
 }
@@ -236,8 +235,8 @@ TEST(FormSettings, OnlyARegularFileIsRead) {
       f.form->guarded([&] { f.form->loadSettings(); });
     }
     EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"}) << c.name;
-    EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys") << c.name;  // the defaults
-    EXPECT_EQ(f.form->state.picturesBox, Lines{"endPictures"}) << c.name;
+    EXPECT_EQ(f.form->run.settings.font.name, "Fixedsys") << c.name;  // the defaults
+    EXPECT_EQ(f.form->run.settings.picturesBox, Lines{"endPictures"}) << c.name;
     EXPECT_TRUE(f.form->settingsLoaded) << c.name;
     EXPECT_FALSE(f.form->settingsFileRead) << c.name;
     f.form->Close();
@@ -277,8 +276,8 @@ TEST(FormSettings, AListOver65535EntriesIsCutWithANoteAndRewrittenWhole) {
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("picture list holds 65535 entries; 5 more were not read"), std::string::npos) << log;
   EXPECT_TRUE(f.window.errorBoxes.empty());
-  EXPECT_EQ(f.form->state.picturesBox.count, 65535);
-  f.form->state.pictureIndex = 65534;
+  EXPECT_EQ(f.form->run.settings.picturesBox.count, 65535);
+  test::pictureCursor(*f.form).pictureIndex = 65534;
   f.form->Close();
   const std::string after = f.dir.read("VeltraTarnith.dat");
   // The last entry first, then the others in order, then the lines not read, then the
@@ -316,7 +315,7 @@ TEST(FormSettings, SaverExitRewritesTheListsRotated) {
   f.dir.write("VeltraTarnith.dat", f.fileWith(head));
   f.form->loadSettings();
   f.form->music.musicIndex = 2;
-  f.form->state.pictureIndex = 3;
+  test::pictureCursor(*f.form).pictureIndex = 3;
   f.form->FormClose();
   const Lines m = f.music, p = f.pictures;
   EXPECT_EQ(f.settingsFile(), crlf({head[0], head[1], head[2], head[3], head[4], head[5], head[6], m[2], m[3],
@@ -334,7 +333,7 @@ TEST(FormSettings, AFileRemovedWhileTheSaverRunsIsWrittenAgainAtTheExit) {
   f.start(true);
   ASSERT_TRUE(f.window.errorBoxes.empty());
   f.form->music.musicIndex = 1;
-  f.form->state.pictureIndex = 2;
+  test::pictureCursor(*f.form).pictureIndex = 2;
   fs::remove(f.dir.path() / "VeltraTarnith.dat");
   f.form->Close();
   EXPECT_TRUE(f.window.errorBoxes.empty());
@@ -375,7 +374,7 @@ TEST(FormSettings, DialogCloseAndAnUnloadedRunDoNotRewrite) {
   const std::string file = f.fileWith(kHead);
   f.dir.write("VeltraTarnith.dat", file);
   f.start(false);  // dialog
-  f.form->state.pictureIndex = 2;
+  test::pictureCursor(*f.form).pictureIndex = 2;
   f.form->Close();
   EXPECT_EQ(f.settingsFile(), file);
 
@@ -415,9 +414,9 @@ TEST(FormSettings, AFolderThatTakesNoFileStillStartsOnTheDefaults) {
     f.start(saver);
     EXPECT_EQ(f.window.informationBoxes, Lines{kNotFound}) << saver;
     EXPECT_EQ(f.window.errorBoxes, Lines{"File access denied"}) << saver;
-    EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys") << saver;
-    EXPECT_EQ(f.form->state.backColor, rgb(0, 0, 0)) << saver;
-    EXPECT_EQ(f.form->state.fontColor, rgb(0, 128, 0)) << saver;
+    EXPECT_EQ(f.form->run.settings.font.name, "Fixedsys") << saver;
+    EXPECT_EQ(f.form->run.settings.backColor, rgb(0, 0, 0)) << saver;
+    EXPECT_EQ(f.form->run.settings.fontColor, rgb(0, 128, 0)) << saver;
     EXPECT_TRUE(f.form->dopTimer.enabled()) << saver;
   }
 }
@@ -431,7 +430,7 @@ TEST(FormSettings, AReadOnlyFileOrFolderIsAccessDeniedAndNothingIsLost) {
     f.dir.write("VeltraTarnith.dat", file);
     f.start(true);
     ASSERT_TRUE(f.form->settingsLoaded);
-    f.form->state.pictureIndex = 1;
+    test::pictureCursor(*f.form).pictureIndex = 1;
     ReadOnly readOnly(wholeFolder ? f.dir.path() : f.dir.path() / "VeltraTarnith.dat");
     if (!readOnly.ok()) GTEST_SKIP() << "cannot make a file read-only here";
     f.guarded(&TForm1::saveSettings);
@@ -460,7 +459,7 @@ TEST(FormSettings, ALinkedFileIsWrittenThrough) {
   fs::create_symlink("middle.dat", link);
   f.start(true);
   ASSERT_TRUE(f.window.errorBoxes.empty());
-  f.form->state.pictureIndex = 3;
+  test::pictureCursor(*f.form).pictureIndex = 3;
   f.form->Close();  // the exit rewrite
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(fs::is_symlink(middle));

@@ -19,22 +19,22 @@ TEST(FormStart, SaverBranchPreparesTheFullScreenWindowAndTheState) {
   f.window.screen = {800, 600};
   f.writeSettings(settingsWithFont("Fixedsys", "13 1"));
   f.start(true);
-  const FieldState& s = f.form->state;
+  const Settings& s = f.form->run.settings;
   EXPECT_TRUE(f.window.errorBoxes.empty());
   EXPECT_TRUE(f.window.informationBoxes.empty());
   EXPECT_TRUE(f.window.cursorHidden);
   EXPECT_TRUE(f.window.saverWindow);
   EXPECT_EQ(f.window.saverBackground, rgb(10, 20, 30));
-  EXPECT_EQ(s.windowColor, rgb(10, 20, 30));
+  EXPECT_EQ(f.form->run.windowColor, rgb(10, 20, 30));
   EXPECT_EQ(f.form->windowSurface().width(), 800);
   EXPECT_EQ(f.form->windowSurface().height(), 600);
-  EXPECT_FALSE(s.configMode);
+  EXPECT_FALSE(f.form->configMode);
   EXPECT_EQ(s.intensity, 2);  // the density as set
   EXPECT_EQ(s.lengthFactor, 3);
   EXPECT_EQ(s.speed, 4);
   EXPECT_EQ(f.form->inputWatch.startCursor, f.window.cursor);
   // A fixed-pitch font: no code is wider than code 0.
-  EXPECT_EQ(s.widestGlyph, 0);
+  EXPECT_EQ(f.form->run.widestGlyph, 0);
   EXPECT_TRUE(f.form->dopTimer.enabled());
 }
 
@@ -50,7 +50,7 @@ TEST(FormStart, WidestGlyphOfAProportionalFontIsTheLowestCodeOfTheGreatestWidth)
     const char ch = static_cast<char>(code);
     return probe.canvas().textWidth({&ch, 1});
   };
-  const int widest = f.form->state.widestGlyph;
+  const int widest = f.form->run.widestGlyph;
   ASSERT_NE(widest, 0) << "the font should be proportional";
   for (int code = 0; code < 256; ++code) {
     if (code < widest) {
@@ -83,12 +83,12 @@ TEST(FormStart, DialogBranchNeverSeedsNorMeasures) {
   FormFixture f;
   f.writeSettings(settingsWithFont("DejaVu Sans", "20 0"));
   f.start(false);
-  const FieldState& s = f.form->state;
-  EXPECT_TRUE(s.configMode);
+  const Settings& s = f.form->run.settings;
+  EXPECT_TRUE(f.form->configMode);
   EXPECT_TRUE(f.window.dialogWindow);
   EXPECT_FALSE(f.window.saverWindow);
   EXPECT_FALSE(f.window.cursorHidden);
-  EXPECT_EQ(s.widestGlyph, 0);
+  EXPECT_EQ(f.form->run.widestGlyph, 0);
   EXPECT_EQ(s.intensity, 2);
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->windowSurface().width(), TForm1::kDialogClientWidth);
@@ -104,9 +104,9 @@ TEST(FormStart, MissingFileShowsTheInformationBoxThenRunsOnTheDefaults) {
     EXPECT_EQ(f.dir.read("VeltraTarnith.dat"),
               "0 0 0\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 "
               "1\r\nendMusic\r\nendPictures\r\n");
-    EXPECT_FALSE(f.form->state.slideShowMode);
-    EXPECT_EQ(f.form->state.fieldFont.name, "Fixedsys");
-    EXPECT_EQ(f.form->state.intensity, 1);
+    EXPECT_FALSE(f.form->run.settings.slideShowMode);
+    EXPECT_EQ(f.form->run.settings.font.name, "Fixedsys");
+    EXPECT_EQ(f.form->run.settings.intensity, 1);
   }
 }
 
@@ -121,19 +121,19 @@ TEST(FormStart, ADamagedFileIsNamedAndTheSaverRunsOnWhatWasReadAndTheDefaults) {
   f.start(true);
   EXPECT_EQ(f.window.errorBoxes, (std::vector<std::string>{"Invalid numeric input\n" + f.dir.dir() +
                                                            "VeltraTarnith.dat, line 7"}));
-  const FieldState& s = f.form->state;
+  const Settings& s = f.form->run.settings;
   EXPECT_TRUE(f.window.saverWindow);
   EXPECT_TRUE(f.window.cursorHidden);
   EXPECT_EQ(f.window.saverBackground, rgb(10, 20, 30));
-  EXPECT_EQ(f.form->state.fieldFont.name, "DejaVu Sans Mono");
-  EXPECT_EQ(f.form->state.fieldFont.height, 20);
+  EXPECT_EQ(f.form->run.settings.font.name, "DejaVu Sans Mono");
+  EXPECT_EQ(f.form->run.settings.font.height, 20);
   EXPECT_EQ(s.headColor, rgb(1, 2, 3));
   EXPECT_EQ(s.intensity, 1);  // the default level
   EXPECT_EQ(s.lengthFactor, 1);
   EXPECT_EQ(s.speed, 1);
   EXPECT_TRUE(f.form->dopTimer.enabled());
   f.clock.fastForwardBy(2000);  // the rain runs
-  EXPECT_TRUE(f.form->session.ScreenTimer.enabled());
+  EXPECT_TRUE((f.form->session.phase() == SaverSession::Phase::Running));
   f.form->Close();
   EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), file);
 }

@@ -83,8 +83,8 @@ struct WatchFixture {
     window.form = form.get();
     form->guarded([&] { form->FormCreate(true); });
     form->guarded([&] { form->FormShow(); });
-    form->state.backColor = kBack;
-    form->state.fontColor = kFont;
+    form->run.settings.backColor = kBack;
+    form->run.settings.fontColor = kFont;
     Canvas& c = form->canvas();
     c.brushColor = kOutside;
     c.fillRect(0, 0, screen.width, screen.height);
@@ -135,7 +135,7 @@ TEST(InputWatch, SmallMovesNeverAddUpWhileTheyStayNearTheStart) {
   WatchFixture f;
   for (int i = 0; i < 500; ++i) f.moveTo(100 + (i % 11) - 5, 100 + (i % 7) - 3);
   EXPECT_EQ(f.exits(), 0);
-  EXPECT_FALSE(f.form->session.closing);
+  EXPECT_FALSE(f.form->session.closing());
 }
 
 TEST(InputWatch, PointerHalvesAreReadAsUnsigned16BitNumbers) {
@@ -183,7 +183,7 @@ TEST(InputWatch, WhichMessagesEndTheSaver) {
     // Buttons carry a far pointer position: only a movement is measured.
     f.send(c.id, far);
     EXPECT_EQ(f.exits(), c.ends ? 1 : 0) << c.name;
-    EXPECT_EQ(f.form->session.closing, c.ends) << c.name;
+    EXPECT_EQ(f.form->session.closing(), c.ends) << c.name;
   }
 }
 
@@ -262,16 +262,16 @@ TEST(ExitSequence, BoxIsOnTheScreenForTheWholePauseThenTheWindowCloses) {
 TEST(ExitSequence, SetsClosingAndThePhaseTimerStopsItself) {
   WatchFixture f;
   f.clock.fastForwardBy(200);
-  EXPECT_FALSE(f.form->session.closing);
+  EXPECT_FALSE(f.form->session.closing());
   f.send(msg::kKeyUp);
-  EXPECT_TRUE(f.form->session.closing);
+  EXPECT_TRUE(f.form->session.closing());
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->dopTimer.interval(), 1);
   f.clock.fastForwardBy(1);
   EXPECT_FALSE(f.form->dopTimer.enabled());
   f.clock.fastForwardBy(10000);
   EXPECT_FALSE(f.form->dopTimer.enabled());
-  EXPECT_TRUE(f.form->session.closing);
+  EXPECT_TRUE(f.form->session.closing());
 }
 
 TEST(ExitSequence, ASecondQualifyingMessageRunsTheWholeSequenceAgain) {
@@ -326,7 +326,7 @@ TEST(InputWatch, MusicCheckComesFirstForEveryMessageWhenMusicIsOn) {
   for (const bool music : {false, true}) {
     PollCountingPlayer player;
     WatchFixture f({320, 240}, &player);
-    f.form->state.musicEnabled = music;
+    f.form->run.settings.musicEnabled = music;
     for (uint32_t id : {msg::kTimer, kPaintMessage, msg::kMouseMove, msg::kLButtonUp}) f.send(id, 0x00640064);
     EXPECT_EQ(player.queries, music ? 8 : 0) << music;
     EXPECT_EQ(f.exits(), 0);
@@ -336,12 +336,12 @@ TEST(InputWatch, MusicCheckComesFirstForEveryMessageWhenMusicIsOn) {
 TEST(InputWatch, AFailingMusicCheckEndsTheCallBeforeTheInputTest) {
   PollCountingPlayer player;
   WatchFixture f({320, 240}, &player);
-  f.form->state.musicEnabled = true;
+  f.form->run.settings.musicEnabled = true;
   player.failing = true;
   f.send(msg::kKeyDown);
   EXPECT_EQ(f.window.errorBoxes, (std::vector<std::string>{"No MCI device open"}));
   EXPECT_EQ(f.exits(), 0);
-  EXPECT_FALSE(f.form->session.closing);
+  EXPECT_FALSE(f.form->session.closing());
   player.failing = false;
   f.send(msg::kKeyDown);
   EXPECT_EQ(f.exits(), 1);
@@ -364,7 +364,7 @@ TEST(FormMessages, EachModeHandsOnWhatItShould) {
   for (const Case& c : {Case{Mode::InputWatch, 1, 4}, Case{Mode::MusicOnly, 0, 4}, Case{Mode::None, 0, 0}}) {
     PollCountingPlayer player;
     WatchFixture f({320, 240}, &player);
-    f.form->state.musicEnabled = true;
+    f.form->run.settings.musicEnabled = true;
     FormMessages messages(*f.form, c.mode);
     const ino_t before = inodeOf(f.form->settingsPath());
     messages.message({msg::kClose, 0});

@@ -77,8 +77,8 @@ struct TwoScreens : FormFixture {
 TEST(OtherScreen, RunsTheCodeRainWithTheMainSettingsOnItsOwnScreen) {
   TwoScreens t({"0 0 0", "Courier New", "20 1", "200 255 200", "0 200 0", "0 0 90", "2 3 4", "endMusic",
                 "endPictures"});
-  const FieldState& s = t.other->state;
-  const FieldState& p = t.form->state;
+  const Settings& s = t.other->run.settings;
+  const Settings& p = t.form->run.settings;
   EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
   EXPECT_TRUE(t.otherWindow.informationBoxes.empty());
   EXPECT_TRUE(t.otherWindow.saverWindow);
@@ -87,7 +87,7 @@ TEST(OtherScreen, RunsTheCodeRainWithTheMainSettingsOnItsOwnScreen) {
   EXPECT_EQ(t.other->windowSurface().width(), 1024);
   EXPECT_EQ(t.other->windowSurface().height(), 600);
   EXPECT_EQ(t.other->windowSurface().row(599)[1023], t.form->windowSurface().row(0)[0]);
-  EXPECT_EQ(s.windowColor, rgb(0, 0, 90));
+  EXPECT_EQ(t.other->run.windowColor, rgb(0, 0, 90));
   EXPECT_EQ(s.headColor, p.headColor);
   EXPECT_EQ(s.fontColor, rgb(0, 200, 0));
   EXPECT_EQ(s.intensity, p.intensity);
@@ -95,22 +95,22 @@ TEST(OtherScreen, RunsTheCodeRainWithTheMainSettingsOnItsOwnScreen) {
   EXPECT_EQ(s.lengthFactor, 3);
   EXPECT_EQ(s.speed, 4);
   EXPECT_EQ(s.autoFontSize, p.autoFontSize);
-  EXPECT_EQ(t.other->state.fieldFont.name, "Courier New");
-  EXPECT_EQ(t.other->state.fieldFont.height, 20);
-  EXPECT_EQ(t.other->state.fieldFont.style, t.form->state.fieldFont.style);
-  EXPECT_EQ(s.widestGlyph, p.widestGlyph);
-  EXPECT_FALSE(s.configMode);
+  EXPECT_EQ(t.other->run.settings.font.name, "Courier New");
+  EXPECT_EQ(t.other->run.settings.font.height, 20);
+  EXPECT_EQ(t.other->run.settings.font.style, t.form->run.settings.font.style);
+  EXPECT_EQ(t.other->run.widestGlyph, t.form->run.widestGlyph);
+  EXPECT_FALSE(t.other->configMode);
   EXPECT_TRUE(t.other->dopTimer.enabled());
 }
 
 TEST(OtherScreen, ShowsCodeRainWithoutMusicWhenTheMainScreenRunsTheSlideShow) {
   TwoScreens t;
-  EXPECT_TRUE(t.form->state.slideShowMode);
-  EXPECT_FALSE(t.other->state.slideShowMode);
-  EXPECT_FALSE(t.other->state.musicEnabled);
+  EXPECT_TRUE(t.form->run.settings.slideShowMode);
+  EXPECT_FALSE(t.other->run.settings.slideShowMode);
+  EXPECT_FALSE(t.other->run.settings.musicEnabled);
   t.clock.fastForwardBy(1000);
-  EXPECT_TRUE(t.other->session.ScreenTimer.enabled());
-  EXPECT_FALSE(t.other->session.ShowTimer.enabled());
+  EXPECT_TRUE((t.other->session.phase() == SaverSession::Phase::Running));
+  EXPECT_EQ(t.other->session.effect<SlideShow>(), nullptr);
   EXPECT_GT(countColour(*t.other, rgb(0, 200, 0)), 100);
   EXPECT_TRUE(t.otherPlayer.opened.empty());
   EXPECT_TRUE(t.otherWindow.errorBoxes.empty());
@@ -123,14 +123,14 @@ TEST(OtherScreen, HasARandomSequenceOfItsOwn) {
   TForm1 third(Host{thirdWindow, t.clock, t.player}, t.dir.dir());
   third.startOnOtherScreen(*t.form, 2);
   // Started in the same virtual millisecond, yet three different sequences.
-  const uint32_t seeds[] = {t.form->state.random.seed, t.other->state.random.seed, third.state.random.seed};
+  const uint32_t seeds[] = {t.form->random.seed, t.other->random.seed, third.random.seed};
   EXPECT_NE(seeds[0], seeds[1]);
   EXPECT_NE(seeds[0], seeds[2]);
   EXPECT_NE(seeds[1], seeds[2]);
   // Drawing from one leaves the others' sequences where they were.
-  const Random before = t.form->state.random;
-  for (int i = 0; i < 100; ++i) t.other->state.random.next(256);
-  EXPECT_EQ(t.form->state.random.seed, before.seed);
+  const Random before = t.form->random;
+  for (int i = 0; i < 100; ++i) t.other->random.next(256);
+  EXPECT_EQ(t.form->random.seed, before.seed);
 }
 
 TEST(OtherScreen, TwoFieldsSideBySideShareNothing) {
@@ -200,7 +200,7 @@ TEST(ScreenResized, StartsTheCodeRainAgainAtTheNewSize) {
   // The whole new surface in the background colour, shown at once.
   EXPECT_EQ(f.form->windowSurface().row(299)[999], f.form->windowSurface().row(0)[0]);
   EXPECT_GT(f.window.invalidations, invalidations);
-  EXPECT_FALSE(f.form->session.ScreenTimer.enabled());
+  EXPECT_FALSE((f.form->session.phase() == SaverSession::Phase::Running));
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->dopTimer.interval(), 1);
 
@@ -213,12 +213,12 @@ TEST(ScreenResized, StartsTheCodeRainAgainAtTheNewSize) {
       {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 50", "1 1 1", "endMusic", "endPictures"});
   fresh.start(true);
   fresh.clock.fastForwardBy(100);
-  const FieldState& s = f.form->state;
-  EXPECT_EQ(s.rowCount, fresh.form->state.rowCount);
-  EXPECT_EQ(s.slotCount, fresh.form->state.slotCount);
-  EXPECT_EQ(s.columnCount, fresh.form->state.columnCount);
-  EXPECT_EQ(s.staticCount, fresh.form->state.staticCount);
-  EXPECT_TRUE(f.form->session.ScreenTimer.enabled());
+  const GlyphField& s = f.form->session.effect<CodeRain>()->field();
+  EXPECT_EQ(s.rowCount, fresh.form->session.effect<CodeRain>()->field().rowCount);
+  EXPECT_EQ(s.slotCount, fresh.form->session.effect<CodeRain>()->field().slotCount);
+  EXPECT_EQ(s.columnCount, fresh.form->session.effect<CodeRain>()->field().columnCount);
+  EXPECT_EQ(s.staticCount, fresh.form->session.effect<CodeRain>()->field().staticCount);
+  EXPECT_TRUE((f.form->session.phase() == SaverSession::Phase::Running));
   EXPECT_GT(countColour(*f.form, rgb(0, 128, 0), 725), 50);
 }
 
@@ -227,27 +227,24 @@ TEST(ScreenResized, StopsEveryPhaseOfTheSlideShowAndStartsItsSetUpAgain) {
   f.writeSettings(slideShowWithMusic(f.dir));
   f.start(true);
   SaverSession& s = f.form->session;
-  // As if in the middle of the end-of-show message, waiting on a long pause.
-  s.messagePhase = true;
-  s.restartPending = true;
-  s.message.messagePos = 7;
-  f.form->session.endTimer.setEnabled(true);
-  f.form->dopTimer.setInterval(5000);
-  f.form->dopTimer.setEnabled(true);
+  // In the middle of the end-of-show message.
+  SlideShow& show = *s.effect<SlideShow>();
+  ASSERT_TRUE(f.clock.runUntil([&] { return show.message.messagePos == 7; }, 3600000));
   f.window.screen = {640, 480};
   f.form->guarded([&] { f.form->screenResized(); });
-  EXPECT_FALSE(s.messagePhase);
-  EXPECT_FALSE(s.restartPending);
-  EXPECT_EQ(s.message.messagePos, 0);
-  EXPECT_FALSE(f.form->session.endTimer.enabled());
+  EXPECT_EQ(show.message.messagePos, 0);
+  EXPECT_EQ(show.messageStep(), SlideShow::MessageStep::LastPicture);
+  EXPECT_EQ(show.step(), SlideShow::Step::SetUp);
+  EXPECT_EQ(s.phase(), SaverSession::Phase::SetUp);
   EXPECT_EQ(f.form->dopTimer.interval(), 1);
   EXPECT_TRUE(f.form->dopTimer.enabled());
   EXPECT_EQ(f.form->windowSurface().width(), 640);
   // The set-up runs again: the picture placed in the middle of the new size, its reveal on.
   f.clock.fastForwardBy(10);
-  EXPECT_TRUE(f.form->session.ShowTimer.enabled());
-  EXPECT_EQ(f.form->state.image1.left, (640 - 1) / 2);
-  EXPECT_EQ(f.form->state.image1.top, (480 - 1) / 2);
+  EXPECT_EQ(show.step(), SlideShow::Step::Reveal);
+  EXPECT_EQ(s.phase(), SaverSession::Phase::Running);
+  EXPECT_EQ(f.form->session.effect<SlideShow>()->cursor().image1.left, (640 - 1) / 2);
+  EXPECT_EQ(f.form->session.effect<SlideShow>()->cursor().image1.top, (480 - 1) / 2);
   EXPECT_TRUE(f.window.errorBoxes.empty());
 }
 
@@ -258,7 +255,7 @@ TEST(ScreenResized, IsIgnoredByTheDialogAndOnceTheSaverCloses) {
     f.writeSettings(
         {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
     f.start(saver);
-    f.form->session.closing = saver;  // the saver's exit has begun
+    if (saver) f.form->session.showExitBox();  // the saver's exit has begun
     const int width = f.form->windowSurface().width();
     f.window.screen = {300, 200};
     f.form->guarded([&] { f.form->screenResized(); });

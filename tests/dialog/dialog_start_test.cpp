@@ -99,7 +99,7 @@ TEST(DialogStartFont, FontDialogKeepsTheLoadedFontWithAPositiveHeight) {
   EXPECT_EQ(f.s.font.name, "Courier New");
   EXPECT_EQ(f.s.font.height, 17);
   EXPECT_EQ(f.s.font.style, kBoldItalic);
-  EXPECT_EQ(f.form->state.fieldFont.name, "Courier New");
+  EXPECT_EQ(f.form->run.settings.font.name, "Courier New");
   EXPECT_EQ(f.d.firstSymbColorShape.fill, rgb(1, 2, 3));
   EXPECT_EQ(f.d.fontColorShape.fill, rgb(4, 5, 6));
   EXPECT_EQ(f.d.backColorShape.fill, rgb(7, 8, 9));

@@ -132,7 +132,7 @@ TEST(MessageHook, EachKeyAndButtonFromTheWindowSystemReachesTheWatchOnce) {
   EXPECT_EQ(f.exits(), 3);
   QTest::mouseRelease(f.handle(), Qt::RightButton, {}, {100, 100});
   EXPECT_EQ(f.exits(), 3);
-  EXPECT_TRUE(f.form->session.closing);
+  EXPECT_TRUE(f.form->session.closing());
 }
 
 TEST(MessageHook, PointerMovesAreMeasuredInScreenCoordinates) {

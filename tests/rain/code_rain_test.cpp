@@ -48,7 +48,7 @@ TEST(CodeRainSetup, QuantitiesForScreensFontsAndLevels) {
     r.density = c.density;
     r.length = c.length;
     RainRun run(r, c.screen);
-    const FieldState& s = run.state();
+    GlyphField& s = run.field();
     EXPECT_EQ(s.fontHeight, c.fontHeight);
     EXPECT_EQ(s.rowCount, c.rows);
     EXPECT_EQ(s.columnCount, c.columns);
@@ -89,8 +89,7 @@ TEST(CodeRainSetup, QuantitiesForScreensFontsAndLevels) {
       ASSERT_EQ(s.staticY[i] % s.fontHeight, 0);
       ASSERT_LT(s.staticY[i], s.rowCount * s.fontHeight);
     }
-    EXPECT_TRUE(run.form().session.ScreenTimer.enabled());
-    EXPECT_FALSE(run.form().dopTimer.enabled());
+    EXPECT_EQ(run.form().session.phase(), SaverSession::Phase::Running);
   }
 }
 
@@ -99,8 +98,8 @@ TEST(CodeRainSetup, StaticGlyphsClampedToTheCapacity) {
   // glyphs. The file's levels may be limited to 1..5 on loading, so the density goes in directly.
   RainSettings r;
   r.size = 5;
-  RainRun run(r, {100, 30010}, 1, RainRaster::Path::Fast, [](FieldState& s) { s.intensity = 10; });
-  const FieldState& s = run.state();
+  RainRun run(r, {100, 30010}, 1, RainRaster::Path::Fast, [](Settings& s) { s.intensity = 10; });
+  GlyphField& s = run.field();
   EXPECT_EQ(s.staticCount, 6000);
   EXPECT_EQ(s.columnCount, 10 * (100 / 5));
   run.frames(3);  // frames over the full arrays stay inside them
@@ -112,14 +111,14 @@ TEST(CodeRainSetup, ColoursFromTheFontAndWindowColours) {
   r.font = rgb(200, 100, 50);
   r.back = rgb(255, 255, 255);
   RainRun run(r, {640, 480});
-  const FieldState& s = run.state();
+  GlyphField& s = run.field();
   EXPECT_EQ(s.glowColor, rgb(254, 127, 63));
   const Color fades[] = {rgb(211, 131, 91), rgb(222, 162, 132), rgb(233, 193, 173), rgb(244, 224, 214),
                          rgb(255, 255, 255)};
   for (int j = 1; j <= 5; ++j) EXPECT_EQ(run.rain().fadeColors[j], fades[j - 1]) << j;
 
   RainRun defaults(RainSettings{}, {640, 480});
-  EXPECT_EQ(defaults.state().glowColor, rgb(0, 254, 0));
+  EXPECT_EQ(defaults.field().glowColor, rgb(0, 254, 0));
   const int greens[] = {103, 78, 53, 28, 3};
   for (int j = 1; j <= 5; ++j) EXPECT_EQ(defaults.rain().fadeColors[j], rgb(0, greens[j - 1], 0)) << j;
 }
@@ -129,14 +128,14 @@ TEST(CodeRainSetup, ShortColumnsAndTheirGlowRows) {
   // its glow lands outside the one body row. Two rows: lengths 6 or 7; length 7 glows on 2.
   RainSettings r;
   RainRun one(r, {1300, 13});
-  const FieldState& s1 = one.state();
+  GlyphField& s1 = one.field();
   ASSERT_EQ(s1.columnCount, 100);
   for (int i = 1; i <= s1.columnCount; ++i) {
     ASSERT_EQ(s1.columnLength[i], 6);
     ASSERT_NE(s1.glowIndex[i], 1) << i;
   }
   RainRun two(r, {1300, 26});
-  const FieldState& s2 = two.state();
+  GlyphField& s2 = two.field();
   int sevens = 0;
   for (int i = 1; i <= s2.columnCount; ++i)
     if (s2.columnLength[i] == 7) {
@@ -159,11 +158,11 @@ struct Write {
 ::testing::AssertionResult cellShows(RainRun& run, int x, int y, const std::vector<Write>& writes) {
   const Bitmap& surface = run.surface();
   Canvas& bc = run.rain().canvas();
-  const FieldState& s = run.state();
+  GlyphField& s = run.field();
   Bitmap ref(s.glyphWidth, s.fontHeight);
   Canvas& rc = ref.canvas();
   rc.font = bc.font;
-  rc.brushColor = s.windowColor;
+  rc.brushColor = run.run().windowColor;
   rc.fillRect(0, 0, ref.width(), ref.height());
   for (const Write& w : writes) {
     rc.font.color = w.colour;
@@ -190,7 +189,7 @@ struct ColumnSnapshot {
   std::vector<uint8_t> glyphs;
 };
 
-ColumnSnapshot snapshot(const FieldState& s, int i) {
+ColumnSnapshot snapshot(GlyphField& s, int i) {
   const int length = s.columnLength[i];
   return {s.headY[i],    length,
           s.columnX[i],  s.glowIndex[i],
@@ -203,7 +202,7 @@ ColumnSnapshot snapshot(const FieldState& s, int i) {
 void checkSingleColumnFrames(const RainSettings& settings, Size screen, int frames, Color glow,
                              const Color (&fades)[5], std::map<std::string, int>& checked) {
   RainRun run(settings, screen, 5);
-  const FieldState& s = run.state();
+  GlyphField& s = run.field();
   ASSERT_EQ(s.columnCount, 1);
   ASSERT_EQ(s.staticCount, 0);
   const int fh = s.fontHeight, speed = settings.speed;
@@ -311,7 +310,7 @@ TEST(CodeRainFrame, StaticGlyphsFlickerAndJump) {
   r.density = 5;
   r.font = rgb(0, 255, 0);
   RainRun run(r, {200, 400}, 9);
-  const FieldState& s = run.state();
+  GlyphField& s = run.field();
   ASSERT_EQ(s.staticCount, 10);
   int jumps = 0, changes = 0;
   for (int f = 0; f < 60; ++f) {
@@ -369,7 +368,7 @@ TEST(CodeRainFrame, ColumnRestartsOnlyWhenStrictlyBelowTheBottom) {
     r.size = 20;
     r.speed = 2;
     RainRun run(r, {30, 400}, 4);
-    FieldState& s = run.state();
+    GlyphField& s = run.field();
     ASSERT_EQ(s.columnCount, 1);
     ASSERT_EQ(s.glyphWidth, 10);
     const int fh = 20, L = 12, speed = 2;
@@ -380,7 +379,7 @@ TEST(CodeRainFrame, ColumnRestartsOnlyWhenStrictlyBelowTheBottom) {
     ASSERT_EQ(s.headY[1], 400 + fh * (L + speed));
 
     // Then it exceeds it: the column starts again above the screen.
-    s.random.seed = c.seed;
+    run.random().seed = c.seed;
     const std::vector<uint8_t> upper(s.columnSymbols[1] + L + 1, s.columnSymbols[1] + 6001);
     run.frames(1);
     EXPECT_EQ(s.headY[1], c.headY);
@@ -408,7 +407,7 @@ TEST(CodeRainFrame, RowsAreVisibleFromNineAboveTheTopToTheLastPixelRow) {
     RainSettings r;
     r.size = c.size;
     RainRun run(r, {c.size, c.height}, 2);
-    FieldState& s = run.state();
+    GlyphField& s = run.field();
     ASSERT_EQ(s.fontHeight, c.size);
     const int L = 12, glow = L - 5;
     s.columnCount = 1;
@@ -417,14 +416,14 @@ TEST(CodeRainFrame, RowsAreVisibleFromNineAboveTheTopToTheLastPixelRow) {
     s.glowIndex[1] = glow;
     s.headY[1] = c.glowY + glow * c.size - c.size;  // the frame's fall brings it to glowY + 7 rows
 
-    Random replay = s.random;
+    Random replay = run.random();
     if (replay.next(16) == 0)
       for (int k = 0; k <= L; ++k) replay.next(256);
     if (c.visible) replay.next(10);  // the wander
     replay.next(256);                // the new head glyph
     run.frames(1);
     ASSERT_EQ(s.headY[1], c.glowY + glow * c.size);  // not restarted
-    EXPECT_EQ(s.random.seed, replay.seed);
+    EXPECT_EQ(run.random().seed, replay.seed);
   }
 }
 
@@ -437,13 +436,13 @@ TEST(CodeRainFrame, GlowWandersAndCanGlowOnSeveralRowsInARow) {
     RainSettings r;
     r.size = 20;
     RainRun run(r, {30, 190}, seed);
-    FieldState& s = run.state();
+    GlyphField& s = run.field();
     const int L = 12, fh = 20;
     s.columnLength[1] = L;
     s.glowIndex[1] = 3;
     s.headY[1] = 160 - fh;  // after the fall the head is at 160, rows 1..7 at 140..20
 
-    Random replay = s.random;
+    Random replay = run.random();
     if (replay.next(16) == 0)
       for (int k = 0; k <= L; ++k) replay.next(256);
     std::vector<bool> glows(L - 5 + 1, false);

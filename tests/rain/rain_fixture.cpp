@@ -26,14 +26,14 @@ std::vector<std::string> RainSettings::lines() const {
 }
 
 RainRun::RainRun(const RainSettings& settings, Size screen, uint32_t seed, RainRaster::Path path,
-                 const std::function<void(FieldState&)>& beforeSetup, PixelStore* store)
+                 const std::function<void(Settings&)>& beforeSetup, PixelStore* store)
     : fixture(nullptr, store) {
   fixture.window.screen = screen;
   fixture.writeSettings(settings.lines());
   fixture.start(true);
-  form().session.rain.raster.setPath(path);
-  state().random.seed = seed;
-  if (beforeSetup) beforeSetup(state());
+  rain().raster.setPath(path);
+  random().seed = seed;
+  if (beforeSetup) beforeSetup(form().run.settings);
   fixture.clock.fastForwardBy(1);  // the phase timer's tick: the set-up
 }
 

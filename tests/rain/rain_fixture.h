@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "rain/code_rain.h"
 #include "test_support.h"
 
 namespace veltra::test {
@@ -31,11 +32,14 @@ class RainRun {
   // surface's pixels (see FormFixture).
   RainRun(const RainSettings& settings, Size screen, uint32_t seed = 1,
           RainRaster::Path path = RainRaster::Path::Fast,
-          const std::function<void(FieldState&)>& beforeSetup = {}, PixelStore* store = nullptr);
+          const std::function<void(Settings&)>& beforeSetup = {}, PixelStore* store = nullptr);
 
   TForm1& form() { return *fixture.form; }
-  FieldState& state() { return fixture.form->state; }
-  CodeRain& rain() { return fixture.form->session.rain; }
+  // The settings the rain runs with, its field and its random sequence.
+  const RunSettings& run() { return fixture.form->run; }
+  GlyphField& field() { return rain().field(); }
+  Random& random() { return fixture.form->random; }
+  CodeRain& rain() { return *fixture.form->session.effect<CodeRain>(); }
   // What the window shows: the rain draws straight into it.
   Bitmap& surface() { return fixture.form->windowSurface(); }
   // Runs n frames of the rain (ScreenTimer ticks every 50 ms).

@@ -34,7 +34,7 @@ void expectSameRun(RainRun& fast, RainRun& plain, int frames, bool gridPath, con
   for (int f = 1; f <= frames; ++f) {
     fast.frames(1);
     plain.frames(1);
-    ASSERT_EQ(fast.form().session.rain.raster.lastFrameFast(), gridPath) << label << " frame " << f;
+    ASSERT_EQ(fast.rain().raster.lastFrameFast(), gridPath) << label << " frame " << f;
     ASSERT_TRUE(samePixels(fast.surface(), plain.surface())) << label << ": windows differ after frame " << f;
   }
 }
@@ -81,7 +81,7 @@ TEST(RainRaster, WriteOffTheGridFallsBackWithinTheFrame) {
   RainRun plain(settings, {480, 320}, 3, RainRaster::Path::Plain);
   expectSameRun(fast, plain, 30, true, "before");
   for (RainRun* run : {&fast, &plain}) {
-    FieldState& s = run->state();
+    GlyphField& s = run->field();
     for (int i = 1; i <= s.columnCount; ++i)
       if (s.headY[i] > 0) {
         s.columnX[i] = static_cast<uint16_t>(s.columnX[i] + 1);
@@ -90,7 +90,7 @@ TEST(RainRaster, WriteOffTheGridFallsBackWithinTheFrame) {
   }
   fast.frames(1);
   plain.frames(1);
-  EXPECT_FALSE(fast.form().session.rain.raster.lastFrameFast());
+  EXPECT_FALSE(fast.rain().raster.lastFrameFast());
   EXPECT_TRUE(samePixels(fast.surface(), plain.surface()));
 }
 

@@ -30,11 +30,11 @@ TEST(PathList, EntriesCountUpToTheFirstMarker) {
 }
 
 TEST(PathList, AnIndexPastTheListReadsAsTheMarker) {
-  FieldState s;
-  s.picturesBox.assign({"/a.bmp", "endPictures"});
-  EXPECT_EQ(s.picturesBox.entryOrMarker(0), "/a.bmp");
-  EXPECT_EQ(s.picturesBox.entryOrMarker(1), kPicturesMarker);
-  EXPECT_EQ(s.picturesBox.entryOrMarker(7), kPicturesMarker);
+  PathList pictures(kPicturesMarker);
+  pictures.assign({"/a.bmp", "endPictures"});
+  EXPECT_EQ(pictures.entryOrMarker(0), "/a.bmp");
+  EXPECT_EQ(pictures.entryOrMarker(1), kPicturesMarker);
+  EXPECT_EQ(pictures.entryOrMarker(7), kPicturesMarker);
   EXPECT_EQ(PathList(kMusicMarker).entryOrMarker(0), kMusicMarker);
 }
 

@@ -31,7 +31,7 @@ TEST(EndMessage, TextHasItsPausesOnTheBlanks) {
 // as wide as `text` and one line high; some of it is full green.
 void expectTextOnBlack(ShowFixture& f, std::string_view text) {
   Canvas& wc = f.screen().canvas();
-  const int margin = f.form->session.message.margin();
+  const int margin = f.show().message.margin();
   const int right = margin + wc.textWidth(text), bottom = margin + wc.textHeight(text);
   int fullGreen = 0;
   for (int y = 0; y < f.screen().height(); ++y) {
@@ -49,69 +49,75 @@ void expectTextOnBlack(ShowFixture& f, std::string_view text) {
 TEST(EndMessage, TypedCharacterByCharacterWithItsPausesThenTheClosingLine) {
   ShowFixture f;
   f.startShow({f.bmp("p.bmp", 40, 30, positionColor)});
-  f.runUntil([&] { return f.form->session.endTimer.enabled(); });
-  FieldState& s = f.s();
+  f.runUntil([&] { return f.at(SlideShow::Step::Message); });
+  const Settings& s = f.settings();
   const int64_t end = f.clock.nowMs();
+  using MessageStep = SlideShow::MessageStep;
 
-  // The first tick waits 5 s on the last picture.
+  // The first frame waits 5 s on the last picture: nothing drawn meanwhile.
   f.clock.fastForwardBy(100);
-  EXPECT_TRUE(f.session().messagePhase);
-  EXPECT_FALSE(f.form->session.endTimer.enabled());
-  EXPECT_EQ(f.form->dopTimer.interval(), 5000);
+  EXPECT_EQ(f.show().messageStep(), MessageStep::PauseOver);
+  f.clock.fastForwardBy(4999);
+  EXPECT_EQ(f.show().messageStep(), MessageStep::PauseOver);
 
-  // Tick start of each character: the time after its tick, less the 100 ms sleep of a blank.
-  std::vector<int64_t> tickAt(65);
+  // When each character is typed. A blank waits 100 ms before it is typed; after a sentence
+  // the window stands 4 s, turns black, and the typing goes on a frame later.
+  std::vector<int64_t> typedAt(65);
   for (int n = 1; n <= 64; ++n) {
-    f.runUntil([&] { return f.session().message.messagePos == n; }, 10000);
-    tickAt[n] = f.clock.nowMs() - (kEndMessage[n - 1] == ' ' ? 100 : 0);
+    f.runUntil([&] { return f.show().message.messagePos == n; }, 10000);
+    typedAt[n] = f.clock.nowMs();
     if (n == 1) {
-      EXPECT_EQ(tickAt[1] - end, 100 + 5000 + 100);
+      EXPECT_EQ(typedAt[1] - end, 100 + 5000 + 100);
       EXPECT_EQ(f.screen().canvas().font.name, "courier new");
       EXPECT_EQ(f.screen().canvas().font.height, 19);  // 768 div 40
-      EXPECT_EQ(f.form->session.message.margin(), 76);
+      EXPECT_EQ(f.show().message.margin(), 76);
     } else if (n == 18 || n == 40) {
-      // After a sentence: 4 s of the phase timer, then endTimer's period again.
-      EXPECT_EQ(tickAt[n] - tickAt[n - 1], 100 + 4000 + 100) << n;
+      EXPECT_EQ(typedAt[n] - typedAt[n - 1], 4000 + 100) << n;
+    } else if (kEndMessage[n - 1] == ' ') {
+      EXPECT_EQ(typedAt[n] - typedAt[n - 1], 100 + 100) << n;
     } else {
-      EXPECT_EQ(tickAt[n] - tickAt[n - 1], 100) << n;
+      EXPECT_EQ(typedAt[n] - typedAt[n - 1], 100) << n;
     }
     if (n == 17 || n == 39 || n == 64) {
       SCOPED_TRACE(n);
-      EXPECT_FALSE(f.form->session.endTimer.enabled());
-      EXPECT_TRUE(f.form->dopTimer.enabled());
-      EXPECT_EQ(f.form->dopTimer.interval(), 4000);
+      EXPECT_EQ(f.show().messageStep(), MessageStep::PauseOver);
       const size_t from = n == 17 ? 0 : n == 39 ? 17 : 39;
       expectTextOnBlack(f, kEndMessage.substr(from, n - from));
     }
     if (n == 18) expectTextOnBlack(f, "S");  // the next sentence starts again at the margin
   }
-  EXPECT_EQ(std::count(f.window.sleeps.begin(), f.window.sleeps.end(), 100), 11);  // one per blank
+  // The waits were the loop's: nothing slept.
+  EXPECT_TRUE(f.window.sleeps.empty());
 
-  f.runUntil([&] { return f.session().restartPending; }, 10000);
-  EXPECT_EQ(f.clock.nowMs() - tickAt[64], 100 + 4000 + 100);
-  EXPECT_FALSE(f.session().messagePhase);
-  EXPECT_EQ(f.session().message.messagePos, 0);
-  EXPECT_TRUE(f.session().message.typedMessage.empty());
-  EXPECT_FALSE(f.session().message.firstBreakDone || f.session().message.secondBreakDone);
-  EXPECT_EQ(f.form->dopTimer.interval(), 4000);
-  EXPECT_FALSE(f.form->session.endTimer.enabled());
+  f.runUntil([&] { return f.show().messageStep() == MessageStep::ClosingLine; }, 10000);
+  EXPECT_EQ(f.clock.nowMs() - typedAt[64], 4000 + 100);
+  EXPECT_EQ(f.show().message.messagePos, 0);
+  EXPECT_TRUE(f.show().message.typedMessage.empty());
+  EXPECT_FALSE(f.show().message.firstBreakDone || f.show().message.secondBreakDone);
   expectTextOnBlack(f, kClosingLine);
   // Both lists stay whole while the closing line stands: an exit now rewrites them.
   EXPECT_EQ(s.picturesBox.size(), 2u);
   EXPECT_EQ(s.musicBox.size(), 1u);
+  // It stands 4 s, then the show starts again.
+  f.clock.fastForwardBy(3999);
+  EXPECT_EQ(f.show().messageStep(), MessageStep::ClosingLine);
+  f.clock.fastForwardBy(1);
+  EXPECT_EQ(f.session().phase(), SaverSession::Phase::SetUp);
 }
 
 TEST(EndMessage, MarginAndFontFollowTheWindowHeight) {
+  // The message on a surface of its own: no form, no settings file.
   const std::tuple<int, int, int> cases[] = {{600, 60, 16}, {1200, 120, 30}, {300, 30, 16}};
   for (const auto& [height, margin, fontHeight] : cases) {
-    FormFixture f;
-    f.form->windowSurface().setSize(800, height);
-    f.form->session.messagePhase = true;  // the 5 s on the last picture are over
-    f.form->endTimerTimer();
-    EXPECT_EQ(f.form->session.message.margin(), margin);
-    EXPECT_EQ(f.form->canvas().font.height, fontHeight);
-    EXPECT_TRUE(f.form->canvas().font.bold());
-    EXPECT_EQ(f.form->session.message.messagePos, 1);
+    VirtualClock clock;
+    FakeWindow window(clock);
+    Bitmap surface(800, height);
+    EndMessage message(surface, window);
+    EXPECT_EQ(message.type(), EndMessage::Step::Typed);
+    EXPECT_EQ(message.margin(), margin);
+    EXPECT_EQ(surface.canvas().font.height, fontHeight);
+    EXPECT_TRUE(surface.canvas().font.bold());
+    EXPECT_EQ(message.messagePos, 1);
   }
 }
 
@@ -127,18 +133,18 @@ TEST(EndMessage, TheMessageFontNeverReachesTheGlyphField) {
     text.replace(text.find("13 1"), 4, "13 7");  // style 7: the canvas's own style stays
     f.dir.write("VeltraTarnith.dat", text);
     f.start(true);
-    ASSERT_EQ(f.s().fieldFont.style, kRegular);
-    f.runUntil([&] { return f.form->session.message.messagePos > 3; });
+    ASSERT_EQ(f.settings().font.style, kRegular);
+    f.runUntil([&] { return f.show().message.messagePos > 3; });
     ASSERT_TRUE(f.form->canvas().font.bold());
     if (resizeDuringMessage) {
       f.window.screen = {900, 700};
       f.form->screenResized();
     } else {
-      f.runUntil([&] { return f.form->session.restartPending; });
-      f.runUntil([&] { return !f.form->session.restartPending; }, 4001);
+      f.runUntil([&] { return (f.show().messageStep() == SlideShow::MessageStep::ClosingLine); });
+      f.runUntil([&] { return !(f.show().messageStep() == SlideShow::MessageStep::ClosingLine); }, 4001);
     }
     f.runToReveal();
-    const Font& drawn = f.form->session.show.backBuffer->canvas().font;
+    const Font& drawn = f.show().backBuffer->canvas().font;
     EXPECT_EQ(drawn.name, "Fixedsys");
     EXPECT_EQ(drawn.style, kRegular);
     EXPECT_EQ(drawn.height, 13);
@@ -151,20 +157,20 @@ TEST(EndMessage, ShowStartsAgainFromTheReloadedSettings) {
   const auto p1 = f.bmp("p1.bmp", 30, 20, [&](int, int) { return c1; });
   const auto p2 = f.file("p2.jpg", jpegFile(16, 16, [&](int, int) { return c2; }));
   f.startShow({p1, p2}, {.density = 2});
-  const uint8_t intensity = f.s().intensity;
+  const uint8_t intensity = f.settings().intensity;
   // The JPEG comes second, after the first picture's hold and scroll.
-  f.runUntil([&] { return f.s().pictureIndex == 1 && f.form->session.ShowTimer.enabled(); });
-  EXPECT_LE(channelDistance(f.s().image1.picture.canvas().pixel(8, 8), c2), 8);
-  f.runUntil([&] { return f.form->session.restartPending; });
-  f.runUntil([&] { return !f.form->session.restartPending; }, 4001);
+  f.runUntil([&] { return f.cursor().pictureIndex == 1 && f.at(SlideShow::Step::Reveal); });
+  EXPECT_LE(channelDistance(f.cursor().image1.picture.canvas().pixel(8, 8), c2), 8);
+  f.runUntil([&] { return (f.show().messageStep() == SlideShow::MessageStep::ClosingLine); });
+  f.runUntil([&] { return !(f.show().messageStep() == SlideShow::MessageStep::ClosingLine); }, 4001);
   // Reloaded once, not appended twice; the same density; the first picture again.
-  EXPECT_EQ(f.s().picturesBox, (std::vector<std::string>{p1, p2, "endPictures"}));
-  EXPECT_EQ(f.s().musicBox, (std::vector<std::string>{"endMusic"}));
-  EXPECT_EQ(f.s().intensity, intensity);
-  EXPECT_EQ(f.s().pictureIndex, 0);
-  EXPECT_EQ(f.s().image1.picture.canvas().pixel(0, 0), c1);
+  EXPECT_EQ(f.settings().picturesBox, (std::vector<std::string>{p1, p2, "endPictures"}));
+  EXPECT_EQ(f.settings().musicBox, (std::vector<std::string>{"endMusic"}));
+  EXPECT_EQ(f.settings().intensity, intensity);
+  EXPECT_EQ(f.cursor().pictureIndex, 0);
+  EXPECT_EQ(f.cursor().image1.picture.canvas().pixel(0, 0), c1);
   f.runToReveal();
-  EXPECT_EQ(f.s().image1.width, 30);
+  EXPECT_EQ(f.cursor().image1.width, 30);
   EXPECT_TRUE(f.window.errorBoxes.empty());
 }
 

@@ -13,7 +13,7 @@ Color windowAt(ShowFixture& f, int x, int y) { return f.screen().canvas().pixel(
 // blocks reaching past the right and bottom edges are checked too (black where they sample
 // outside the picture).
 void expectMosaic(ShowFixture& f, int m, bool pastEdges) {
-  const ImageControl& image = f.s().image1;
+  const ImageControl& image = f.cursor().image1;
   const int w = pastEdges ? (image.width / m + 1) * m : image.width;
   const int h = pastEdges ? (image.height / m + 1) * m : image.height;
   for (int y = 0; y < h; ++y) {
@@ -27,7 +27,7 @@ void expectMosaic(ShowFixture& f, int m, bool pastEdges) {
 }
 
 void expectPictureOnWindow(ShowFixture& f) {
-  const ImageControl& image = f.s().image1;
+  const ImageControl& image = f.cursor().image1;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
       ASSERT_EQ(windowAt(f, image.left + x, image.top + y), positionColor(x, y)) << x << "," << y;
@@ -41,15 +41,15 @@ TEST(Mosaic, BlockSizesStepDownToThreeThenThePictureShows) {
     const auto p1 = f.bmp("p1.bmp", 40, 30, positionColor);
     f.startShow({p1, f.bmp("p2.bmp", 8, 8, positionColor)}, {.solid = solid, .back = kBack});
     f.runToMosaic();
-    const int g = f.s().glyphWidth;
+    const int g = f.field().glyphWidth;
     ASSERT_GE(g, 5) << "the font should give a few mosaic steps";
     std::vector<int> sizes;
-    while (f.form->session.digitTimer.enabled()) {
+    while (f.at(SlideShow::Step::Mosaic)) {
       Bitmap before(128, 96);
       before.canvas().draw(0, 0, f.screen());
       f.clock.fastForwardBy(100);
-      if (!f.form->session.digitTimer.enabled()) break;  // the final step
-      const int m = f.form->session.show.mosaicSize;
+      if (!f.at(SlideShow::Step::Mosaic)) break;  // past the finest: the wait
+      const int m = f.show().mosaicSize;
       sizes.push_back(m);
       if (!solid && sizes.size() == 1) {
         // The normal variant draws nothing on its first mosaic tick.
@@ -63,20 +63,25 @@ TEST(Mosaic, BlockSizesStepDownToThreeThenThePictureShows) {
     std::vector<int> want;
     for (int m = g; m >= 3; --m) want.push_back(m);
     EXPECT_EQ(sizes, want);
-    // The final step: a pause as long as the picture is wide, then the picture itself.
-    EXPECT_EQ(f.window.sleeps.back(), 40);
+    // The final step: the finest mosaic stays a millisecond per pixel of the picture's width
+    // (the loop's wait, nothing sleeps), then the picture itself.
+    ASSERT_TRUE(f.at(SlideShow::Step::MosaicWait));
+    f.clock.fastForwardBy(39);
+    expectMosaic(f, 3, false);
+    f.clock.fastForwardBy(1);
+    EXPECT_TRUE(f.window.sleeps.empty());
     expectPictureOnWindow(f);
     if (solid) {
       // Blocks that reached past the right and bottom edges are cleared.
-      const ImageControl& image = f.s().image1;
+      const ImageControl& image = f.cursor().image1;
       for (int x = image.left + 40; x < 128; ++x) EXPECT_EQ(windowAt(f, x, image.top + 5), kBack);
       for (int y = image.top + 30; y < 96; ++y) EXPECT_EQ(windowAt(f, image.left + 5, y), kBack);
     }
-    EXPECT_EQ(f.form->session.show.backBuffer->width(), 40);
-    EXPECT_EQ(f.form->session.show.backBuffer->height(), 30);
-    EXPECT_EQ(f.s().pictureIndex, 1);
-    EXPECT_TRUE(f.form->session.changeTimer.enabled());
-    EXPECT_FALSE(f.form->session.endTimer.enabled());
+    EXPECT_EQ(f.show().backBuffer->width(), 40);
+    EXPECT_EQ(f.show().backBuffer->height(), 30);
+    EXPECT_EQ(f.cursor().pictureIndex, 1);
+    EXPECT_TRUE((f.at(SlideShow::Step::Hold) || f.at(SlideShow::Step::Scroll)));
+    EXPECT_FALSE(f.at(SlideShow::Step::Message));
   }
 }
 
@@ -86,34 +91,32 @@ TEST(Mosaic, NarrowGlyphsGoStraightToThePicture) {
   f.window.screen = {128, 96};
   f.startShow({f.bmp("p.bmp", 40, 30, positionColor)});
   f.runToMosaic();
-  f.form->session.show.mosaicSize = 3;
+  f.show().mosaicSize = 3;
   f.clock.fastForwardBy(100);
-  EXPECT_FALSE(f.form->session.digitTimer.enabled());
-  EXPECT_EQ(f.window.sleeps.back(), 40);
+  EXPECT_TRUE(f.at(SlideShow::Step::MosaicWait));
+  f.clock.fastForwardBy(40);
+  EXPECT_TRUE(f.window.sleeps.empty());
   expectPictureOnWindow(f);
   // The only entry was the last one: on to the end-of-show message, back at the first entry.
-  EXPECT_EQ(f.s().pictureIndex, 0);
-  EXPECT_TRUE(f.form->session.endTimer.enabled());
-  EXPECT_FALSE(f.form->session.changeTimer.enabled());
+  EXPECT_EQ(f.cursor().pictureIndex, 0);
+  EXPECT_TRUE(f.at(SlideShow::Step::Message));
+  EXPECT_FALSE((f.at(SlideShow::Step::Hold) || f.at(SlideShow::Step::Scroll)));
 }
 
 TEST(Hold, PictureStandsFiveSecondsBeforeTheScroll) {
   ShowFixture f;
   f.window.screen = {128, 96};
   f.startShow({f.bmp("p1.bmp", 40, 30, positionColor), f.bmp("p2.bmp", 8, 8, positionColor)});
-  f.runUntil([&] { return f.form->session.scrollPhase; });
+  f.runUntil([&] { return f.at(SlideShow::Step::Scroll); });
   const int64_t holdStart = f.clock.nowMs();
-  EXPECT_FALSE(f.form->session.changeTimer.enabled());
-  EXPECT_EQ(f.form->dopTimer.interval(), 5000);
   Bitmap held(128, 96);
   held.canvas().draw(0, 0, f.screen());
-  f.runUntil([&] { return f.form->session.show.scrollOffset > 0; });
-  // The phase timer's tick after 5000 ms restarts changeTimer, whose first scroll comes 1 ms later.
+  f.runUntil([&] { return f.show().scrollOffset > 0; });
+  // The hold of 5000 ms, and the first scroll a scroll frame (1 ms) later.
   EXPECT_EQ(f.clock.nowMs() - holdStart, 5001);
-  EXPECT_EQ(f.form->dopTimer.interval(), 1);
-  EXPECT_EQ(f.form->session.show.scrollOffset, 1);
+  EXPECT_EQ(f.show().scrollOffset, 1);
   // Nothing moved during the hold: the first scroll tick moved the picture by one row only.
-  const ImageControl& image = f.s().image1;
+  const ImageControl& image = f.cursor().image1;
   for (int x = 0; x < 40; ++x)
     EXPECT_EQ(windowAt(f, image.left + x, image.top + 1), held.canvas().pixel(image.left + x, image.top));
 }
@@ -125,8 +128,8 @@ TEST(Scroll, PictureSlidesDownAndItsLastRowPoursBelow) {
     f.window.screen = {64, 48};
     f.startShow({f.bmp("p1.bmp", 20, height, positionColor), f.bmp("p2.bmp", 6, 4, positionColor)},
                 {.back = kBack});
-    f.runUntil([&] { return f.form->session.show.scrollOffset == 1; });
-    const ImageControl& image = f.s().image1;
+    f.runUntil([&] { return f.show().scrollOffset == 1; });
+    const ImageControl& image = f.cursor().image1;
     const int left = image.left, top = image.top;
     ASSERT_EQ(top, (48 - height) / 2);
     // The scroll ends once 2 x top + s exceeds the screen height: H + 1 rows for an even
@@ -136,13 +139,13 @@ TEST(Scroll, PictureSlidesDownAndItsLastRowPoursBelow) {
       if (s > 1) f.clock.fastForwardBy(1);
       SCOPED_TRACE("offset " + std::to_string(s));
       if (s == lastTick) {
-        EXPECT_FALSE(f.form->session.scrollPhase);
-        EXPECT_EQ(f.form->session.show.scrollOffset, 0);
-        EXPECT_FALSE(f.form->session.changeTimer.enabled());
-        EXPECT_TRUE(f.form->dopTimer.enabled());  // veltraShow has loaded the next picture
-        EXPECT_EQ(f.s().image1.width, 6);
+        EXPECT_FALSE(f.at(SlideShow::Step::Scroll));
+        EXPECT_EQ(f.show().scrollOffset, 0);
+        EXPECT_FALSE((f.at(SlideShow::Step::Hold) || f.at(SlideShow::Step::Scroll)));
+        EXPECT_EQ(f.show().step(), SlideShow::Step::SetUp);  // the next picture is loaded
+        EXPECT_EQ(f.cursor().image1.width, 6);
       } else {
-        ASSERT_EQ(f.form->session.show.scrollOffset, s);
+        ASSERT_EQ(f.show().scrollOffset, s);
       }
       for (int x = 0; x < 20; ++x) {
         for (int y = 0; y < height; ++y) {
@@ -162,12 +165,12 @@ TEST(Scroll, PictureAsTallAsTheScreenEndsPastTheScreenHeight) {
   f.window.screen = {64, 48};
   f.startShow({f.bmp("p1.bmp", 20, 60, positionColor), f.bmp("p2.bmp", 6, 4, positionColor)},
               {.back = kBack});
-  f.runUntil([&] { return f.form->session.show.scrollOffset == 48; });
-  EXPECT_EQ(f.s().image1.top, 0);
-  EXPECT_TRUE(f.form->session.scrollPhase);
+  f.runUntil([&] { return f.show().scrollOffset == 48; });
+  EXPECT_EQ(f.cursor().image1.top, 0);
+  EXPECT_TRUE(f.at(SlideShow::Step::Scroll));
   f.clock.fastForwardBy(1);  // s = 49 > 48: the next picture comes
-  EXPECT_FALSE(f.form->session.scrollPhase);
-  EXPECT_EQ(f.s().image1.width, 6);
+  EXPECT_FALSE(f.at(SlideShow::Step::Scroll));
+  EXPECT_EQ(f.cursor().image1.width, 6);
 }
 
 TEST(SlideShow, PictureIndexIsWhatTheSettingsRewriteNeeds) {
@@ -179,17 +182,20 @@ TEST(SlideShow, PictureIndexIsWhatTheSettingsRewriteNeeds) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     f.runToReveal();
-    EXPECT_EQ(f.s().pictureIndex, i);  // while revealed: the picture on the screen
-    EXPECT_EQ(f.s().image1.width, 10 + i);
-    f.runUntil([&] { return !f.form->session.ShowTimer.enabled() && !f.form->session.digitTimer.enabled(); });
+    EXPECT_EQ(f.cursor().pictureIndex, i);  // while revealed: the picture on the screen
+    EXPECT_EQ(f.cursor().image1.width, 10 + i);
+    f.runUntil([&] {
+      return !f.at(SlideShow::Step::Reveal) &&
+             !(f.at(SlideShow::Step::Mosaic) || f.at(SlideShow::Step::MosaicWait));
+    });
     if (i < 2) {
-      EXPECT_EQ(f.s().pictureIndex, i + 1);  // resolved: already the next one
-      f.runUntil([&] { return f.form->session.scrollPhase; });
-      EXPECT_EQ(f.s().pictureIndex, i + 1);
-      f.runUntil([&] { return !f.form->session.scrollPhase; });
+      EXPECT_EQ(f.cursor().pictureIndex, i + 1);  // resolved: already the next one
+      f.runUntil([&] { return f.at(SlideShow::Step::Scroll); });
+      EXPECT_EQ(f.cursor().pictureIndex, i + 1);
+      f.runUntil([&] { return !f.at(SlideShow::Step::Scroll); });
     } else {
-      EXPECT_EQ(f.s().pictureIndex, 0);  // after the last entry: the first
-      EXPECT_TRUE(f.form->session.endTimer.enabled());
+      EXPECT_EQ(f.cursor().pictureIndex, 0);  // after the last entry: the first
+      EXPECT_TRUE(f.at(SlideShow::Step::Message));
     }
   }
 }

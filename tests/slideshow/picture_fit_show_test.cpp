@@ -16,7 +16,7 @@ TEST(SlideShowFit, LargerPictureIsPlacedWholeAtItsFittedSize) {
     // 128 x 60 fits as 64 x 30: every shown pixel is the mean of a 2 x 2 block, whose red
     // is 2x + 0.5 and green 2y + 0.5 (positionColor), rounded up.
     f.startShow({f.bmp("wide.bmp", 128, 60, positionColor)}, {.solid = solid});
-    ImageControl& image = f.s().image1;
+    ImageControl& image = f.cursor().image1;
     EXPECT_EQ(image.width, 64);
     EXPECT_EQ(image.height, 30);
     f.runToReveal();
@@ -34,7 +34,7 @@ TEST(SlideShowFit, PictureThatFitsIsShownAsBefore) {
   f.window.screen = {64, 48};
   f.dir.write("VeltraTarnith.ini", "picture_size=fit\n");
   f.startShow({f.bmp("small.bmp", 40, 30, positionColor)});
-  ImageControl& image = f.s().image1;
+  ImageControl& image = f.cursor().image1;
   EXPECT_EQ(image.width, 40);
   EXPECT_EQ(image.height, 30);
   f.runToReveal();
@@ -53,9 +53,9 @@ TEST(SlideShowFit, DamagedSecondFileShowsPicturesAsBeforeAndSaysWhy) {
   EXPECT_NE(err.find("VeltraTarnith.ini, line 1: picture_size: \"fits\" is not own or fit; not used"),
             std::string::npos)
       << err;
-  EXPECT_EQ(f.s().image1.width, 64);  // the middle part at its own size
-  EXPECT_EQ(f.s().image1.height, 48);
-  EXPECT_EQ(f.s().image1.picture.canvas().pixel(0, 0), positionColor(32, 6));
+  EXPECT_EQ(f.cursor().image1.width, 64);  // the middle part at its own size
+  EXPECT_EQ(f.cursor().image1.height, 48);
+  EXPECT_EQ(f.cursor().image1.picture.canvas().pixel(0, 0), positionColor(32, 6));
 }
 
 }  // namespace

@@ -62,7 +62,14 @@ class FakeLoads {
   std::map<std::string, int> calls_;
 };
 
-void setList(FieldState& s, std::vector<std::string> entries) {
+// What a walk reads and moves: the list, the entry it stands at, and whether a picture was shown.
+struct Walk {
+  PathList picturesBox{kPicturesMarker};
+  uint16_t pictureIndex = 0;
+  bool pictureShown = false;
+};
+
+void setList(Walk& s, std::vector<std::string> entries) {
   entries.emplace_back("endPictures");
   s.picturesBox.assign(std::move(entries));
 }
@@ -73,23 +80,23 @@ using Result = PictureSearch::Result;
 TEST(PictureSearch, HungLoadIsWaitedForBoundedlyThenPassedOverAndNotStartedAgain) {
   FakeLoads loads;
   PictureSearch search(loads.loader(), 100);
-  FieldState s;
+  Walk s;
   setList(s, {"missing", "hang", "good1"});
   PictureBuffer out;
-  search.restart(s);
-  EXPECT_EQ(search.resume(s, kScreen, 10, out), Result::Pending);
+  search.restart(s.picturesBox, s.pictureIndex);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 10, out), Result::Pending);
   EXPECT_EQ(s.pictureIndex, 1);
   EXPECT_TRUE(search.active());
   // At the give-up time the hung entry counts as damaged, and the walk goes on in order.
-  EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 5000, out), Result::Found);
   EXPECT_EQ(s.pictureIndex, 2);
   EXPECT_EQ(bitsOf(out.row(0)[0]) & 0xFF, 1u);
   EXPECT_FALSE(search.active());
 
   // The next round passes it over at once while its load still hangs.
   s.pictureIndex = 0;
-  search.restart(s);
-  EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
+  search.restart(s.picturesBox, s.pictureIndex);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 5000, out), Result::Found);
   EXPECT_EQ(s.pictureIndex, 2);
   EXPECT_EQ(loads.calls("hang"), 1);
 
@@ -100,8 +107,9 @@ TEST(PictureSearch, HungLoadIsWaitedForBoundedlyThenPassedOverAndNotStartedAgain
   for (int round = 0; round < 500 && loads.calls("hang") < 2; ++round) {
     if (round > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     s.pictureIndex = 0;
-    search.restart(s);
-    EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
+    search.restart(s.picturesBox, s.pictureIndex);
+    EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 5000, out),
+              Result::Found);
     EXPECT_EQ(s.pictureIndex, 2);
   }
   EXPECT_EQ(loads.calls("hang"), 2);
@@ -110,14 +118,14 @@ TEST(PictureSearch, HungLoadIsWaitedForBoundedlyThenPassedOverAndNotStartedAgain
 TEST(PictureSearch, SlowLoadIsTakenUpLaterAndKeepsTheOrder) {
   FakeLoads loads;
   PictureSearch search(loads.loader());
-  FieldState s;
+  Walk s;
   setList(s, {"slow3", "good1"});
   PictureBuffer out;
-  search.restart(s);
-  EXPECT_EQ(search.resume(s, kScreen, 10, out), Result::Pending);
-  EXPECT_EQ(search.resume(s, kScreen, 10, out), Result::Pending);
+  search.restart(s.picturesBox, s.pictureIndex);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 10, out), Result::Pending);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 10, out), Result::Pending);
   loads.release();
-  EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 5000, out), Result::Found);
   EXPECT_EQ(s.pictureIndex, 0);  // the slow entry, not the one after it
   EXPECT_EQ(bitsOf(out.row(0)[0]) & 0xFF, 3u);
   EXPECT_EQ(loads.calls("slow3"), 1);
@@ -129,15 +137,15 @@ TEST(PictureSearch, SlowLoadIsTakenUpLaterAndKeepsTheOrder) {
 TEST(PictureSearch, NewWalkLoadsARunningEntryAgain) {
   FakeLoads loads;
   PictureSearch search(loads.loader());
-  FieldState s;
+  Walk s;
   setList(s, {"slow3", "good1"});
   PictureBuffer out;
-  search.restart(s);
-  EXPECT_EQ(search.resume(s, kScreen, 10, out), Result::Pending);
-  search.restart(s);
-  EXPECT_EQ(search.resume(s, kScreen, 10, out), Result::Pending);
+  search.restart(s.picturesBox, s.pictureIndex);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 10, out), Result::Pending);
+  search.restart(s.picturesBox, s.pictureIndex);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 10, out), Result::Pending);
   loads.release();
-  EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::Found);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 5000, out), Result::Found);
   EXPECT_EQ(s.pictureIndex, 0);
   EXPECT_EQ(loads.calls("slow3"), 2);
 }
@@ -147,15 +155,17 @@ TEST(PictureSearch, WalkEndsAtTheMarkerOrAfterOneRound) {
   PictureSearch search(loads.loader());
   PictureBuffer out;
   // Before any picture was shown the marker ends the walk: the program is to end.
-  FieldState s;
+  Walk s;
   setList(s, {"missing1", "missing2"});
-  search.restart(s);
-  EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::NoPictureAtAll);
+  search.restart(s.picturesBox, s.pictureIndex);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 5000, out),
+            Result::NoPictureAtAll);
   // After one was shown, a round without a loadable entry leaves the index where it was.
   s.pictureShown = true;
   s.pictureIndex = 1;
-  search.restart(s);
-  EXPECT_EQ(search.resume(s, kScreen, 5000, out), Result::NothingLoads);
+  search.restart(s.picturesBox, s.pictureIndex);
+  EXPECT_EQ(search.resume(s.picturesBox, s.pictureIndex, s.pictureShown, kScreen, PictureSize::Own, 5000, out),
+            Result::NothingLoads);
   EXPECT_EQ(s.pictureIndex, 1);
 }
 
@@ -168,27 +178,27 @@ TEST(PictureSearch, OnlyRegularFilesArePictures) {
                     link = f.file("link.jpg", "x");
   f.startShow(
       {f.bmp("p1.bmp", 8, 8, positionColor), fifo, folder, link, f.bmp("p2.bmp", 5, 5, positionColor)});
-  ASSERT_EQ(f.s().pictureIndex, 0);
+  ASSERT_EQ(f.cursor().pictureIndex, 0);
   for (const auto& path : {fifo, folder, link}) std::filesystem::remove(path);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directory(folder);
   std::filesystem::create_symlink(fifo, link);
 
-  f.s().pictureIndex = 1;
-  f.form->veltraShow();
-  EXPECT_FALSE(f.form->session.show.pictureSearch.active());
-  EXPECT_EQ(f.s().pictureIndex, 4);
-  EXPECT_EQ(f.s().image1.width, 5);
+  f.cursor().pictureIndex = 1;
+  f.show().start();
+  EXPECT_FALSE(f.show().pictureSearch.active());
+  EXPECT_EQ(f.cursor().pictureIndex, 4);
+  EXPECT_EQ(f.cursor().image1.width, 5);
 
   // Nothing regular left: the walk ends at once and the current picture goes round again.
   std::filesystem::remove(f.dir.path() / "p1.bmp");
   std::filesystem::remove(f.dir.path() / "p2.bmp");
-  f.s().pictureIndex = 1;
-  f.form->veltraShow();
-  EXPECT_FALSE(f.form->session.show.pictureSearch.active());
-  EXPECT_EQ(f.s().pictureIndex, 1);
-  EXPECT_EQ(f.s().image1.width, 5);
-  EXPECT_TRUE(f.form->dopTimer.enabled());
+  f.cursor().pictureIndex = 1;
+  f.show().start();
+  EXPECT_FALSE(f.show().pictureSearch.active());
+  EXPECT_EQ(f.cursor().pictureIndex, 1);
+  EXPECT_EQ(f.cursor().image1.width, 5);
+  EXPECT_EQ(f.show().step(), SlideShow::Step::SetUp);
 }
 
 }  // namespace

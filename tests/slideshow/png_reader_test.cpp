@@ -111,8 +111,8 @@ TEST(PngReader, KeepingAPartTakesNoWholePictureMemory) {
 TEST(PngReader, ShownInTheSlideShow) {
   ShowFixture f;
   f.startShow({f.file("p.PnG", pngFile(12, 9, colours, PngKind::Palette))});
-  EXPECT_EQ(f.s().image1.width, 12);
-  EXPECT_EQ(f.s().image1.picture.canvas().pixel(11, 8), pngPaletteColor(colours(11, 8) & 0xFF));
+  EXPECT_EQ(f.cursor().image1.width, 12);
+  EXPECT_EQ(f.cursor().image1.picture.canvas().pixel(11, 8), pngPaletteColor(colours(11, 8) & 0xFF));
 }
 
 TEST(PngReader, RefusesDamagedFilesWithAClearText) {

@@ -19,12 +19,12 @@ int stageOf(const SlideShow& s) {
 
 // One ShowTimer tick; returns how many columns restarted in it.
 int tickAndCountRestarts(ShowFixture& f) {
-  FieldState& s = f.s();
+  GlyphField& s = f.field();
   std::vector<int32_t> before(s.headY.begin() + 1, s.headY.begin() + 1 + s.columnCount);
-  f.clock.fastForwardBy(f.form->session.ShowTimer.interval());
+  f.clock.fastForwardBy(SlideShow::kRevealFrameMs);
   int restarts = 0;
   for (int c = 1; c <= s.columnCount; ++c)
-    if (s.headY[c] != before[c - 1] + s.fontHeight * s.speed) ++restarts;
+    if (s.headY[c] != before[c - 1] + s.fontHeight * f.settings().speed) ++restarts;
   return restarts;
 }
 
@@ -38,15 +38,15 @@ TEST(Reveal, StagesChangeAfterTheSpecifiedNumberOfRestarts) {
     f.window.screen = {320, 240};
     f.startShow({f.bmp("p.bmp", 160, 120, halves)}, {.solid = solid, .density = 3});
     f.runToReveal();
-    FieldState& s = f.s();
-    ASSERT_EQ(s.intensity, 3);
+    GlyphField& s = f.field();
+    ASSERT_EQ(f.settings().intensity, 3);
     const int64_t L = int64_t{s.columnCount} * (6 - 3);
     int64_t total = 0, nextChange = solid ? L + 1 : L + 2;
     int stage = 1;
     while (stage <= 4) {
       const int restarts = tickAndCountRestarts(f);
       ASSERT_LT(restarts, L) << "a tick holds at most one change";
-      const int now = f.form->session.ShowTimer.enabled() ? stageOf(f.show()) : 5;
+      const int now = f.at(SlideShow::Step::Reveal) ? stageOf(f.show()) : 5;
       if (now != stage) {
         ASSERT_EQ(now, stage + 1);
         ASSERT_LT(total, nextChange);
@@ -62,8 +62,8 @@ TEST(Reveal, StagesChangeAfterTheSpecifiedNumberOfRestarts) {
       total += restarts;
       ASSERT_LT(f.clock.nowMs(), 3'600'000);
     }
-    EXPECT_TRUE(f.form->session.digitTimer.enabled());
-    EXPECT_FALSE(f.form->session.ShowTimer.enabled());
+    EXPECT_TRUE((f.at(SlideShow::Step::Mosaic) || f.at(SlideShow::Step::MosaicWait)));
+    EXPECT_FALSE(f.at(SlideShow::Step::Reveal));
     EXPECT_EQ(f.show().mosaicSize, s.glyphWidth + 1);
   }
 }
@@ -75,14 +75,14 @@ TEST(Reveal, FirstStageTintsTheGlyphsWithThePicture) {
     f.window.screen = {320, 240};
     f.startShow({f.bmp("p.bmp", 160, 120, halves)}, {.solid = solid, .head = rgb(255, 0, 0)});
     f.runToReveal();
-    for (int i = 0; i < 60 && f.form->session.show.revealPhase; ++i) f.clock.fastForwardBy(50);
-    ASSERT_TRUE(f.form->session.show.revealPhase);
+    for (int i = 0; i < 60 && f.show().revealPhase; ++i) f.clock.fastForwardBy(50);
+    ASSERT_TRUE(f.show().revealPhase);
     // Font (0, 128, 0): the left half's green 100 gives ratio 78 and the tint (0, 99, 0);
     // the right half's green 60 gives (0, 58, 0); outside the picture the plain font colour.
     const Color leftTint = rgb(0, 99, 0), rightTint = rgb(0, 58, 0), plain = rgb(0, 128, 0);
-    Bitmap& buffer = *f.form->session.show.backBuffer;
-    const int gw = f.s().glyphWidth, h = f.s().fontHeight, il = f.form->session.show.imageLeft,
-              it = f.form->session.show.imageTop;
+    Bitmap& buffer = *f.show().backBuffer;
+    const int gw = f.field().glyphWidth, h = f.field().fontHeight, il = f.show().imageLeft,
+              it = f.show().imageTop;
     ASSERT_EQ(buffer.canvas().textHeight(""), h);  // cells are exactly one row high
     // Per region, the brightest green: glyph edges blend toward black, so full coverage shows
     // as the maximum. The region is that of the glyph's cell, which lies on the grid.
@@ -111,11 +111,11 @@ TEST(Reveal, TrueColourStageShowsThePicturesOwnColours) {
   f.window.screen = {320, 240};
   f.startShow({f.bmp("p.bmp", 160, 120, halves)}, {.density = 3});
   f.runToReveal();
-  f.runUntil([&] { return f.form->session.show.trueColorPhase; });
-  for (int i = 0; i < 40 && !f.form->session.show.hidePhase; ++i) f.clock.fastForwardBy(50);
-  ASSERT_FALSE(f.form->session.show.hidePhase);
-  Bitmap& buffer = *f.form->session.show.backBuffer;
-  const int gw = f.s().glyphWidth;
+  f.runUntil([&] { return f.show().trueColorPhase; });
+  for (int i = 0; i < 40 && !f.show().hidePhase; ++i) f.clock.fastForwardBy(50);
+  ASSERT_FALSE(f.show().hidePhase);
+  Bitmap& buffer = *f.show().backBuffer;
+  const int gw = f.field().glyphWidth;
   int left = 0, right = 0;
   for (int y = 0; y < buffer.height(); ++y) {
     for (int x = 0; x < buffer.width(); ++x) {
@@ -141,15 +141,15 @@ TEST(Reveal, PaintersLaySolidCellsInThePictureColourUnderAHeadBlock) {
   f.startShow({f.bmp("p.bmp", 20, 300, [&](int, int y) { return y < 150 ? top : bottom; })},
               {.density = 1, .speed = 2, .head = head});
   f.runToReveal();
-  FieldState& s = f.s();
+  GlyphField& s = f.field();
   ASSERT_EQ(s.columnCount, 1);
   const int h = s.fontHeight, gw = s.glyphWidth;
   const int cellH = f.show().backBuffer->canvas().textHeight("");
   auto visible = [&](int y) { return y > 0 && y + cellH <= 300; };
   int checked = 0;
-  while (f.form->session.ShowTimer.enabled() && checked < 5) {
+  while (f.at(SlideShow::Step::Reveal) && checked < 5) {
     f.clock.fastForwardBy(50);
-    if (!f.show().hideDone[1] || !f.form->session.ShowTimer.enabled()) continue;
+    if (!f.show().hideDone[1] || !f.at(SlideShow::Step::Reveal)) continue;
     const int x = s.columnX[1], headY = s.headY[1];
     if (!visible(headY - 2 * h) || !visible(headY)) continue;
     Canvas& bc = f.show().backBuffer->canvas();
@@ -166,13 +166,20 @@ TEST(Reveal, PaintersLaySolidCellsInThePictureColourUnderAHeadBlock) {
 }
 
 TEST(Reveal, ColourRules) {
-  FormFixture f;
-  FieldState& s = f.form->state;
-  s.image1.width = 4;
-  s.image1.height = 2;
-  s.image1.picture.setSize(4, 2);
-  s.image1.picture.canvas().setPixel(1, 1, rgb(200, 100, 50));
-  s.image1.picture.canvas().setPixel(2, 1, rgb(255, 28, 0));
+  // The show on its stage alone, a 4 x 2 picture in place: no form, no settings file.
+  VirtualClock clock;
+  FakeWindow window(clock);
+  RunSettings run;
+  Bitmap surface(8, 8);
+  Random random;
+  SlideShow show({run, surface, random, window});
+  Settings& s = run.settings;
+  ImageControl& image = show.cursor().image1;
+  image.width = 4;
+  image.height = 2;
+  image.picture.setSize(4, 2);
+  image.picture.canvas().setPixel(1, 1, rgb(200, 100, 50));
+  image.picture.canvas().setPixel(2, 1, rgb(255, 28, 0));
   struct Tint {
     Color font;
     int x, y;
@@ -189,8 +196,7 @@ TEST(Reveal, ColourRules) {
   };
   for (const auto& t : tints) {
     s.fontColor = t.font;
-    EXPECT_EQ(f.form->session.show.pictureColor(t.x, t.y), t.want)
-        << std::hex << t.font << " at " << t.x << "," << t.y;
+    EXPECT_EQ(show.pictureColor(t.x, t.y), t.want) << std::hex << t.font << " at " << t.x << "," << t.y;
   }
 
   // The fade over a stage of L = columnCount x (6 - density) restarts.
@@ -199,7 +205,7 @@ TEST(Reveal, ColourRules) {
     Color want;
   };
   s.fontColor = rgb(0, 128, 0);
-  s.windowColor = rgb(0, 0, 0);
+  run.windowColor = rgb(0, 0, 0);
   const Fade fades[] = {
       {200, 5, 0, 2, 1, rgb(0, 128, 0)},     // no restarts yet: the font colour
       {200, 5, 500, 2, 1, rgb(127, 78, 0)},  // halfway: red 0 -> 255 and green 128 -> 28
@@ -210,10 +216,10 @@ TEST(Reveal, ColourRules) {
       {0, 5, 3, 2, 1, rgb(255, 28, 0)},  // no stage length at all (out-of-range settings)
   };
   for (const auto& fd : fades) {
-    s.columnCount = static_cast<uint16_t>(fd.columns);
+    show.field().columnCount = static_cast<uint16_t>(fd.columns);
     s.intensity = static_cast<uint8_t>(6 - fd.weight);
-    f.form->session.show.restartCount = fd.count;
-    EXPECT_EQ(f.form->session.show.revealColor(fd.x, fd.y), fd.want)
+    show.restartCount = fd.count;
+    EXPECT_EQ(show.revealColor(fd.x, fd.y), fd.want)
         << fd.columns << " x " << fd.weight << " at count " << fd.count;
   }
 }

@@ -18,7 +18,8 @@ TEST(SlideShowUpdates, TheWindowIsToldOfEveryChangeThroughAWholeShow) {
   const UpdateCase cases[] = {
       {"normal", {.back = back}},
       {"solid", {.solid = true, .back = back}},
-      {"proportional, fast, dense", {.density = 5, .length = 3, .speed = 3, .font = "MS Sans Serif", .back = back}},
+      {"proportional, fast, dense",
+       {.density = 5, .length = 3, .speed = 3, .font = "MS Sans Serif", .back = back}},
   };
   for (const UpdateCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -26,24 +27,26 @@ TEST(SlideShowUpdates, TheWindowIsToldOfEveryChangeThroughAWholeShow) {
     f.window.screen = {128, 96};
     f.startShow({f.bmp("a.bmp", 40, 30, positionColor), f.bmp("b.bmp", 24, 52, positionColor)}, c.settings);
     f.window.mirror(f.screen());  // the saver window's background: the back colour
-    SaverSession& session = f.session();
     int seen = f.window.invalidations, wholeSeen = f.window.wholeInvalidations;
     size_t rectsSeen = f.window.rects.size();
     int reveals = 0, partialRevealFrames = 0;
     bool revealing = false;
     std::string fault;
     f.runUntil([&] {
-      if (session.ShowTimer.enabled() && !revealing) ++reveals;
-      revealing = session.ShowTimer.enabled();
+      const bool reveal = f.at(SlideShow::Step::Reveal);
+      if (reveal && !revealing) ++reveals;
+      revealing = reveal;
       if (f.window.invalidations == seen) return false;
       seen = f.window.invalidations;
-      if (!f.window.badRects.empty()) fault = f.window.badRects;
-      else if (!samePixels(f.window.shown, f.screen())) fault = "a change was not reported";
+      if (!f.window.badRects.empty())
+        fault = f.window.badRects;
+      else if (!samePixels(f.window.shown, f.screen()))
+        fault = "a change was not reported";
       if (revealing && f.window.wholeInvalidations == wholeSeen) {
         int64_t area = 0;
         for (size_t i = rectsSeen; i < f.window.rects.size(); ++i)
           area += int64_t{f.window.rects[i].width} * f.window.rects[i].height;
-        const Bitmap& field = *session.show.backBuffer;
+        const Bitmap& field = *f.show().backBuffer;
         if (area < int64_t{field.width()} * field.height()) ++partialRevealFrames;
       }
       wholeSeen = f.window.wholeInvalidations;

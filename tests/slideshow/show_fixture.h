@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "picture_fixtures.h"
+#include "slideshow/slide_show.h"
 #include "test_support.h"
 
 namespace veltra::test {
@@ -20,10 +21,17 @@ struct ShowSettings {
 
 class ShowFixture : public FormFixture {
  public:
-  FieldState& s() { return form->state; }
-  SlideShow& show() { return form->session.show; }
+  // The settings the show runs with; its glyph field and picture cursor.
+  Settings& settings() { return form->run.settings; }
+  GlyphField& field() { return show().field(); }
+  PictureCursor& cursor() { return show().cursor(); }
+  SlideShow& show() { return *form->session.effect<SlideShow>(); }
   SaverSession& session() { return form->session; }
   Bitmap& screen() { return form->windowSurface(); }
+  // The show is at this step (and running its frames).
+  bool at(SlideShow::Step step) {
+    return session().phase() == SaverSession::Phase::Running && show().step() == step;
+  }
 
   // A picture file in the program folder; returns its full path.
   std::string bmp(const std::string& name, int width, int height, const PixelFn& fn);
@@ -37,10 +45,10 @@ class ShowFixture : public FormFixture {
   void runUntil(const std::function<bool()>& done, int64_t limitMs = 600000);
   // The reveal is on (the set-up has run).
   void runToReveal() {
-    runUntil([&] { return form->session.ShowTimer.enabled(); });
+    runUntil([&] { return at(SlideShow::Step::Reveal); });
   }
   void runToMosaic() {
-    runUntil([&] { return form->session.digitTimer.enabled(); });
+    runUntil([&] { return at(SlideShow::Step::Mosaic); });
   }
 };
 

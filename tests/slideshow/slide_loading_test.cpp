@@ -33,27 +33,27 @@ TEST(SlideLoading, ClipsAndCentresEveryPictureSize) {
       ShowFixture f;
       f.window.screen = {64, 48};
       f.startShow({f.bmp("p.bmp", c.pw, c.ph, positionColor)}, {.solid = solid});
-      const ImageControl& image = f.s().image1;
+      const ImageControl& image = f.cursor().image1;
       EXPECT_EQ(image.width, c.w);
       EXPECT_EQ(image.height, c.h);
-      EXPECT_EQ(f.form->session.show.backBuffer->width(), c.w);  // picture-sized until the set-up
+      EXPECT_EQ(f.show().backBuffer->width(), c.w);  // picture-sized until the set-up
       f.runToReveal();
       EXPECT_EQ(image.left, c.left);
       EXPECT_EQ(image.top, c.top);
-      Bitmap& picture = f.s().image1.picture;
+      Bitmap& picture = f.cursor().image1.picture;
       for (const auto& [x, y] : {std::pair{0, 0}, {c.w - 1, 0}, {0, c.h - 1}, {c.w - 1, c.h - 1}})
         EXPECT_EQ(picture.canvas().pixel(x, y), positionColor(x + c.srcX, y + c.srcY)) << x << "," << y;
       if (solid) {
-        EXPECT_EQ(f.form->session.show.backBuffer->width(), 64);
-        EXPECT_EQ(f.form->session.show.backBuffer->height(), 48);
-        EXPECT_EQ(f.form->session.show.imageLeft, c.left);
-        EXPECT_EQ(f.form->session.show.imageTop, c.top);
-        EXPECT_EQ(f.form->session.show.drawLeft, 0);
+        EXPECT_EQ(f.show().backBuffer->width(), 64);
+        EXPECT_EQ(f.show().backBuffer->height(), 48);
+        EXPECT_EQ(f.show().imageLeft, c.left);
+        EXPECT_EQ(f.show().imageTop, c.top);
+        EXPECT_EQ(f.show().drawLeft, 0);
       } else {
-        EXPECT_EQ(f.form->session.show.backBuffer->height(), c.h);
-        EXPECT_EQ(f.form->session.show.drawLeft, c.left);
-        EXPECT_EQ(f.form->session.show.drawTop, c.top);
-        EXPECT_EQ(f.form->session.show.imageLeft, 0);
+        EXPECT_EQ(f.show().backBuffer->height(), c.h);
+        EXPECT_EQ(f.show().drawLeft, c.left);
+        EXPECT_EQ(f.show().drawTop, c.top);
+        EXPECT_EQ(f.show().imageLeft, 0);
       }
     }
   }
@@ -72,14 +72,14 @@ TEST(SlideLoading, NormalVariantFieldFollowsThePicture) {
     ShowFixture f;
     f.startShow({f.bmp("p.bmp", c.pictureWidth, 40, positionColor)}, {.fontSize = c.fontSize});
     f.runToReveal();
-    EXPECT_EQ(f.s().fontHeight, c.fontHeight);
-    EXPECT_EQ(f.s().columnCount, c.columns);
-    EXPECT_EQ(f.form->session.show.mosaicSize, f.s().glyphWidth + 1);
-    for (int i = 1; i <= f.s().columnCount; ++i) {
-      EXPECT_GE(f.s().columnLength[i], 1);  // speed 1 .. maxLength
-      EXPECT_LE(f.s().columnLength[i], f.s().maxLength);
-      EXPECT_LE(f.s().headY[i], 0);
-      EXPECT_EQ(f.s().columnX[i] % f.s().glyphWidth, 0);
+    EXPECT_EQ(f.field().fontHeight, c.fontHeight);
+    EXPECT_EQ(f.field().columnCount, c.columns);
+    EXPECT_EQ(f.show().mosaicSize, f.field().glyphWidth + 1);
+    for (int i = 1; i <= f.field().columnCount; ++i) {
+      EXPECT_GE(f.field().columnLength[i], 1);  // speed 1 .. maxLength
+      EXPECT_LE(f.field().columnLength[i], f.field().maxLength);
+      EXPECT_LE(f.field().headY[i], 0);
+      EXPECT_EQ(f.field().columnX[i] % f.field().glyphWidth, 0);
     }
   }
 }
@@ -107,29 +107,28 @@ TEST(SlideLoading, DamagedAndVanishedPicturesAreSkippedSilently) {
       f.bmp("p4.bmp", 8, 8, [](int, int) { return solidColor(4); }),
   };
   f.startShow(list);
-  EXPECT_EQ(f.s().pictureIndex, 1);
-  EXPECT_EQ(f.s().image1.picture.canvas().pixel(0, 0), solidColor(1));
-  EXPECT_TRUE(f.form->dopTimer.enabled());
+  EXPECT_EQ(f.cursor().pictureIndex, 1);
+  EXPECT_EQ(f.cursor().image1.picture.canvas().pixel(0, 0), solidColor(1));
+  EXPECT_EQ(f.show().step(), SlideShow::Step::SetUp);
 
   // Entries 3 and 4 vanish while the show stands at entry 3: past the marker it starts
   // again at entry 0, which is damaged, and so shows entry 1.
   std::filesystem::remove(list[3]);
   std::filesystem::remove(list[4]);
-  f.s().pictureIndex = 3;
-  f.form->veltraShow();
-  EXPECT_EQ(f.s().pictureIndex, 1);
-  EXPECT_EQ(f.s().image1.picture.canvas().pixel(0, 0), solidColor(1));
+  f.cursor().pictureIndex = 3;
+  f.show().start();
+  EXPECT_EQ(f.cursor().pictureIndex, 1);
+  EXPECT_EQ(f.cursor().image1.picture.canvas().pixel(0, 0), solidColor(1));
 
   // Nothing loads any more: no hang, no end; the current picture goes round again.
   std::filesystem::remove(list[1]);
-  f.s().pictureIndex = 2;
-  f.form->dopTimer.setEnabled(false);
-  f.form->veltraShow();
-  EXPECT_EQ(f.s().pictureIndex, 2);
-  EXPECT_EQ(f.s().image1.picture.canvas().pixel(0, 0), solidColor(1));
-  EXPECT_EQ(f.form->session.show.backBuffer->width(), 8);
-  EXPECT_TRUE(f.form->dopTimer.enabled());
-  EXPECT_TRUE(f.form->session.show.revealPhase);
+  f.cursor().pictureIndex = 2;
+  f.show().start();
+  EXPECT_EQ(f.cursor().pictureIndex, 2);
+  EXPECT_EQ(f.cursor().image1.picture.canvas().pixel(0, 0), solidColor(1));
+  EXPECT_EQ(f.show().backBuffer->width(), 8);
+  EXPECT_EQ(f.show().step(), SlideShow::Step::SetUp);
+  EXPECT_TRUE(f.show().revealPhase);
   EXPECT_TRUE(f.window.errorBoxes.empty());
 }
 

@@ -9,6 +9,8 @@
 
 #include "app/form.h"
 #include "host/virtual_clock.h"
+#include "rain/code_rain.h"
+#include "slideshow/slide_show.h"
 
 namespace veltra::test {
 
@@ -81,6 +83,13 @@ class FakeWindow : public WindowServices, public DialogWindow {
 
   VirtualClock& clock_;
 };
+
+// The slide show's place in its list, which the exit's rewrite of the settings file reads:
+// made if the form has not run the show.
+inline PictureCursor& pictureCursor(TForm1& form) {
+  form.session.makeEffects();
+  return form.session.effect<SlideShow>()->cursor();
+}
 
 // A folder of its own under the system's temporary folder, removed with the object.
 class TempDir {
