@@ -31,10 +31,9 @@ class BenchWindow : public WindowServices {
   void makeSaverWindow(Color) override {}
   void invalidate() override {}
   void present(const Bitmap&) override {}
-  void sleep(int) override {}
   void informationBox(const std::string&) override {}
   void errorBox(const std::string&) override {}
-  void closeWindow() override {}
+  void closeWindow(int) override {}
   void terminate() override {}
 };
 

@@ -98,7 +98,7 @@ void TForm1::Close() {
   // A rewrite that fails is shown in the error box, and the window closes all the same:
   // the user asked the saver to end. (The box's own loop does not pass the input watch.)
   guarded([this] { FormClose(); });
-  host_.window.closeWindow();
+  host_.window.closeWindow(session.closeHoldMs());
 }
 
 }  // namespace veltra

@@ -10,6 +10,7 @@
 #include "host/font.h"
 #include "host/saver_platform.h"
 #include "host/saver_window.h"
+#include "host/timer.h"
 
 namespace veltra {
 
@@ -34,7 +35,7 @@ std::vector<std::unique_ptr<OtherScreen>> startOtherScreens(SaverPlatform& platf
   for (size_t i = 1; i < windows.size(); ++i) {
     SaverWindow& w = *windows[i];
     w.setBoxes(platform.boxes());
-    w.onClose = [&platform] { platform.quit(); };
+    w.onClose = [&platform](int) { platform.quit(); };
     w.onGone = [&main] { main.Close(); };
     if (!w.ready()) continue;
     auto other = std::make_unique<OtherScreen>(w, platform.timers(), programDir);
@@ -68,9 +69,24 @@ int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
   FormMessages messages(form);
   window.attach(form.windowSurface(), messages);
   bool closed = false;
-  window.onClose = [&] {
-    closed = true;
+  // The exit box's hold: a deadline the loop waits for, not a sleep.
+  std::unique_ptr<Timer> hold;
+  const auto finish = [&] {
+    if (hold) hold->setEnabled(false);
+    window.destroyWindow();
     platform.quit();
+  };
+  window.onClose = [&](int holdMs) {
+    if (closed || holdMs <= 0) {
+      closed = true;
+      return finish();
+    }
+    closed = true;
+    // What the window shows stays as it is: nothing more is drawn, input is dropped.
+    form.session.stop();
+    messages.setMode(FormMessages::Mode::None);
+    hold = std::make_unique<Timer>(platform.timers(), holdMs, finish);
+    hold->setEnabled(true);
   };
   window.onGone = [&form] { form.Close(); };
   window.onResize = [&form] { form.guarded([&form] { form.screenResized(); }); };
@@ -93,8 +109,10 @@ int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
     lead = std::make_unique<SaverLead>(form, platform.timers(), options.tryLead);
 
   bool ending = false;
-  // Asked to end, the saver ends now: no box holds the close (its text goes to the log).
+  // Asked to end, the saver ends now: no box holds the close (its text goes to the log), and
+  // a close already held ends at once (the file was rewritten before the hold began).
   const auto endNow = [&] {
+    if (closed) return finish();
     if (ending) return;
     ending = true;
     for (SaverWindow* w : windows) w->setBoxes(nullptr);

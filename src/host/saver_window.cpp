@@ -16,6 +16,13 @@ void SaverWindow::terminate() {
   std::_Exit(0);
 }
 
+void SaverWindow::closeWindow(int holdMs) {
+  if (closeAsked_) return;
+  closeAsked_ = true;
+  if (onClose) return onClose(holdMs);
+  destroyWindow();
+}
+
 void SaverWindow::box(bool information, const std::string& text) {
   if (!boxes_) {
     std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());

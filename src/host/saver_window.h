@@ -28,9 +28,13 @@ class SaverWindow : public WindowServices {
   void errorBox(const std::string& text) final;
   // Ends the process at once, exit code 0, what was written flushed.
   void terminate() override;
+  // Once: hands the close to the recipe (onClose), which ends the loop after the hold.
+  void closeWindow(int holdMs) final;
+  // Takes the window off the screen; the loop runs on until the recipe ends it.
+  virtual void destroyWindow() = 0;
 
-  // closeWindow ran: the loop ends.
-  std::function<void()> onClose;
+  // closeWindow ran: the loop ends once `holdMs` have passed.
+  std::function<void(int holdMs)> onClose;
   // The window took a new size (its daemon's window or its output changed).
   std::function<void()> onResize;
   // Whoever gave the window is done with it (the daemon's window went, the compositor
@@ -46,6 +50,7 @@ class SaverWindow : public WindowServices {
  private:
   void box(bool information, const std::string& text);
   ModalBoxes* boxes_ = nullptr;
+  bool closeAsked_ = false;
 };
 
 }  // namespace veltra

@@ -40,19 +40,19 @@ class WindowServices {
   // have the same height.
   virtual void invalidateRects(const std::vector<Rect>& /*rects*/) { invalidate(); }
   // Puts what the window surface holds on the screen now, before the handler goes on
-  // (needed before a Sleep that must show what was drawn).
+  // (needed before a close that must hold what was drawn).
   virtual void present(const Bitmap& surface) = 0;
-
-  // Blocks the UI thread (no timer, no input handling meanwhile).
-  virtual void sleep(int ms) = 0;
 
   // Modal boxes: the information box (caption "Information", one OK button) and the error
   // box (caption "Veltra Tarnith", error icon).
   virtual void informationBox(const std::string& text) = 0;
   virtual void errorBox(const std::string& text) = 0;
 
-  // Closes the main window: FormClose runs, then the program ends with exit code 0.
-  virtual void closeWindow() = 0;
+  // Closes the main window (FormClose has run); then the program ends with exit code 0. What
+  // the window shows stays on the screen for `holdMs` first: the loop waits for that deadline
+  // with nothing of the form's running and input dropped, while a termination signal, the
+  // display and the music are still answered.
+  virtual void closeWindow(int holdMs) = 0;
   // Ends the process at once, exit code 0, without closing the window.
   virtual void terminate() = 0;
 

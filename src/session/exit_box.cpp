@@ -5,7 +5,6 @@ namespace veltra {
 
 namespace {
 
-constexpr int kPauseMs = 1000;
 constexpr const char* kFailedText = "SYSTEM FAILED";
 constexpr const char* kBoxText = "RSYSTEM FAILEDR";  // the text plus one "R" of margin each side
 
@@ -33,9 +32,8 @@ void SaverSession::showExitBox() {
   c.textOut((clientWidth - c.textWidth(kFailedText)) / 2, (clientHeight - h) / 2, kFailedText);
 
   dopTimer.setEnabled(true);
-  // The pause blocks the UI thread: the box must be on the screen before it starts.
+  // On the screen before the close holds it there.
   window_.present(windowSurface_);
-  window_.sleep(kPauseMs);
 }
 
 }  // namespace veltra

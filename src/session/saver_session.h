@@ -56,9 +56,18 @@ class SaverSession {
   // The window has a new size: every timer stops and the current effect starts over at
   // that size.
   void screenResized();
-  // Paints the "SYSTEM FAILED" box straight onto the window and holds it a second; the
-  // caller closes the window then.
+  // Paints the "SYSTEM FAILED" box straight onto the window; the caller closes the window
+  // then, and the close holds the box on the screen for closeHoldMs().
   void showExitBox();
+  // How long a close now keeps the window's last picture on the screen: the exit box's
+  // second, or nothing.
+  int closeHoldMs() const { return phase_ == Phase::Closing ? kExitBoxHoldMs : 0; }
+  static constexpr int kExitBoxHoldMs = 1000;
+  // The run is over: both timers stop, nothing more is drawn.
+  void stop() {
+    dopTimer.setEnabled(false);
+    frameTimer.setEnabled(false);
+  }
 
   // --- Timer handlers.
   void dopTimerTimer();

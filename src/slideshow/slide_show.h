@@ -21,11 +21,11 @@ namespace veltra {
 class SlideShow : public Effect {
  public:
   explicit SlideShow(const EffectStage& stage)
-      : run_(stage.run),
+      : message(stage.surface, stage.window),
+        run_(stage.run),
         surface_(stage.surface),
         random_(stage.random),
-        window_(stage.window),
-        message(stage.surface, stage.window) {}
+        window_(stage.window) {}
 
   // A new slide: the stage flags, and the search for the next picture from the list's
   // current entry (a load still running after a short wait is taken up by setup()).

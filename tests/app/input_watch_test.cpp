@@ -53,13 +53,9 @@ class LoggingWindow : public FakeWindow {
     log.push_back("present");
     presented.push_back(snapshotOf(surface));
   }
-  void sleep(int ms) override {
-    FakeWindow::sleep(ms);
-    log.push_back("sleep " + std::to_string(ms));
-  }
-  void closeWindow() override {
-    FakeWindow::closeWindow();
-    log.push_back("close");
+  void closeWindow(int holdMs) override {
+    FakeWindow::closeWindow(holdMs);
+    log.push_back("close, held " + std::to_string(holdMs));
     atClose.push_back(snapshotOf(const_cast<TForm1*>(form)->windowSurface()));
   }
   void errorBox(const std::string& text) override {
@@ -251,7 +247,7 @@ TEST(ExitSequence, BoxAndTextGeometryFollowTheClientSize) {
 TEST(ExitSequence, BoxIsOnTheScreenForTheWholePauseThenTheWindowCloses) {
   WatchFixture f({1024, 768});
   f.send(msg::kLButtonDown, msg::pointParam(100, 100));
-  EXPECT_EQ(f.window.log, (std::vector<std::string>{"present", "sleep 1000", "close"}));
+  EXPECT_EQ(f.window.log, (std::vector<std::string>{"present", "close, held 1000"}));
   EXPECT_EQ(f.clock.sleptMs(), 1000);
   // Nothing drew between the present and the close.
   ASSERT_EQ(f.window.atClose.size(), 1u);
@@ -283,7 +279,7 @@ TEST(ExitSequence, ASecondQualifyingMessageRunsTheWholeSequenceAgain) {
   EXPECT_EQ(f.exits(), 1);
   f.send(msg::kKeyUp);
   EXPECT_EQ(f.window.log,
-            (std::vector<std::string>{"present", "sleep 1000", "close", "present", "sleep 1000", "close"}));
+            (std::vector<std::string>{"present", "close, held 1000", "present", "close, held 1000"}));
   EXPECT_EQ(f.clock.sleptMs(), 2000);
   EXPECT_EQ(f.window.presented[0], f.window.presented[1]);
   EXPECT_EQ(f.dir.read("VeltraTarnith.dat"), afterFirst);
@@ -297,11 +293,10 @@ TEST(ExitSequence, AFailedRewriteShowsItsErrorAndTheWindowStillCloses) {
   std::filesystem::remove(file);
   std::filesystem::create_directory(file);
   f.send(msg::kKeyDown);
-  ASSERT_EQ(f.window.log.size(), 4u);
+  ASSERT_EQ(f.window.log.size(), 3u);
   EXPECT_EQ(f.window.log[0], "present");
-  EXPECT_EQ(f.window.log[1], "sleep 1000");
-  EXPECT_EQ(f.window.log[2].rfind("error ", 0), 0u) << f.window.log[2];
-  EXPECT_EQ(f.window.log[3], "close");
+  EXPECT_EQ(f.window.log[1].rfind("error ", 0), 0u) << f.window.log[1];
+  EXPECT_EQ(f.window.log[2], "close, held 1000");
 }
 
 // A player with an open track that has not ended; it counts the status queries, or fails

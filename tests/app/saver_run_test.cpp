@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/message.h"
+#include "host/message_sink.h"
 #include "host/modal_boxes.h"
 #include "host/saver_platform.h"
 #include "host/saver_window.h"
@@ -22,23 +24,23 @@ class ScriptedWindow : public SaverWindow {
  public:
   explicit ScriptedWindow(VirtualClock& clock) : clock_(clock) {}
   Bitmap* surface = nullptr;
+  MessageSink* input = nullptr;
   bool shown = false;
   bool closed = false;
+  int presents = 0;
 
-  void attach(Bitmap& s, MessageSink&) override { surface = &s; }
+  void attach(Bitmap& s, MessageSink& sink) override {
+    surface = &s;
+    input = &sink;
+  }
   void show() override { shown = true; }
   Size screenSize() override { return {320, 200}; }
   Point cursorPos() override { return {10, 10}; }
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
   void invalidate() override {}
-  void present(const Bitmap&) override {}
-  void sleep(int ms) override { clock_.sleep(ms); }
-  void closeWindow() override {
-    if (closed) return;
-    closed = true;
-    if (onClose) onClose();
-  }
+  void present(const Bitmap&) override { ++presents; }
+  void destroyWindow() override { closed = true; }
   void terminate() override { throw Terminated{}; }
 
  private:
@@ -196,6 +198,50 @@ TEST_F(SaverRunTest, ScreensAndCopies) {
   platform.windows.clear();
   EXPECT_EQ(run(false), 0);
   EXPECT_EQ(platform.windows.size(), 1u);
+}
+
+// The exit box stays a second while the loop runs on: input then is dropped and nothing is
+// drawn over the box; an end request in that second ends the run at once. Either way the
+// file (removed while the saver ran) is written again before the hold begins.
+TEST_F(SaverRunTest, TheExitBoxsSecondIsADeadlineOfTheLoop) {
+  for (const bool endRequested : {false, true}) {
+    SCOPED_TRACE(endRequested ? "end request in the hold" : "the hold runs out");
+    platform.windows.clear();
+    platform.quitAsked = false;
+    writeSettings(
+        {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
+    int64_t closedAt = -1;
+    platform.script = [&](ScriptedPlatform& p) {
+      ScriptedWindow& w = *p.windows.front();
+      const int64_t start = p.clock.nowMs();
+      p.clock.fastForwardBy(500);
+      std::filesystem::remove(path());
+      w.input->message({msg::kLButtonDown, msg::pointParam(10, 10)});
+      ASSERT_EQ(w.presents, 1);
+      EXPECT_TRUE(std::filesystem::exists(path()));
+      const auto pixels = [&w] {
+        const Pixel* p = w.surface->nativeData();
+        return std::vector<Pixel>(p, p + static_cast<size_t>(w.surface->width()) * w.surface->height());
+      };
+      const std::vector<Pixel> box = pixels();
+      w.input->message({msg::kKeyDown, 0});
+      p.clock.fastForwardBy(endRequested ? 300 : 999);
+      EXPECT_FALSE(w.closed);
+      EXPECT_FALSE(p.quitAsked);
+      EXPECT_EQ(w.presents, 1);
+      EXPECT_TRUE(pixels() == box) << "drawn over the box";
+      if (endRequested)
+        p.onEndRequest();
+      else
+        p.clock.runUntil([&] { return w.closed; }, 10);
+      closedAt = p.clock.nowMs() - start;
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(platform.windows.front()->closed);
+    EXPECT_TRUE(platform.quitAsked);
+    EXPECT_EQ(closedAt, endRequested ? 800 : 1500);
+    EXPECT_TRUE(std::filesystem::exists(path()));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# How the saver ends when no input ends it: a termination signal while a box is up (the box
-# goes, the program ends at once, the file is left as a close leaves it), and the display
+# How the saver ends: a termination signal while a box is up (the box goes, the program ends
+# at once, the file is left as a close leaves it), or in the exit box's second, and the display
 # going away under it (the X server killed, then the Wayland compositor: the program ends and
 # the settings file is still rewritten, the music list starting at the track that played).
 source "$(dirname "$0")/lib/xvfb.sh"
@@ -27,7 +27,8 @@ end_by() {  # SIGNAL WHAT
   start=$(date +%s%N)
   kill -"$1" "$PROGRAM_PID"
   wait_exit 2
-  echo "$2: ended $((($(date +%s%N) - start) / 1000000)) ms after SIG$1 (read every 50 ms)"
+  END_MS=$((($(date +%s%N) - start) / 1000000))
+  echo "$2: ended $END_MS ms after SIG$1 (read every 50 ms)"
   check '[[ $PROGRAM_RC -eq 0 ]]' "$2: exit code $PROGRAM_RC"
   check '! xdotool search --onlyvisible --name "^(Information|Veltra Tarnith)\$" >/dev/null 2>&1' \
     "$2: a box is still on the screen"
@@ -64,6 +65,34 @@ wait_for_box "Veltra Tarnith"
 end_by HUP "File access denied box"
 check '[[ -p $SETTINGS ]]' "the FIFO was replaced"
 rm "$SETTINGS"
+
+# --- Input ends the saver: the "SYSTEM FAILED" box stays its second while the loop runs on,
+# the file (removed meanwhile) written again before it. Left alone, the program ends after the
+# second; SIGTERM in that second ends it at once.
+for how in hold TERM; do
+  write_settings "${DEFAULTS[@]}"
+  start_program /s
+  wait_for_window >/dev/null
+  sleep 0.5
+  rm "$SETTINGS"
+  start=$(date +%s%N)
+  xdotool key a
+  sleep 0.3
+  check 'kill -0 "$PROGRAM_PID" 2>/dev/null' "exit box ($how): the program did not hold the box"
+  check '[[ -f $SETTINGS ]]' "exit box ($how): the file was not written before the hold"
+  if [[ $how == TERM ]]; then
+    end_by TERM "exit box's second"
+    # A sleeping loop would answer only at the second's end, 700 ms later.
+    check '[[ $END_MS -lt 500 ]]' "exit box: SIGTERM answered only after $END_MS ms"
+  else
+    wait_exit 3
+    ms=$((($(date +%s%N) - start) / 1000000))
+    echo "exit box: the program ended ${ms} ms after the key (read every 50 ms)"
+    check '[[ $ms -ge 1000 ]]' "exit box: held only ${ms} ms"
+    check '[[ $PROGRAM_RC -eq 0 ]]' "exit box: exit code $PROGRAM_RC"
+  fi
+  check 'cmp -s "$SETTINGS" <(printf "%s\r\n" "${DEFAULTS[@]}")' "exit box ($how): the file is $(cat -A "$SETTINGS")"
+done
 
 # --- The X server goes: the saver ends, and the list starts at the track that played.
 music="$E2E_TMP/music"

@@ -41,7 +41,7 @@ struct HookFixture : test::FormFixture {
   ~HookFixture() { qApp->removeEventFilter(&hook); }
 
   QWindow* handle() { return saverWindow.windowHandle(); }
-  int exits() const { return static_cast<int>(window.sleeps.size()); }
+  int exits() const { return static_cast<int>(window.closeHolds.size()); }
 };
 
 std::optional<uint32_t> idOf(const std::optional<Message>& m) {

@@ -87,7 +87,7 @@ TEST(EndMessage, TypedCharacterByCharacterWithItsPausesThenTheClosingLine) {
     if (n == 18) expectTextOnBlack(f, "S");  // the next sentence starts again at the margin
   }
   // The waits were the loop's: nothing slept.
-  EXPECT_TRUE(f.window.sleeps.empty());
+  EXPECT_EQ(f.clock.sleptMs(), 0);
 
   f.runUntil([&] { return f.show().messageStep() == MessageStep::ClosingLine; }, 10000);
   EXPECT_EQ(f.clock.nowMs() - typedAt[64], 4000 + 100);

@@ -69,7 +69,7 @@ TEST(Mosaic, BlockSizesStepDownToThreeThenThePictureShows) {
     f.clock.fastForwardBy(39);
     expectMosaic(f, 3, false);
     f.clock.fastForwardBy(1);
-    EXPECT_TRUE(f.window.sleeps.empty());
+    EXPECT_EQ(f.clock.sleptMs(), 0);
     expectPictureOnWindow(f);
     if (solid) {
       // Blocks that reached past the right and bottom edges are cleared.
@@ -95,7 +95,7 @@ TEST(Mosaic, NarrowGlyphsGoStraightToThePicture) {
   f.clock.fastForwardBy(100);
   EXPECT_TRUE(f.at(SlideShow::Step::MosaicWait));
   f.clock.fastForwardBy(40);
-  EXPECT_TRUE(f.window.sleeps.empty());
+  EXPECT_EQ(f.clock.sleptMs(), 0);
   expectPictureOnWindow(f);
   // The only entry was the last one: on to the end-of-show message, back at the first entry.
   EXPECT_EQ(f.cursor().pictureIndex, 0);

@@ -47,7 +47,7 @@ class FakeWindow : public WindowServices, public DialogWindow {
   bool closed = false;
   std::vector<std::string> informationBoxes;
   std::vector<std::string> errorBoxes;
-  std::vector<int> sleeps;
+  std::vector<int> closeHolds;  // each close's hold, in order
   PixelStore* store = nullptr;  // the window surface's, when set
 
   Size screenSize() override { return screen; }
@@ -68,13 +68,14 @@ class FakeWindow : public WindowServices, public DialogWindow {
     ++presents;
     showWhole();
   }
-  void sleep(int ms) override {
-    sleeps.push_back(ms);
-    clock_.sleep(ms);
-  }
   void informationBox(const std::string& text) override { informationBoxes.push_back(text); }
   void errorBox(const std::string& text) override { errorBoxes.push_back(text); }
-  void closeWindow() override { closed = true; }
+  // The hold passes with nothing of the form's running, as the host's loop holds it.
+  void closeWindow(int holdMs) override {
+    closed = true;
+    closeHolds.push_back(holdMs);
+    clock_.sleep(holdMs);
+  }
   void terminate() override { throw Terminated{}; }
   PixelStore* surfaceStore() override { return store; }
 

@@ -346,7 +346,7 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       // Closing saves nothing.
-      closeWindow();
+      closeWindow(0);
       return 0;
     case WM_DESTROY:
       hwnd_ = nullptr;

@@ -45,14 +45,14 @@ class Win32DialogWindow : public WindowServices {
   void makeSaverWindow(Color) override {}
   void invalidate() override {}
   void present(const Bitmap&) override {}
-  void sleep(int ms) override { Sleep(static_cast<DWORD>(std::max(ms, 0))); }
   void informationBox(const std::string& text) override {
     MessageBoxA(hwnd_, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
   }
   void errorBox(const std::string& text) override {
     MessageBoxA(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR | MB_TOPMOST);
   }
-  void closeWindow() override {
+  // The dialog never holds what it shows.
+  void closeWindow(int /*holdMs*/) override {
     if (closed_) return;
     closed_ = true;
     if (hwnd_) DestroyWindow(hwnd_);

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
-#include <QThread>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -156,10 +155,6 @@ void QtHost::invalidateRects(const std::vector<Rect>& rects) {
 
 void QtHost::present(const Bitmap&) { window_->repaint(); }
 
-void QtHost::sleep(int ms) {
-  if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
-}
-
 void QtBoxes::information(const std::string& text) {
   QMessageBox box(QMessageBox::Information, "Information", QString::fromLocal8Bit(text.c_str()),
                   QMessageBox::Ok);
@@ -172,14 +167,11 @@ void QtBoxes::error(const std::string& text) {
   box.exec();
 }
 
-void QtHost::closeWindow() {
+void QtHost::destroyWindow() {
   window_->closingFromLogic = true;
   window_->close();
   // The saver's run ends its loop itself; the dialog's ends here.
-  if (onClose)
-    onClose();
-  else
-    QCoreApplication::quit();
+  if (!onClose) QCoreApplication::quit();
 }
 
 }  // namespace veltra

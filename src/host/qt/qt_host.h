@@ -75,8 +75,7 @@ class QtHost : public SaverWindow, public DialogWindow {
   void invalidate() override;
   void invalidateRects(const std::vector<Rect>& rects) override;
   void present(const Bitmap& surface) override;
-  void sleep(int ms) override;
-  void closeWindow() override;
+  void destroyWindow() override;
 
  private:
   QRect saverGeometry() const;

@@ -4,12 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "host/wayland/wayland_display.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
@@ -227,14 +225,9 @@ void WaylandSaverWindow::present(const Bitmap&) {
   display_.roundtrip();
 }
 
-void WaylandSaverWindow::sleep(int ms) {
-  wl_display_flush(display_.display());
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 void WaylandSaverWindow::beforeBox() { wl_display_flush(display_.display()); }
 
-void WaylandSaverWindow::closeWindow() {
+void WaylandSaverWindow::destroyWindow() {
   if (closed_) return;
   closed_ = true;
   zwlr_layer_surface_v1_destroy(layer_);
@@ -242,7 +235,6 @@ void WaylandSaverWindow::closeWindow() {
   wl_surface_attach(surface_, nullptr, 0, 0);
   wl_surface_commit(surface_);
   wl_display_flush(display_.display());
-  if (onClose) onClose();
 }
 
 }  // namespace veltra

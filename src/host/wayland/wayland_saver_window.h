@@ -50,8 +50,7 @@ class WaylandSaverWindow : public SaverWindow {
   void invalidate() override;
   void invalidateRects(const std::vector<Rect>& rects) override;
   void present(const Bitmap& surface) override;
-  void sleep(int ms) override;
-  void closeWindow() override;
+  void destroyWindow() override;
   void beforeBox() override;
 
  private:

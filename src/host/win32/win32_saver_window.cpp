@@ -121,14 +121,14 @@ LRESULT Win32SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:
       if (input_ && !closed_) input_->message({msg::kClose, 0});
-      closeWindow();
+      closeWindow(0);
       return 0;
     case WM_DESTROY:
       hwnd_ = nullptr;
       if (!closed_) {
         // Taken away from outside (the preview's parent went): end as a close does.
         closed_ = true;
-        if (onClose) onClose();
+        if (onClose) onClose(0);
       }
       return 0;
     default:
@@ -224,15 +224,6 @@ void Win32SaverWindow::present(const Bitmap&) {
   flush();
 }
 
-// A wait that takes no message: nothing runs meanwhile, but a system that puts window
-// drawing on the screen when the thread waits (wine does) shows what was drawn.
-void Win32SaverWindow::sleep(int ms) {
-  GdiFlush();
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(std::max(ms, 0));
-  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64())
-    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), 0, 0);
-}
-
 void Win32SaverWindow::information(const std::string& text) {
   inBox_ = true;
   MessageBoxA(hwnd_, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
@@ -248,7 +239,7 @@ void Win32SaverWindow::error(const std::string& text) {
   if (hwnd_ && !closed_) SetForegroundWindow(hwnd_);
 }
 
-void Win32SaverWindow::closeWindow() {
+void Win32SaverWindow::destroyWindow() {
   if (closed_) return;
   closed_ = true;
   if (hwnd_) {
@@ -257,7 +248,6 @@ void Win32SaverWindow::closeWindow() {
     SetWindowLongPtrA(h, GWLP_USERDATA, 0);
     DestroyWindow(h);
   }
-  if (onClose) onClose();
 }
 
 void Win32SaverWindow::terminate() {

@@ -52,8 +52,7 @@ class Win32SaverWindow : public SaverWindow, public PixelStore, public ModalBoxe
   void invalidate() override;
   void invalidateRects(const std::vector<Rect>& rects) override;
   void present(const Bitmap& surface) override;
-  void sleep(int ms) override;
-  void closeWindow() override;
+  void destroyWindow() override;
   void terminate() override;
   PixelStore* surfaceStore() override { return this; }
 

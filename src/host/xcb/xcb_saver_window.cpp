@@ -7,14 +7,12 @@
 #include <xcb/shm.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "host/put_shaping.h"
 #include "host/xcb/xcb_display.h"
@@ -330,23 +328,17 @@ void XcbSaverWindow::present(const Bitmap&) {
   std::free(sync);
 }
 
-void XcbSaverWindow::sleep(int ms) {
-  xcb_flush(c_);
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // A box took the keyboard; the saver takes it back once the box is answered.
 void XcbSaverWindow::afterBox() {
   if (!embedded()) takeFocus();
 }
 
-void XcbSaverWindow::closeWindow() {
+void XcbSaverWindow::destroyWindow() {
   if (closed_) return;
   waitForPuts();
   closed_ = true;
   xcb_destroy_window(c_, window_);
   xcb_flush(c_);
-  if (onClose) onClose();
 }
 
 Pixel* XcbSaverWindow::allocate(size_t count) {

@@ -68,8 +68,7 @@ class XcbSaverWindow : public SaverWindow, public PixelStore {
   void invalidate() override;
   void invalidateRects(const std::vector<Rect>& rects) override;
   void present(const Bitmap& surface) override;
-  void sleep(int ms) override;
-  void closeWindow() override;
+  void destroyWindow() override;
   PixelStore* surfaceStore() override;
   void beforeBox() override { xcb_flush(c_); }
   void afterBox() override;
