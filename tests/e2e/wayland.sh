@@ -123,7 +123,7 @@ expect_exit_after_pause "a move of 6 pixels" "$started"
 # --- A key pressed before the start and released after it (the Return that answered a box)
 # is no input. The virtual keyboard stays a while after the release (a seat without one
 # loses the keyboard, which ends the saver, as below).
-wtype -P a -s 3000 -p a -s 4000 >/dev/null 2>&1 &
+wtype -P a -s 3000 -p a -s 12000 >/dev/null 2>&1 &
 keyboard=$!
 # The press goes out as soon as the seat has the virtual keyboard: on a busy machine that can
 # take longer than any fixed pause, and a press after the start would rightly end the saver.
@@ -135,8 +135,8 @@ swaymsg -t get_inputs | grep -q '"type": "keyboard"' || fail "no virtual keyboar
 pressed=$(now_ms)
 sleep 0.3
 start_saver
-# Checked once the release is out (3 s after the press) and before the keyboard goes (7 s),
-# however long the start took.
+# Checked once the release is out (3 s after the press) and before the keyboard goes (15 s:
+# a start under load has taken 8 s), however long the start took.
 wait_ms=$((pressed + 3500 - $(now_ms)))
 ((wait_ms > 0)) && sleep "$(awk -v ms="$wait_ms" 'BEGIN { print ms / 1000 }')"
 expect_running 0.1 "the release of a key pressed before the start"
