@@ -28,9 +28,13 @@ veltra_win_sources(SETTINGS_SOURCES src/settings/*.cpp src/settings/win32/*.cpp)
 add_library(veltra_settings STATIC ${SETTINGS_SOURCES})
 veltra_layer(veltra_settings FOLDERS settings settings/win32 DEPENDS veltra_host)
 
+veltra_win_sources(EFFECT_SOURCES src/effect/*.cpp)
+add_library(veltra_effect STATIC ${EFFECT_SOURCES})
+veltra_layer(veltra_effect FOLDERS effect DEPENDS veltra_host veltra_settings)
+
 veltra_win_sources(RAIN_SOURCES src/rain/*.cpp)
 add_library(veltra_rain STATIC ${RAIN_SOURCES})
-veltra_layer(veltra_rain FOLDERS rain DEPENDS veltra_host veltra_settings)
+veltra_layer(veltra_rain FOLDERS rain DEPENDS veltra_host veltra_settings veltra_effect)
 
 veltra_win_sources(SLIDESHOW_SOURCES src/slideshow/*.cpp src/slideshow/win32/*.cpp)
 add_library(veltra_slideshow STATIC ${SLIDESHOW_SOURCES})
@@ -53,7 +57,7 @@ veltra_layer(veltra_app FOLDERS app
 add_library(veltra_core INTERFACE)
 target_include_directories(veltra_core INTERFACE src)
 target_link_libraries(veltra_core INTERFACE
-  veltra_host veltra_settings veltra_rain veltra_slideshow veltra_session veltra_dialog veltra_app)
+  veltra_host veltra_settings veltra_effect veltra_rain veltra_slideshow veltra_session veltra_dialog veltra_app)
 
 # The program: the saver's window, the dialog, the music through MCI.
 file(GLOB WIN_APP_SOURCES CONFIGURE_DEPENDS src/app/win32/*.cpp src/dialog/win32/*.cpp)
