@@ -2,8 +2,9 @@
 # The Debian package: CPack builds it from the build tree; its control fields name the
 # libraries the program links and what it loads at run time; its files are where Debian and
 # the XScreenSaver daemon look for them; lintian finds no error; the desktop entry, the
-# AppStream data and the daemon's description validate; and the saver, unpacked into a
-# scratch root and started through the daemon's link, covers the screen and ends on a key.
+# AppStream data and the daemon's description validate; the licence is MIT throughout; and
+# the saver, unpacked into a scratch root and started through the daemon's link, covers the
+# screen and ends on a key.
 source "$(dirname "$0")/lib/xvfb.sh"
 e2e_tmpdir
 BUILD_DIR=$(cd "$(dirname "$1")" && pwd)
@@ -69,6 +70,21 @@ validation=$(desktop-file-validate "$ROOT/usr/share/applications/veltra-tarnith.
 check '[[ -z $validation ]]' "desktop entry remarks: $validation"
 appstreamcli validate --no-net "$ROOT"/usr/share/metainfo/*.metainfo.xml >"$E2E_TMP/appstream.log" 2>&1 ||
   fail "AppStream data: $(cat "$E2E_TMP/appstream.log")"
+# The licence: the package's copyright file carries the LICENSE file's own text, and the
+# AppStream data names the same licence.
+SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
+check '[[ $(head -n 1 "$SOURCE_DIR/LICENSE") == "MIT License" ]]' "LICENSE is not the MIT licence"
+copyright="$ROOT/usr/share/doc/veltra-tarnith/copyright"
+# The stand-alone License paragraph's text, its "." lines blank again, against LICENSE's
+# text from "Permission" on.
+granted=$(awk '/^License: / {n++} n == 2 && /^ / {sub(/^ /, ""); if ($0 == ".") $0 = ""; print}' "$copyright")
+licence=$(sed -n '/^Permission/,$p' "$SOURCE_DIR/LICENSE")
+check '[[ -n $granted && $granted == "$licence" ]]' \
+  "the copyright file does not carry LICENSE's text: $granted"
+check 'grep -qx "License: Expat" "$copyright" && ! grep -qi "rights reserved" "$copyright"' \
+  "the copyright file names another licence: $(grep License "$copyright")"
+check '[[ $(xmllint --xpath "string(//project_license)" "$ROOT"/usr/share/metainfo/*.metainfo.xml) == MIT ]]' \
+  "the AppStream data names another licence"
 config="$ROOT/usr/share/xscreensaver/config/veltra-tarnith.xml"
 xmllint --noout "$config" || fail "the daemon's description is not well-formed XML"
 check '[[ $(xmllint --xpath "string(/screensaver/@name)" "$config") == veltra-tarnith ]]' "the description names another program"
