@@ -54,7 +54,8 @@ std::vector<std::unique_ptr<OtherScreen>> startOtherScreens(SaverPlatform& platf
 
 int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
   std::vector<SaverWindow*> windows;
-  const size_t screens = options.watchInput ? platform.screenCount() : 1;
+  // Every screen the host offers: inside a window it was given that is one.
+  const size_t screens = platform.screenCount();
   for (size_t i = 0; i < screens; ++i) windows.push_back(&platform.openWindow(i));
   // A main window that cannot be drawn in (said on stderr) ends the run: better than drawing
   // nothing, silently.

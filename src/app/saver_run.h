@@ -11,9 +11,9 @@ struct SaverRunOptions {
   std::string programDir;
   // The font rules file; empty where the host has none.
   std::string fontRules;
-  // Stand-alone, input ends the saver and every screen is covered. Otherwise (under a daemon,
-  // a locker, a settings panel) the saver only draws on the one window it was given, and the
-  // music still moves on.
+  // Stand-alone, input ends the saver. Otherwise (under a daemon, a locker, a settings panel)
+  // the saver only draws, on the screens the host offers (the one window it was given, or
+  // every output of a connection a locker handed over), and the music still moves on.
   bool watchInput = true;
   // Several copies run at once (a daemon's, a locker's): true when this one may lead, that is
   // play the music and keep the settings file; asked again every second while it follows.

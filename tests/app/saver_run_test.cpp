@@ -177,9 +177,9 @@ TEST_F(SaverRunTest, AFailedRewriteAtTheEndShowsNoBox) {
   }
 }
 
-// Stand-alone every screen gets a form once the main one has read the settings; under a
-// daemon (drawing only) only the one window it gave is drawn in; a second end request while
-// the close runs changes nothing.
+// Every screen the host offers gets a form once the main one has read the settings,
+// stand-alone and drawing only alike (a locker's connection offers every output; a daemon's
+// window is one screen); a second end request while the close runs changes nothing.
 TEST_F(SaverRunTest, ScreensAndCopies) {
   writeSettings(
       {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
@@ -191,11 +191,17 @@ TEST_F(SaverRunTest, ScreensAndCopies) {
     p.onEndRequest();
     p.onEndRequest();
   };
-  EXPECT_EQ(run(true), 0);
-  ASSERT_EQ(platform.windows.size(), 3u);
-  for (const auto& w : platform.windows) EXPECT_TRUE(w->shown);
-  EXPECT_EQ(widths, (std::vector<int>{320, 320, 320}));
+  for (const bool watchInput : {true, false}) {
+    SCOPED_TRACE(watchInput ? "stand-alone" : "drawing only");
+    platform.windows.clear();
+    widths.clear();
+    EXPECT_EQ(run(watchInput), 0);
+    ASSERT_EQ(platform.windows.size(), 3u);
+    for (const auto& w : platform.windows) EXPECT_TRUE(w->shown);
+    EXPECT_EQ(widths, (std::vector<int>{320, 320, 320}));
+  }
   platform.windows.clear();
+  platform.screens = 1;
   EXPECT_EQ(run(false), 0);
   EXPECT_EQ(platform.windows.size(), 1u);
 }

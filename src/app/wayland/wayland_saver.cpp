@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -113,9 +114,9 @@ class WaylandSaverPlatform : public PosixSaverPlatform {
   size_t screenCount() const override { return outputs_.size(); }
 
   SaverWindow& openWindow(size_t index) override {
-    // Only a main surface that watches input takes the keyboard; the other outputs' always
-    // do (they exist only then), so that input on any of them is seen.
-    const bool keyboard = index > 0 || watchInput_;
+    // Only surfaces that watch input take the keyboard (all of them, so that input on any
+    // output is seen); a copy that only draws leaves it to the locker or the desktop.
+    const bool keyboard = watchInput_;
     WaylandSaverWindow& w = *windows_.emplace_back(
         std::make_unique<WaylandSaverWindow>(display_, *outputs_[index], layer_, keyboard));
     loop_.addWindow(w);
@@ -156,7 +157,18 @@ class WaylandSaverPlatform : public PosixSaverPlatform {
 
 std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::string& programDir,
                                    const std::string& fontRules, ModalBoxes& boxes) {
+  // Read before the connection is made: taking the descriptor over unsets it.
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  const bool handedOver = socket && *socket;
   std::unique_ptr<WaylandDisplay> display = WaylandDisplay::open();
+  // A locker's connection that is dead, refused or of no use is the end: the locker has
+  // taken every other display away, and it starts the copy again if it wants one.
+  if (!display && handedOver) {
+    std::fprintf(stderr,
+                 "%s: the Wayland connection handed over (WAYLAND_SOCKET) is closed or has no layer shell\n",
+                 kApplicationTitle);
+    return 1;
+  }
   if (!display) return std::nullopt;
   WaylandSaverPlatform platform(*display, chosenOutputs(*display, mode.outputName),
                                 static_cast<uint32_t>(mode.layer), !mode.drawOnly, boxes);

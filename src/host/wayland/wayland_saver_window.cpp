@@ -175,7 +175,8 @@ void WaylandSaverWindow::copyInto(Buffer& b, const std::vector<Rect>& rects) {
     const Rect r = clippedTo(raw, both);
     if (r.empty()) continue;
     for (int y = r.y; y < r.y + r.height; ++y)
-      std::memcpy(b.pixels + size_t(y) * b.size.width + r.x, bitmap_->row(y) + r.x, size_t(r.width) * sizeof(Pixel));
+      std::memcpy(b.pixels + size_t(y) * b.size.width + r.x, bitmap_->row(y) + r.x,
+                  size_t(r.width) * sizeof(Pixel));
   }
 }
 
@@ -230,10 +231,12 @@ void WaylandSaverWindow::beforeBox() { wl_display_flush(display_.display()); }
 void WaylandSaverWindow::destroyWindow() {
   if (closed_) return;
   closed_ = true;
+  // The surface goes with its role: no NULL buffer is attached to take it off the screen
+  // first, which a locker's nested server does not expect (it crashed on one).
   zwlr_layer_surface_v1_destroy(layer_);
   layer_ = nullptr;
-  wl_surface_attach(surface_, nullptr, 0, 0);
-  wl_surface_commit(surface_);
+  wl_surface_destroy(surface_);
+  surface_ = nullptr;
   wl_display_flush(display_.display());
 }
 
