@@ -13,10 +13,15 @@ Fd::~Fd() {
   if (fd >= 0) close(fd);
 }
 
+void ignoreHarmlessSignals() {
+  for (const int s : {SIGPIPE, SIGUSR1}) signal(s, SIG_IGN);
+}
+
 int terminationSignals() {
+  ignoreHarmlessSignals();
   sigset_t set;
   sigemptyset(&set);
-  for (const int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, s);
+  for (const int s : kEndingSignals) sigaddset(&set, s);
   sigprocmask(SIG_BLOCK, &set, nullptr);
   return signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <poll.h>
+#include <signal.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,19 @@ struct Fd {
   Fd& operator=(const Fd&) = delete;
 };
 
-// SIGTERM, SIGINT and SIGHUP (a daemon or a locker stopping the saver, ^C, a hang-up) as a
-// readable descriptor, served by a loop like any other. Blocked before any thread starts
-// (the music player's inherit the mask), so none of them ends the process on its own.
+// The signals whose default action ends a program and that a saver may be sent to end it:
+// a daemon or a locker stopping it, ^C, a hang-up, ^\ (SIGQUIT), and two that nobody sends
+// it for another reason. Each ends the saver the one clean way, rewriting the settings file.
+inline constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR2, SIGALRM};
+
+// Signals that must not end the saver at all: SIGPIPE (a locker or a daemon gone with the
+// pipe of our standard output: the write fails instead) and SIGUSR1 (xsecurelock's "reset"
+// when its password prompt closes: every copy simply goes on drawing).
+void ignoreHarmlessSignals();
+
+// kEndingSignals as a readable descriptor, served by a loop like any other. Blocked before
+// any thread starts (the music player's inherit the mask), so none of them ends the process
+// on its own. Ignores the harmless ones too.
 int terminationSignals();
 
 // Reads whatever the descriptor holds (signals, event counts) so it stops being readable.

@@ -159,9 +159,15 @@ expect_exit_after_pause "focus to another window" "$started"
 kill "$OTHER_PID"
 wait "$OTHER_PID" 2>/dev/null || true
 
-# --- Termination signals close it like a close: no box, file rewritten, exit code 0.
-for signal in TERM INT HUP; do
+# --- Termination signals close it like a close: no box, file rewritten, exit code 0. SIGUSR1
+# (a locker's "reset") and SIGPIPE (a reader of its output gone) end nothing.
+for signal in TERM INT HUP QUIT USR2 ALRM; do
   if [[ $signal == TERM ]]; then MUSIC_ON=1 start_saver; else start_saver; fi
+  if [[ $signal == QUIT ]]; then
+    kill -s USR1 "$PROGRAM_PID"
+    kill -s PIPE "$PROGRAM_PID"
+    expect_running 0.5 "SIGUSR1 and SIGPIPE"
+  fi
   started=$(now_ms)
   kill -s "$signal" "$PROGRAM_PID"
   wait_exit 5

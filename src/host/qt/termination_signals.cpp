@@ -8,11 +8,12 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "host/descriptors.h"
+
 namespace veltra {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 volatile sig_atomic_t gWriteFd = -1;
 
 void writeWakeUp(int signal) {
@@ -28,7 +29,7 @@ void setHandler(void (*handler)(int)) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int signal : kSignals) sigaction(signal, &action, nullptr);
+  for (const int signal : kEndingSignals) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -41,6 +42,7 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal) : onSigna
   notifier_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::drain);
   setHandler(writeWakeUp);
+  ignoreHarmlessSignals();
 }
 
 TerminationSignals::~TerminationSignals() {

@@ -6,10 +6,11 @@ class QSocketNotifier;
 
 namespace veltra {
 
-// Turns SIGTERM, SIGINT and SIGHUP into a call on the UI thread, the way a screen-saver
-// daemon or a terminal asks the program to end: the signal handler only writes a byte to a
-// pipe (async-signal-safe), and the event loop reads it and runs onSignal once.
-// One object at a time; the signals get their default action back when it is destroyed.
+// Turns the ending signals (kEndingSignals: SIGTERM, SIGINT, SIGHUP...) into a call on the
+// UI thread, the way a screen-saver daemon or a terminal asks the program to end: the signal
+// handler only writes a byte to a pipe (async-signal-safe), and the event loop reads it and
+// runs onSignal once. One object at a time; the signals get their default action back when
+// it is destroyed.
 class TerminationSignals : public QObject {
   Q_OBJECT
  public:
