@@ -13,7 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils x11-xserver-utils openbox sox
   sway grim wtype
-  ffmpeg xscreensaver
+  ffmpeg xscreensaver xsecurelock
   desktop-file-utils lintian appstream libxml2-utils
   g++-mingw-w64-x86-64 googletest wine wine64 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )

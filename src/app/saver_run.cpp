@@ -62,6 +62,7 @@ int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
   if (!platform.windowsReady() || !windows.front()->ready()) return 1;
   SaverWindow& window = *windows.front();
   window.setBoxes(platform.boxes());
+  window.keepScreenOnTerminate = !options.watchInput;
   if (!options.fontRules.empty())
     runGuarded([&] { FontEngine::setRulesFile(options.fontRules); },
                [&](const char* text) { window.errorBox(text); });

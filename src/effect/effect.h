@@ -32,6 +32,9 @@ class Effect {
   // Lays the effect out on its surface. The milliseconds to its first frame, or nothing while
   // it cannot begin yet (a picture still loading): the session asks again a tick later.
   virtual std::optional<int> setup() = 0;
+  // Nothing this effect can draw until the run ends (a slide show with no picture it can show,
+  // where the host keeps the screen): the session stops asking for its set-up.
+  virtual bool stalled() const { return false; }
   // Draws one frame and says when the next one is due.
   virtual NextFrame frame() = 0;
   // The surface has a new size: nothing laid out for the old one may be drawn on; a start and

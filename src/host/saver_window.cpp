@@ -12,6 +12,7 @@ void SaverWindow::informationBox(const std::string& text) { box(true, text); }
 void SaverWindow::errorBox(const std::string& text) { box(false, text); }
 
 void SaverWindow::terminate() {
+  if (keepScreenOnTerminate) return;
   std::fflush(nullptr);
   std::_Exit(0);
 }

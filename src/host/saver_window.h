@@ -26,12 +26,18 @@ class SaverWindow : public WindowServices {
   void setBoxes(ModalBoxes* boxes) { boxes_ = boxes; }
   void informationBox(const std::string& text) final;
   void errorBox(const std::string& text) final;
-  // Ends the process at once, exit code 0, what was written flushed.
+  // Ends the process at once, exit code 0, what was written flushed; or, with
+  // keepScreenOnTerminate, returns and leaves the screen as it stands.
   void terminate() override;
   // Once: hands the close to the recipe (onClose), which ends the loop after the hold.
   void closeWindow(int holdMs) final;
   // Takes the window off the screen; the loop runs on until the recipe ends it.
   virtual void destroyWindow() = 0;
+  // Drawing only, in a window or on a connection handed over: whoever handed it would only
+  // start the saver again at once (a locker does, hundreds of times), so the end the
+  // stand-alone saver takes (a slide show with no picture it can show) keeps the screen
+  // instead, until the run is ended as usual.
+  bool keepScreenOnTerminate = false;
 
   // closeWindow ran: the loop ends once `holdMs` have passed.
   std::function<void(int holdMs)> onClose;

@@ -53,7 +53,8 @@ class WindowServices {
   // with nothing of the form's running and input dropped, while a termination signal, the
   // display and the music are still answered.
   virtual void closeWindow(int holdMs) = 0;
-  // Ends the process at once, exit code 0, without closing the window.
+  // Ends the process at once, exit code 0, without closing the window. A host may keep the
+  // screen instead, where ending would only make its owner start it again: it returns then.
   virtual void terminate() = 0;
 
   // Where the window surface keeps its pixels: memory the display reads directly, or null for

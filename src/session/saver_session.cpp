@@ -82,9 +82,13 @@ void SaverSession::dopTimerTimer() {
       dopTimer.setEnabled(false);
       return;
     case Phase::SetUp: {
-      // A picture still loading: this timer looks again on its next tick.
+      // A picture still loading: this timer looks again on its next tick. An effect with
+      // nothing it can draw stops it: the screen stays as it is.
       const std::optional<int> first = current_->setup();
-      if (!first) return;
+      if (!first) {
+        if (current_->stalled()) dopTimer.setEnabled(false);
+        return;
+      }
       dopTimer.setEnabled(false);
       phase_ = Phase::Running;
       frameTimer.setInterval(*first);

@@ -53,6 +53,7 @@ void SlideShow::start() {
   hidePhase = false;
   trueColorPhase = false;
   step_ = Step::SetUp;
+  nothingToShow_ = false;
   pictureSearch.restart(run_.settings.picturesBox, cursor_.pictureIndex);
   // A load still running after the wait is taken up by the set-up's ticks.
   finishLoad(PictureSearch::kStartWaitMs);
@@ -70,6 +71,8 @@ bool SlideShow::finishLoad(int waitMs) {
         return false;
       case PictureSearch::Result::NoPictureAtAll:
         window_.terminate();
+        // Still here: the host keeps the screen (see stalled()).
+        nothingToShow_ = true;
         return false;
       case PictureSearch::Result::Found:
         s.pictureShown = true;
@@ -90,6 +93,7 @@ bool SlideShow::finishLoad(int waitMs) {
 }
 
 std::optional<int> SlideShow::setup() {
+  if (nothingToShow_) return std::nullopt;
   // The picture is still loading: the caller looks again later.
   if (pictureSearch.active() && !finishLoad(PictureSearch::kPollWaitMs)) return std::nullopt;
   GlyphField& s = field_;

@@ -54,6 +54,10 @@ class SlideShow : public Effect {
   // The rest of the start once the next picture is found (or none loads): Image1 and the
   // back buffer. False while the load is still running after waitMs.
   bool finishLoad(int waitMs);
+  // The list has no picture that can be shown, and the host keeps the screen as it stands
+  // instead of ending the program (it draws into a window or a connection handed over):
+  // the show stays still until the host ends the run.
+  bool stalled() const override { return nothingToShow_; }
   void dropBuffer() { backBuffer = std::make_unique<Bitmap>(); }
 
   // The reveal's colours for a glyph at picture point (xp, yp): the tint of the font colour
@@ -130,6 +134,7 @@ class SlideShow : public Effect {
   Step step_ = Step::SetUp;
   MessageStep messageStep_ = MessageStep::LastPicture;
   ChangedCells changed_;    // the reveal's cells drawn this frame
+  bool nothingToShow_ = false;
   int cellWidth_ = 0;       // the widest cell of the field's font (set-up)
   bool showWhole_ = false;  // the set-up cleared the field: the next frame shows all of it
 };

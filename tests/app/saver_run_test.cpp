@@ -41,7 +41,10 @@ class ScriptedWindow : public SaverWindow {
   void invalidate() override {}
   void present(const Bitmap&) override { ++presents; }
   void destroyWindow() override { closed = true; }
-  void terminate() override { throw Terminated{}; }
+  // As the hosts' windows do: drawing only, the screen is kept instead.
+  void terminate() override {
+    if (!keepScreenOnTerminate) throw Terminated{};
+  }
 
  private:
   VirtualClock& clock_;
@@ -248,6 +251,48 @@ TEST_F(SaverRunTest, TheExitBoxsSecondIsADeadlineOfTheLoop) {
     EXPECT_EQ(closedAt, endRequested ? 800 : 1500);
     EXPECT_TRUE(std::filesystem::exists(path()));
   }
+
+// A slide show with no picture it can show, drawing only (a locker or a daemon would start it
+// again at once): the run goes on with the screen in the background colour, standing still
+// (no timer ticking), the music playing, and the end rewrites the file as usual (the
+// picture list as it was). Stand-alone the same list ends the program at once.
+TEST_F(SaverRunTest, NothingToShowKeepsTheScreenWhileDrawingOnly) {
+  const std::string damaged = dir.write("damaged.jpg", "not a picture").string();
+  const std::string track = dir.write("a.wav", "x").string();
+  const std::vector<std::string> lines{"1 0 1", "Fixedsys", "13 1",     "255 255 255", "0 128 0",    "0 0 90",
+                                       "1 1 1", track,      "endMusic", damaged,       "endPictures"};
+  writeSettings(lines);
+  std::filesystem::last_write_time(path(),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+  const auto before = std::filesystem::last_write_time(path());
+  bool ranOn = false;
+  int ticks = 0;
+  Color corner = 0;
+  platform.script = [&](ScriptedPlatform& p) {
+    // The picture search gives up on the damaged file off the UI thread: time for it.
+    for (int i = 0; i < 100; ++i) p.clock.fastForwardBy(50);
+    // Standing still: hardly a tick in two seconds (a set-up retried every millisecond
+    // would tick 2000 times).
+    p.clock.runUntil([&] { return ++ticks > 100; }, 2000);
+    ranOn = true;
+    Bitmap* surface = p.windows.front()->surface;
+    if (surface) corner = surface->canvas().pixel(surface->width() - 1, surface->height() - 1);
+    p.onEndRequest();
+  };
+  EXPECT_EQ(run(false), 0);
+  EXPECT_TRUE(ranOn);
+  EXPECT_LE(ticks, 100);
+  EXPECT_EQ(corner, rgb(0, 0, 90));
+  EXPECT_FALSE(platform.player.opened.empty());
+  EXPECT_NE(std::filesystem::last_write_time(path()), before);
+  EXPECT_EQ(dir.read("VeltraTarnith.dat").substr(dir.read("VeltraTarnith.dat").find(damaged)),
+            damaged + "\r\nendPictures\r\n");
+
+  writeSettings(lines);
+  platform.windows.clear();
+  ranOn = false;
+  EXPECT_THROW(run(true), Terminated);
+  EXPECT_FALSE(ranOn);
 }
 
 }  // namespace

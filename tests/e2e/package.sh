@@ -56,6 +56,10 @@ for path in usr/bin/veltra-tarnith usr/share/veltra-tarnith/veltra-fonts.conf \
 done
 check 'grep -qF "./usr/libexec/xscreensaver/veltra-tarnith -> ../../bin/veltra-tarnith" <<<"$contents"' \
   "no link where the daemon looks for savers: $(grep libexec <<<"$contents" || true)"
+# xsecurelock's saver module, executable, where Debian's xsecurelock looks for its helpers.
+check 'grep -qE "^-rwxr-xr-x .* \./usr/libexec/xsecurelock/saver_veltra-tarnith\$" <<<"$contents"' \
+  "no executable xsecurelock module: $(grep xsecurelock <<<"$contents" || true)"
+check '[[ $(field Suggests) == *xsecurelock* ]]' "xsecurelock not suggested: $(field Suggests)"
 others=$(awk '$2 != "root/root"' <<<"$contents")
 check '[[ -z $others ]]' "files not owned by root: $others"
 
@@ -94,6 +98,8 @@ check '[[ $(xmllint --xpath "string(/screensaver/_description)" "$config") == *"
   "the description does not say where the settings are made"
 manual=$(MANWIDTH=100 man -l "$ROOT/usr/share/man/man6/veltra-tarnith.6.gz" 2>/dev/null)
 check 'grep -qx NAME <<<"$manual" && grep -qF "veltra-tarnith - " <<<"$manual"' "the manual page does not read"
+check 'grep -qx "exec \"\$here/../../bin/veltra-tarnith\" /s" "$ROOT/usr/libexec/xsecurelock/saver_veltra-tarnith"' \
+  "the xsecurelock module does not start /usr/bin/veltra-tarnith /s"
 missing=$(ldd "$ROOT/usr/bin/veltra-tarnith" | grep "not found" || true)
 check '[[ -z $missing ]]' "unresolved libraries: $missing"
 
