@@ -1,5 +1,6 @@
 #include "app/saver_run.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -25,29 +26,26 @@ struct OtherScreen {
   TForm1 form;
 };
 
-// The forms of the other screens, once the main one has started; a window the window system
-// gave no size stays empty.
-std::vector<std::unique_ptr<OtherScreen>> startOtherScreens(SaverPlatform& platform,
-                                                            const std::vector<SaverWindow*>& windows,
-                                                            TForm1& main, MessageSink& input,
-                                                            const std::string& programDir) {
-  std::vector<std::unique_ptr<OtherScreen>> others;
-  for (size_t i = 1; i < windows.size(); ++i) {
-    SaverWindow& w = *windows[i];
-    w.setBoxes(platform.boxes());
-    w.onClose = [&platform](int) { platform.quit(); };
-    w.onGone = [&main] { main.Close(); };
-    if (!w.ready()) continue;
-    auto other = std::make_unique<OtherScreen>(w, platform.timers(), programDir);
-    TForm1& f = other->form;
-    // Input on any screen is input to the saver.
-    w.attach(f.windowSurface(), input);
-    w.onResize = [&f] { f.guarded([&f] { f.screenResized(); }); };
-    f.guarded([&] { f.startOnOtherScreen(main, static_cast<uint32_t>(i)); });
-    w.show();
-    others.push_back(std::move(other));
-  }
-  return others;
+using OtherScreens = std::vector<std::unique_ptr<OtherScreen>>;
+
+// The form of one more screen, once the main one has started; a window the window system gave
+// no size stays empty. A screen that goes (a monitor unplugged) takes only its own form along.
+void startOtherScreen(SaverPlatform& platform, SaverWindow& w, uint32_t number, TForm1& main,
+                      MessageSink& input, const std::string& programDir, OtherScreens& others) {
+  w.setBoxes(platform.boxes());
+  w.onClose = [&platform](int) { platform.quit(); };
+  w.onGone = [&others, &w] {
+    std::erase_if(others, [&w](const std::unique_ptr<OtherScreen>& o) { return &o->window == &w; });
+  };
+  if (!w.ready()) return;
+  auto other = std::make_unique<OtherScreen>(w, platform.timers(), programDir);
+  TForm1& f = other->form;
+  // Input on any screen is input to the saver.
+  w.attach(f.windowSurface(), input);
+  w.onResize = [&f] { f.guarded([&f] { f.screenResized(); }); };
+  f.guarded([&] { f.startOnOtherScreen(main, number); });
+  w.show();
+  others.push_back(std::move(other));
 }
 
 }  // namespace
@@ -101,6 +99,7 @@ int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
       platform.onEndRequest = nullptr;
       platform.onMusicEvent = nullptr;
       platform.onFirstPointer = nullptr;
+      platform.onScreenAdded = nullptr;
     }
   } detach{platform};
   platform.onFirstPointer = [&form](Point at) { form.inputWatch.startCursor = at; };
@@ -130,8 +129,17 @@ int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
   form.guarded([&] { form.FormShow(); });
   // Drawing only, input is someone else's; the music moves on all the same.
   messages.setMode(options.watchInput ? FormMessages::Mode::InputWatch : FormMessages::Mode::MusicOnly);
-  std::vector<std::unique_ptr<OtherScreen>> others;
-  if (form.settingsLoaded) others = startOtherScreens(platform, windows, form, messages, options.programDir);
+  OtherScreens others;
+  if (form.settingsLoaded)
+    for (size_t i = 1; i < windows.size(); ++i)
+      startOtherScreen(platform, *windows[i], static_cast<uint32_t>(i), form, messages, options.programDir,
+                       others);
+  // A monitor plugged in while the saver runs gets the rain as the others do.
+  auto nextNumber = static_cast<uint32_t>(windows.size());
+  platform.onScreenAdded = [&](SaverWindow& w) {
+    if (form.settingsLoaded && !ending)
+      startOtherScreen(platform, w, nextNumber++, form, messages, options.programDir, others);
+  };
   platform.started();
 
   platform.onEndRequest = endNow;

@@ -48,6 +48,10 @@ class SaverPlatform {
   std::function<void()> onEndRequest;
   std::function<void()> onMusicEvent;
   std::function<void(Point)> onFirstPointer;
+  // A screen came while the saver runs (a monitor plugged in): its window, opened, sized and
+  // served by the loop. A screen that goes calls its window's onGone, and the platform drops
+  // the window once that returns (the main one's ends the run instead).
+  std::function<void(SaverWindow&)> onScreenAdded;
 };
 
 }  // namespace veltra

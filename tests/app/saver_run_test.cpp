@@ -295,5 +295,32 @@ TEST_F(SaverRunTest, NothingToShowKeepsTheScreenWhileDrawingOnly) {
   EXPECT_FALSE(ranOn);
 }
 
+// Monitors that come and go while the saver runs: one plugged in gets a form on its new
+// window as the others have; one unplugged takes only its own form along, and the saver runs
+// on until it is asked to end.
+TEST_F(SaverRunTest, ScreensComeAndGo) {
+  writeSettings(
+      {"0 0 0", "Fixedsys", "13 1", "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
+  platform.screens = 2;
+  int addedWidth = -1;
+  bool addedShown = false, mainClosedByUnplug = true;
+  platform.script = [&](ScriptedPlatform& p) {
+    ScriptedWindow& added = static_cast<ScriptedWindow&>(p.openWindow(2));
+    p.onScreenAdded(added);
+    addedShown = added.shown;
+    addedWidth = added.surface ? added.surface->width() : -1;
+    p.clock.fastForwardBy(1000);
+    p.windows[1]->onGone();
+    mainClosedByUnplug = p.windows.front()->closed;
+    p.clock.fastForwardBy(1000);
+    p.onEndRequest();
+  };
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(addedShown);
+  EXPECT_EQ(addedWidth, 320);
+  EXPECT_FALSE(mainClosedByUnplug);
+  EXPECT_TRUE(platform.windows.front()->closed);
+}
+
 }  // namespace
 }  // namespace veltra::test

@@ -1,5 +1,6 @@
 #include "app/xcb/xcb_saver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -23,6 +24,8 @@ class XcbSaverPlatform : public PosixSaverPlatform {
       : display_(display), areas_(std::move(areas)), parent_(parent), boxes_(endedBySignals(boxes)) {
     // Nobody looks at a powered-down display: the effect sleeps then.
     loop_.setPowerSource(power_.get());
+    // Stand-alone, monitors that come and go are followed (a daemon's window is its own).
+    if (parent_ == XCB_NONE) loop_.watchScreens([this] { followMonitors(); });
   }
 
   size_t screenCount() const override { return areas_.size(); }
@@ -56,6 +59,33 @@ class XcbSaverPlatform : public PosixSaverPlatform {
 
  private:
   DescriptorLoop& loop() override { return loop_; }
+
+  // A window for each monitor come, none for each gone (the main one's stays: its form
+  // leads the run and reads the input).
+  void followMonitors() {
+    const std::vector<Rect> now = display_.monitors();
+    const auto has = [](const std::vector<Rect>& areas, const Rect& r) {
+      return std::find(areas.begin(), areas.end(), r) != areas.end();
+    };
+    for (size_t i = windows_.size(); i-- > 1;) {
+      if (has(now, areas_[i])) continue;
+      XcbSaverWindow& w = *windows_[i];
+      if (w.onGone) w.onGone();
+      loop_.removeWindow(w);
+      windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(i));
+      areas_.erase(areas_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    bool added = false;
+    for (const Rect& r : now) {
+      if (has(areas_, r) || (!windows_.empty() && r == areas_.front())) continue;
+      areas_.push_back(r);
+      SaverWindow& w = openWindow(areas_.size() - 1);
+      if (onScreenAdded) onScreenAdded(w);
+      added = true;
+    }
+    // A new window took the keyboard when it was shown: it goes back to the main one.
+    if (added) windows_.front()->takeFocus();
+  }
 
   XcbDisplay& display_;
   std::vector<Rect> areas_;

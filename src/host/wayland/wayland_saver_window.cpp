@@ -80,6 +80,10 @@ void WaylandSaverWindow::configure(void* data, zwlr_layer_surface_v1* layer, uin
 
 void WaylandSaverWindow::closed(void* data, zwlr_layer_surface_v1*) {
   auto& w = *static_cast<WaylandSaverWindow*>(data);
+  // Nothing more goes to a surface the compositor closed (its output went), nor is read from
+  // the window surface, which may go with its form now.
+  w.gone_ = true;
+  w.bitmap_ = nullptr;
   if (w.onGone) w.onGone();
 }
 
@@ -183,7 +187,7 @@ void WaylandSaverWindow::copyInto(Buffer& b, const std::vector<Rect>& rects) {
 void WaylandSaverWindow::flush() { send(true); }
 
 void WaylandSaverWindow::send(bool paced) {
-  if (closed_ || !configured_ || !bitmap_ || (!dirtyAll_ && dirty_.empty())) return;
+  if (closed_ || gone_ || !configured_ || !bitmap_ || (!dirtyAll_ && dirty_.empty())) return;
   // The compositor has not shown the last frame yet: this one waits, gathering changes.
   if (paced && frame_) return;
   Buffer* b = freeBuffer();
@@ -214,7 +218,7 @@ Point WaylandSaverWindow::cursorPos() { return display_.pointer(); }
 void WaylandSaverWindow::present(const Bitmap&) {
   // Drawn straight on the window surface, nobody said where: all of it goes.
   invalidate();
-  for (int i = 0; i < kMaxReleaseWaits && !closed_; ++i) {
+  for (int i = 0; i < kMaxReleaseWaits && !closed_ && !gone_; ++i) {
     if (buffers_[0].busy && buffers_[1].busy) {
       if (!display_.roundtrip()) return;
       continue;

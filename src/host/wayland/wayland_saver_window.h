@@ -90,6 +90,7 @@ class WaylandSaverWindow : public SaverWindow {
   bool dirtyAll_ = true;
   bool configured_ = false;
   bool closed_ = false;
+  bool gone_ = false;  // the compositor closed the surface
 };
 
 }  // namespace veltra

@@ -1,10 +1,12 @@
 #include "host/xcb/xcb_saver_loop.h"
 
 #include <poll.h>
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "host/descriptors.h"
 #include "host/xcb/xcb_display.h"
@@ -24,6 +26,20 @@ XcbSaverLoop::XcbSaverLoop(XcbDisplay& display, DeadlineTimers& timers) : displa
 XcbSaverLoop::~XcbSaverLoop() { display_.consume = nullptr; }
 
 void XcbSaverLoop::addWindow(XcbSaverWindow& window) { windows_.push_back(&window); }
+
+void XcbSaverLoop::removeWindow(XcbSaverWindow& window) { std::erase(windows_, &window); }
+
+void XcbSaverLoop::watchScreens(std::function<void()> changed) {
+  xcb_connection_t* c = display_.connection();
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
+  if (!ext || !ext->present) return;
+  randrFirstEvent_ = ext->first_event;
+  screensChanged_ = std::move(changed);
+  xcb_randr_select_input(c, display_.root(),
+                         XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                             XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+  xcb_flush(c);
+}
 
 void XcbSaverLoop::addDescriptor(int fd, std::function<void()> onReadable) {
   descriptors_.push_back({fd, std::move(onReadable)});
@@ -88,6 +104,10 @@ void XcbSaverLoop::handleEvents() {
     resizePending_ = false;
     if (parentResized_) parentResized_(parentWidth_, parentHeight_);
   }
+  if (screensPending_) {
+    screensPending_ = false;
+    if (screensChanged_) screensChanged_();
+  }
 }
 
 void XcbSaverLoop::handle(const xcb_generic_event_t& event) {
@@ -110,6 +130,12 @@ void XcbSaverLoop::handle(const xcb_generic_event_t& event) {
       if (parentGone_) parentGone_();
       return;
     }
+  }
+  if (randrFirstEvent_ >= 0 && (type == randrFirstEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+                                type == randrFirstEvent_ + XCB_RANDR_NOTIFY)) {
+    // A run of changes is looked at once, after the events read together.
+    screensPending_ = true;
+    return;
   }
   if (type == XCB_FOCUS_OUT) {
     const auto& e = reinterpret_cast<const xcb_focus_out_event_t&>(event);

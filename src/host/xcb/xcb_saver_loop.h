@@ -26,11 +26,14 @@ class XcbSaverLoop : public DescriptorLoop {
   ~XcbSaverLoop();
 
   void addWindow(XcbSaverWindow& window);
+  void removeWindow(XcbSaverWindow& window);
   void setSink(MessageSink* sink) override { sink_ = sink; }
   void addDescriptor(int fd, std::function<void()> onReadable) override;
   // Watches a window of another program: its new inside size, and its end.
   void watchParent(xcb_window_t parent, std::function<void(int, int)> resized, std::function<void()> gone);
   void setPowerSource(PowerSource* power) { sleepWatch_.setPowerSource(power); }
+  // Watches the monitors (RandR): `changed` runs once the events read together are handled.
+  void watchScreens(std::function<void()> changed);
   // Runs every time the loop is asleep or awake again.
   std::function<void(bool asleep)> onSleepChange;
 
@@ -63,6 +66,9 @@ class XcbSaverLoop : public DescriptorLoop {
   bool resizePending_ = false;
   std::function<void(int, int)> parentResized_;
   std::function<void()> parentGone_;
+  int randrFirstEvent_ = -1;
+  bool screensPending_ = false;
+  std::function<void()> screensChanged_;
   SleepWatch sleepWatch_;
   bool focusCheck_ = false;
   bool asleep_ = false;
