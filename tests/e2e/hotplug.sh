@@ -4,7 +4,12 @@
 # saver runs on, ending on a key as before with the settings file rewritten. Xvfb tells no one
 # of a monitor set or deleted alone: a screen resize there and back after it (the way down
 # refused half-way) sends the notifications a real monitor plugged in sends.
+# Then the same on Wayland (a private headless sway): an output created while the saver runs
+# gets a surface with the rain; one disabled (sway 1.7 cannot unplug a headless output; a
+# disabled one leaves the same way, its global removed and its surfaces closed) is dropped,
+# and the saver runs on; enabled again, it is covered again.
 source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/sway.sh"
 xvfb_start 2560x800
 # The right quarter is no monitor yet.
 xrandr --setmonitor LEFT 1280/338x800/211+0+0 screen >/dev/null
@@ -56,4 +61,42 @@ xdotool key a
 wait_exit 5
 check '[[ $PROGRAM_RC -eq 0 ]]' "exit code $PROGRAM_RC: $(cat "$E2E_TMP/program.log")"
 check '[[ $(stat -c %Y "$SETTINGS") -gt 978307200 ]]' "the settings file was not rewritten"
+
+# --- Wayland.
+SHOT="python3 $(dirname "$0")/lib/shot.py"
+kill "${E2E_PIDS[0]}" 2>/dev/null || true  # the X server is done with
+sway_start
+sway_output HEADLESS-1 1024x768 0 0 1
+# Waits (bounded) until the output shows the background colour in its corners.
+wait_drawn() {
+  local output=$1 file="$E2E_TMP/wait.png" i w h
+  for i in $(seq 1 60); do
+    rm -f "$file"
+    grab "$output" "$file" 2>/dev/null || true
+    if [[ -s "$file" ]]; then
+      read -r w h < <($SHOT size "$file")
+      [[ $($SHOT count "$file" 0 0 1 1 $BACK) == 1 && $($SHOT count "$file" $((w - 1)) $((h - 1)) 1 1 $BACK) == 1 ]] &&
+        return 0
+    fi
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "program ended: $(cat "$E2E_TMP/program.log")"
+    sleep 0.1
+  done
+  fail "$output never showed the saver"
+}
+write_settings "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "$BACK" "1 1 1" "endMusic" "endPictures"
+start_program /s
+wait_drawn HEADLESS-1
+sway_output HEADLESS-2 800x600 1024 0 1
+wait_drawn HEADLESS-2
+grab HEADLESS-2 "$E2E_TMP/added.png"
+rain=$($SHOT count "$E2E_TMP/added.png" 0 0 800 600 0 128 0)
+check '[[ $rain -ge 100 ]]' "only $rain pixels of rain on the output created"
+swaymsg output HEADLESS-2 disable >/dev/null
+sleep 1
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the saver ended with the output: $(cat "$E2E_TMP/program.log")"
+swaymsg output HEADLESS-2 enable >/dev/null
+wait_drawn HEADLESS-2
+kill -TERM "$PROGRAM_PID"
+wait_exit 5
+check '[[ $PROGRAM_RC -eq 0 ]]' "Wayland: exit code $PROGRAM_RC: $(cat "$E2E_TMP/program.log")"
 echo "PASS: hotplug"

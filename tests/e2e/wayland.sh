@@ -144,15 +144,16 @@ wait "$keyboard" || true
 wait_exit 5
 
 # --- Losing the keyboard is a switch away. The compositor gives it to the newest client that
-# asks for it on an output the saver does not cover yet (one plugged in after the start).
-# A headless seat has a keyboard only while a virtual one exists: one that types nothing
-# for a while.
+# asks for it on an output (here one plugged in after the start, once the saver covers it
+# too). A headless seat has a keyboard only while a virtual one exists: one that types
+# nothing for a while.
 start_saver
 wtype -s 5000 >/dev/null 2>&1 &
 E2E_PIDS+=($!)
 sleep 0.5
 expect_running 0.2 "a keyboard that types nothing"
 sway_output HEADLESS-3 640x480 2720 0 1
+wait_drawn HEADLESS-3
 # Timed from the thief's start: it may take the keyboard before its "ready" is read.
 started=$(now_ms)
 "$FOCUS_THIEF" HEADLESS-3 >"$E2E_TMP/thief.log" 2>&1 &

@@ -96,7 +96,7 @@ class ChildBoxes : public ModalBoxes {
 class WaylandSaverPlatform : public PosixSaverPlatform {
  public:
   WaylandSaverPlatform(WaylandDisplay& display, std::vector<WaylandOutput*> outputs, uint32_t layer,
-                       bool watchInput, ModalBoxes& boxes)
+                       bool watchInput, bool everyOutput, ModalBoxes& boxes)
       : display_(display),
         outputs_(std::move(outputs)),
         layer_(layer),
@@ -104,6 +104,9 @@ class WaylandSaverPlatform : public PosixSaverPlatform {
         boxes_(boxes) {
     endedBySignals(boxes_);
     display_.hidePointer = watchInput;
+    // Covering every output (none was named), the saver covers those that come too.
+    for (const auto& o : display_.outputs()) o->seen = true;
+    loop_.afterEvents = [this, everyOutput] { followOutputs(everyOutput); };
     // The compositor tells the pointer's position only once it meets a surface of ours.
     display_.onFirstPointer = [this](Point at) {
       if (onFirstPointer) onFirstPointer(at);
@@ -144,6 +147,24 @@ class WaylandSaverPlatform : public PosixSaverPlatform {
  private:
   DescriptorLoop& loop() override { return loop_; }
 
+  // An output plugged in gets a surface; once the compositor has sized it, the run starts
+  // the rain on it. (One unplugged: the compositor closes its surface, see onGone.)
+  void followOutputs(bool everyOutput) {
+    for (const auto& o : display_.outputs()) {
+      if (o->seen || !o->described) continue;
+      o->seen = true;
+      if (!everyOutput) continue;
+      outputs_.push_back(o.get());
+      coming_.push_back(static_cast<WaylandSaverWindow*>(&openWindow(outputs_.size() - 1)));
+    }
+    for (size_t i = coming_.size(); i-- > 0;) {
+      WaylandSaverWindow& w = *coming_[i];
+      if (!w.ready()) continue;
+      coming_.erase(coming_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (onScreenAdded) onScreenAdded(w);
+    }
+  }
+
   WaylandDisplay& display_;
   std::vector<WaylandOutput*> outputs_;
   uint32_t layer_;
@@ -151,6 +172,7 @@ class WaylandSaverPlatform : public PosixSaverPlatform {
   ChildBoxes boxes_;
   WaylandSaverLoop loop_{display_, timers_};
   std::vector<std::unique_ptr<WaylandSaverWindow>> windows_;
+  std::vector<WaylandSaverWindow*> coming_;  // opened, not sized yet
 };
 
 }  // namespace
@@ -171,7 +193,8 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
   }
   if (!display) return std::nullopt;
   WaylandSaverPlatform platform(*display, chosenOutputs(*display, mode.outputName),
-                                static_cast<uint32_t>(mode.layer), !mode.drawOnly, boxes);
+                                static_cast<uint32_t>(mode.layer), !mode.drawOnly, mode.outputName.empty(),
+                                boxes);
   SaverRunOptions options;
   options.programDir = programDir;
   options.fontRules = fontRules;

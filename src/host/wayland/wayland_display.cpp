@@ -43,7 +43,7 @@ struct WaylandListeners {
         outputOf(data)->position = {x, y};
       },
       [](void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {},
-      [](void*, wl_output*) {},
+      [](void* data, wl_output*) { outputOf(data)->described = true; },
       [](void* data, wl_output*, int32_t factor) { outputOf(data)->scale = std::max(1, factor); },
       [](void* data, wl_output*, const char* name) { outputOf(data)->name = name; },
       [](void*, wl_output*, const char*) {},
@@ -142,6 +142,7 @@ bool WaylandDisplay::initialise() {
       zxdg_output_v1_add_listener(o->xdgOutput, &WaylandListeners::xdgOutput, o.get());
     }
   if (!roundtrip()) return false;
+  initialised_ = true;
   return compositor_ && shm_ && layerShell_ && !outputs_.empty();
 }
 
@@ -167,6 +168,11 @@ void WaylandDisplay::global(void* data, wl_registry* registry, uint32_t name, co
     o->global = name;
     o->output = static_cast<wl_output*>(bind(&wl_output_interface, 4));
     wl_output_add_listener(o->output, &WaylandListeners::output, o.get());
+    // One plugged in while the saver runs: its logical place and name too.
+    if (d.initialised_ && d.xdgOutputs_) {
+      o->xdgOutput = zxdg_output_manager_v1_get_xdg_output(d.xdgOutputs_, o->output);
+      zxdg_output_v1_add_listener(o->xdgOutput, &WaylandListeners::xdgOutput, o.get());
+    }
     d.outputs_.push_back(std::move(o));
   }
 }

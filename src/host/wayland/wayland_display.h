@@ -26,6 +26,9 @@ struct WaylandOutput {
   std::string name;
   Point position;
   int scale = 1;
+  // The compositor has described it (wl_output.done); the saver has seen it come.
+  bool described = false;
+  bool seen = false;
 };
 
 // The connection to a Wayland compositor and the globals the saver uses: the compositor, the
@@ -34,7 +37,8 @@ struct WaylandOutput {
 class WaylandDisplay {
  public:
   // Through WAYLAND_SOCKET (a connection a locker hands over) when set, else WAYLAND_DISPLAY.
-  // Null when there is no compositor, or it offers no layer shell.
+  // Null when there is no compositor, or it offers no layer shell. Outputs that come later
+  // join outputs() (described once the compositor has told all about them).
   static std::unique_ptr<WaylandDisplay> open();
   ~WaylandDisplay();
   WaylandDisplay(const WaylandDisplay&) = delete;
@@ -87,6 +91,7 @@ class WaylandDisplay {
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
+  bool initialised_ = false;
   zxdg_output_manager_v1* xdgOutputs_ = nullptr;
   wl_seat* seat_ = nullptr;
   wl_pointer* pointerDevice_ = nullptr;

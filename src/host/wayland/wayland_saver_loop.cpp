@@ -52,6 +52,7 @@ void WaylandSaverLoop::run() {
   while (!quit_ && !display_.broken()) {
     if (wl_display_dispatch_pending(d) < 0) break;
     if (focusCheck_ && !quit_) checkFocus();
+    if (afterEvents && !quit_) afterEvents();
     if (quit_) break;
     timers_.runDue([this] {
       if (sink_) sink_->message({msg::kTimer, 0});

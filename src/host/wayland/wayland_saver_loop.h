@@ -25,6 +25,8 @@ class WaylandSaverLoop : public DescriptorLoop {
   void addDescriptor(int fd, std::function<void()> onReadable) override;
 
   void run() override;
+  // Runs every turn, once the events read are handled (outside the protocol's callbacks).
+  std::function<void()> afterEvents;
   void quit() override { quit_ = true; }
 
  private:
