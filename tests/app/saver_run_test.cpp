@@ -251,6 +251,7 @@ TEST_F(SaverRunTest, TheExitBoxsSecondIsADeadlineOfTheLoop) {
     EXPECT_EQ(closedAt, endRequested ? 800 : 1500);
     EXPECT_TRUE(std::filesystem::exists(path()));
   }
+}
 
 // A slide show with no picture it can show, drawing only (a locker or a daemon would start it
 // again at once): the run goes on with the screen in the background colour, standing still

@@ -11,8 +11,7 @@ source "$(dirname "$0")/lib/sway.sh"
 SHOT="python3 $(dirname "$0")/lib/shot.py"
 WITH_SOCKET="$(dirname "$0")/lib/with_socket.py"
 POINTER_HELPER="$(dirname "$1")/tests/virtual-pointer"
-FOCUS_THIEF="$(dirname "$1")/tests/focus-thief"
-[[ -x "$POINTER_HELPER" && -x "$FOCUS_THIEF" ]] || fail "build the test tools first: $POINTER_HELPER $FOCUS_THIEF"
+[[ -x "$POINTER_HELPER" ]] || fail "build the test tool first: $POINTER_HELPER"
 
 e2e_tmpdir
 install_program "$1"
@@ -143,27 +142,20 @@ expect_running 0.1 "the release of a key pressed before the start"
 wait "$keyboard" || true
 wait_exit 5
 
-# --- Losing the keyboard is a switch away. The compositor gives it to the newest client that
-# asks for it on an output (here one plugged in after the start, once the saver covers it
-# too). A headless seat has a keyboard only while a virtual one exists: one that types
-# nothing for a while.
+# --- An output plugged in while the saver runs is covered too. Losing the keyboard is a
+# switch away: here the seat's only keyboard goes (a headless seat has one only while a
+# virtual one exists: one that types nothing for a while).
 start_saver
-wtype -s 5000 >/dev/null 2>&1 &
-E2E_PIDS+=($!)
-sleep 0.5
-expect_running 0.2 "a keyboard that types nothing"
 sway_output HEADLESS-3 640x480 2720 0 1
 wait_drawn HEADLESS-3
-# Timed from the thief's start: it may take the keyboard before its "ready" is read.
+wtype -s 1500 >/dev/null 2>&1 &
+keyboard=$!
+E2E_PIDS+=($keyboard)
+sleep 0.5
+expect_running 0.2 "a keyboard that types nothing"
+wait "$keyboard" || true
 started=$(now_ms)
-"$FOCUS_THIEF" HEADLESS-3 >"$E2E_TMP/thief.log" 2>&1 &
-THIEF_PID=$!
-E2E_PIDS+=($THIEF_PID)
-for _ in $(seq 1 50); do grep -q ready "$E2E_TMP/thief.log" && break; sleep 0.1; done
-grep -q ready "$E2E_TMP/thief.log" || fail "the focus thief did not start: $(cat "$E2E_TMP/thief.log")"
 expect_exit_after_pause "losing the keyboard" "$started"
-kill "$THIEF_PID" 2>/dev/null || true
-wait "$THIEF_PID" 2>/dev/null || true
 
 # --- A background copy: no input ends it, SIGTERM does (no box, file rewritten, exit 0).
 # A second copy started beside it follows: it leaves the file alone.
