@@ -21,7 +21,7 @@ timeout 120 wineboot -i >/dev/null 2>&1
 declare -A skip=(
   [test_app]="FormMessages.EachModeHandsOnWhatItShould"
   [test_host]="TextRaster.ClassicFaceNamesResolveThroughTheProjectRules"
-  [test_rain]="RainRaster.FastPathDrawsThePixelsOfThePlainPath:CodeRainFrame.PreviousHeadShowsBesideNarrowerGlyphsAtHigherSpeed:CodeRainFrame.ColumnRestartsOnlyWhenStrictlyBelowTheBottom"
+  [test_rain]="RainRaster.FastPathDrawsThePixelsOfThePlainPath:CodeRainSetup.SlotPitchIsTheAdvanceOfTheFacesWidestGlyph:CodeRainFrame.PreviousHeadShowsBesideANarrowerGlyph"
   [test_slideshow]="Reveal.FirstStageTintsTheGlyphsWithThePicture"
 )
 status=0

@@ -1,13 +1,13 @@
-// The code rain: the set-up's quantities against values worked out by hand, and what the
-// frames draw, checked cell by cell against glyphs rendered on their own.
+// The code rain: the set-up's quantities against values worked out by hand, a run's frames
+// through the form, and single frames on the rain's own stage with each cell's colour
+// written out.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
-#include <optional>
 #include <utility>
+#include <vector>
 
 #include "rain_fixture.h"
+#include "rain_stage.h"
 
 namespace veltra::test {
 namespace {
@@ -55,16 +55,8 @@ TEST(CodeRainSetup, QuantitiesForScreensFontsAndLevels) {
     EXPECT_EQ(s.staticCount, c.statics);
     EXPECT_EQ(s.maxLength, c.maxLength);
 
-    // The slot pitch is the widest glyph's advance at the row pitch.
-    Canvas& canvas = run.rain().canvas();
-    EXPECT_EQ(canvas.font.height, c.fontHeight);
-    int widest = 0;
-    for (int code = 0; code < 256; ++code) {
-      const char text = static_cast<char>(code);
-      widest = std::max(widest, canvas.textWidth({&text, 1}));
-    }
-    EXPECT_EQ(s.glyphWidth, widest);
-    EXPECT_EQ(s.slotCount, c.screen.width / widest);
+    EXPECT_EQ(run.rain().canvas().font.height, c.fontHeight);
+    EXPECT_EQ(s.slotCount, c.screen.width / s.glyphWidth);
 
     for (int i = 1; i <= s.columnCount; ++i) {
       const int length = s.columnLength[i];
@@ -90,6 +82,34 @@ TEST(CodeRainSetup, QuantitiesForScreensFontsAndLevels) {
       ASSERT_LT(s.staticY[i], s.rowCount * s.fontHeight);
     }
     EXPECT_EQ(run.form().session.phase(), SaverSession::Phase::Running);
+  }
+}
+
+TEST(CodeRainSetup, SlotPitchIsTheAdvanceOfTheFacesWidestGlyph) {
+  // From the faces' tables: a cell of height h is the face's ascender plus descender, so an
+  // advance of a units is a * h / (ascender + descender) pixels, rounded. Fixedsys is DejaVu
+  // Sans Mono (every glyph 1233 units, 1901 + 483): 5.2 at 10, 6.2 at 12, 6.7 at 13, 10.3 at
+  // 20; Courier New is Liberation Mono (every glyph 1229 units, 1705 + 615): 6.9 at 13. At
+  // height 5 (an em of 4.3 pixels) the hinted advance of both is 2 where the scaled one is
+  // 2.6 (measured). MS Sans Serif is Liberation Sans, whose widest code page 437 glyph is the
+  // peseta sign (2240 units, 1854 + 434): 12.7 at 13, 19.6 at 20. Ties keep the first code,
+  // so only the widest advance matters.
+  struct Case {
+    const char* font;
+    int size, glyphWidth;
+  };
+  const Case cases[] = {{"Fixedsys", 5, 2},     {"Fixedsys", 10, 5},       {"Fixedsys", 12, 6},
+                        {"Fixedsys", 13, 7},    {"Fixedsys", 20, 10},      {"Courier New", 5, 2},
+                        {"Courier New", 13, 7}, {"MS Sans Serif", 13, 13}, {"MS Sans Serif", 20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.font << " at " << c.size);
+    RainSettings r;
+    r.fontName = c.font;
+    r.size = c.size;
+    RainRun run(r, {640, 480});
+    EXPECT_EQ(run.field().fontHeight, c.size);
+    EXPECT_EQ(run.field().glyphWidth, c.glyphWidth);
+    EXPECT_EQ(run.field().slotCount, 640 / c.glyphWidth);
   }
 }
 
@@ -146,7 +166,7 @@ TEST(CodeRainSetup, ShortColumnsAndTheirGlowRows) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Frames
+// Frames of runs through the form
 
 // One glyph as a cell shows it, drawn on its own: each write in order over the window colour.
 struct Write {
@@ -178,128 +198,6 @@ struct Write {
                << bc.pixel(x + dx, y + dy) << " instead of " << rc.pixel(dx, dy);
     }
   return ::testing::AssertionSuccess();
-}
-
-struct ColumnSnapshot {
-  int32_t headY;
-  int length;
-  int x;
-  uint16_t glow;
-  uint8_t prevHead;
-  std::vector<uint8_t> glyphs;
-};
-
-ColumnSnapshot snapshot(GlyphField& s, int i) {
-  const int length = s.columnLength[i];
-  return {s.headY[i],    length,
-          s.columnX[i],  s.glowIndex[i],
-          s.prevHead[i], std::vector<uint8_t>(s.columnSymbols[i], s.columnSymbols[i] + length + 1)};
-}
-
-// A single column on a screen three slots wide, no static glyphs: every cell of a frame is
-// known from the column's state before and after the frame. Checks each visible cell, and
-// counts what kind of cell it checked.
-void checkSingleColumnFrames(const RainSettings& settings, Size screen, int frames, Color glow,
-                             const Color (&fades)[5], std::map<std::string, int>& checked) {
-  RainRun run(settings, screen, 5);
-  GlyphField& s = run.field();
-  ASSERT_EQ(s.columnCount, 1);
-  ASSERT_EQ(s.staticCount, 0);
-  const int fh = s.fontHeight, speed = settings.speed;
-  for (int f = 0; f < frames; ++f) {
-    const ColumnSnapshot before = snapshot(s, 1);
-    run.frames(1);
-    const ColumnSnapshot after = snapshot(s, 1);
-    if (after.headY != before.headY + fh * speed) continue;  // restarted: other checks
-    const int L = before.length;
-    // The glyphs drawn are the ones the advance then moved up by one index; the last one is
-    // only known when no renewal replaced the glyphs before drawing.
-    const bool renewed =
-        !std::equal(before.glyphs.begin(), before.glyphs.end() - 1, after.glyphs.begin() + 1);
-    auto drawn = [&](int k) { return after.glyphs[k + 1]; };
-
-    std::map<int, std::vector<Write>> cells;  // by y: the writes in drawing order
-    std::map<int, std::string> kind;
-    std::map<int, bool> unknown;
-    auto add = [&](int64_t y, std::optional<Write> w, const std::string& what) {
-      if (y < -9 || y >= screen.height) return;
-      if (w)
-        cells[static_cast<int>(y)].push_back(*w);
-      else
-        unknown[static_cast<int>(y)] = true;
-      kind[static_cast<int>(y)] = what;
-    };
-    add(after.headY - fh * speed, Write{before.prevHead, rgb(0, 0, 0)}, "previous head");
-    add(after.headY, Write{drawn(0), settings.head}, "head");
-    for (int j = 1; j <= L - 5; ++j) {
-      const int64_t y = after.headY - int64_t{j} * fh;
-      if (j < before.glow)
-        add(y, Write{drawn(j), settings.font}, "body");
-      else if (j == before.glow && y >= -9 && y < screen.height)
-        add(y, Write{drawn(j), glow}, "glow");
-      else
-        add(y, std::nullopt, "body after the glow");
-    }
-    for (int j = 1; j <= 5; ++j) {
-      const int k = L - 5 + j;
-      const std::optional<Write> w =
-          k < L ? std::optional<Write>(Write{drawn(k), fades[j - 1]})
-                : (renewed ? std::nullopt : std::optional<Write>(Write{before.glyphs[k], fades[j - 1]}));
-      add(after.headY - int64_t{k} * fh, w, "fade " + std::to_string(j));
-    }
-    for (int y = (screen.height - 1) / fh * fh; y >= -fh; y -= fh) {
-      for (int slot = 0; slot * s.glyphWidth < screen.width; ++slot) {
-        const int x = slot * s.glyphWidth;
-        const bool inColumn = x == after.x && (cells.count(y) || unknown.count(y));
-        if (inColumn && unknown.count(y)) continue;
-        const std::vector<Write> none;
-        ASSERT_TRUE(cellShows(run, x, y, inColumn ? cells[y] : none))
-            << "frame " << f << ", " << (inColumn ? kind[y] : "background");
-        if (y >= 0) ++checked[inColumn ? kind[y] : "background"];
-      }
-    }
-  }
-}
-
-TEST(CodeRainFrame, CellsOfAColumnShowHeadBodyGlowFadesAndBackground) {
-  // 30x190 with font height 20: one column, nine rows, no static glyphs; lengths 6..14.
-  RainSettings r;
-  r.size = 20;
-  const Color fades[5] = {rgb(0, 103, 0), rgb(0, 78, 0), rgb(0, 53, 0), rgb(0, 28, 0), rgb(0, 3, 0)};
-  std::map<std::string, int> checked;
-  checkSingleColumnFrames(r, {30, 190}, 150, rgb(0, 254, 0), fades, checked);
-  for (const char* what :
-       {"head", "body", "glow", "fade 1", "fade 2", "fade 3", "fade 4", "fade 5", "background"})
-    EXPECT_GT(checked[what], 0) << "no " << what << " cell was checked";
-}
-
-TEST(CodeRainFrame, PreviousHeadShowsBesideNarrowerGlyphsAtHigherSpeed) {
-  // A proportional font, speed 2 and a grey window: the black glyph where the head stood is
-  // covered by a glyph drawn later in the same cell, except where that one is narrower.
-  RainSettings r;
-  r.fontName = "MS Sans Serif";
-  r.style = 0;
-  r.size = 13;
-  r.speed = 2;
-  r.font = rgb(0, 128, 0);
-  r.back = rgb(128, 128, 128);
-  const Color fades[5] = {rgb(25, 128, 25), rgb(50, 128, 50), rgb(75, 128, 75), rgb(100, 128, 100),
-                          rgb(125, 128, 125)};
-  std::map<std::string, int> checked;
-  checkSingleColumnFrames(r, {20, 120}, 150, rgb(0, 254, 0), fades, checked);
-  EXPECT_GT(checked["body"], 0);
-  EXPECT_GT(checked["head"], 0);
-
-  // And somewhere the black shows: a pixel of the window set to black by the previous head.
-  RainRun run(r, {20, 120}, 5);
-  bool blackSeen = false;
-  for (int f = 0; f < 150 && !blackSeen; ++f) {
-    run.frames(1);
-    Canvas& c = run.form().canvas();
-    for (int y = 0; y < 120 && !blackSeen; ++y)
-      for (int x = 0; x < 20; ++x) blackSeen = blackSeen || c.pixel(x, y) == rgb(0, 0, 0);
-  }
-  EXPECT_TRUE(blackSeen);
 }
 
 TEST(CodeRainFrame, StaticGlyphsFlickerAndJump) {
@@ -346,131 +244,6 @@ TEST(CodeRainFrame, StaticGlyphsFlickerAndJump) {
   EXPECT_GT(changes, 0);
 }
 
-TEST(CodeRainFrame, ColumnRestartsOnlyWhenStrictlyBelowTheBottom) {
-  // One column on a 30 x 400 screen at row pitch 20: 20 rows, 3 slots of 10 pixels, lengths
-  // random(20) + 6. The column's length is set to 12.
-  // The restart's numbers come in the order renewal, height (with the old length), slot,
-  // length, glow row. Worked out by hand from the seed set before the frame:
-  //   seed 0: random(16) = 0, so 13 glyphs are renewed; then random(32) = 1, random(3) = 0,
-  //           random(20) = 18, random(17) = 6;
-  //   seed 2: random(16) = 1, no renewal; random(32) = 22, random(3) = 1, random(20) = 6,
-  //           random(5) = 0.
-  struct Case {
-    uint32_t seed;
-    int32_t headY;
-    int x, length;
-    uint16_t glow;
-  };
-  const Case cases[] = {{0, -20, 0, 24, 8}, {2, -440, 10, 12, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
-    RainSettings r;
-    r.size = 20;
-    r.speed = 2;
-    RainRun run(r, {30, 400}, 4);
-    GlyphField& s = run.field();
-    ASSERT_EQ(s.columnCount, 1);
-    ASSERT_EQ(s.glyphWidth, 10);
-    const int fh = 20, L = 12, speed = 2;
-    s.columnLength[1] = L;
-    // After the fall, headY - fh * (L + speed) equals the screen height: one more frame.
-    s.headY[1] = 400 + fh * L;
-    run.frames(1);
-    ASSERT_EQ(s.headY[1], 400 + fh * (L + speed));
-
-    // Then it exceeds it: the column starts again above the screen.
-    run.random().seed = c.seed;
-    const std::vector<uint8_t> upper(s.columnSymbols[1] + L + 1, s.columnSymbols[1] + 6001);
-    run.frames(1);
-    EXPECT_EQ(s.headY[1], c.headY);
-    EXPECT_EQ(s.columnX[1], c.x);
-    EXPECT_EQ(s.columnLength[1], c.length);
-    EXPECT_EQ(s.glowIndex[1], c.glow);  // its row lies far above the screen: no wander yet
-    // No renewal on restart: the indices above the old length keep what they held, moved up
-    // by one index by the advance.
-    if (c.length > L + 1) {
-      EXPECT_EQ(s.columnSymbols[1][L + 2], upper[0]);
-    }
-  }
-}
-
-TEST(CodeRainFrame, RowsAreVisibleFromNineAboveTheTopToTheLastPixelRow) {
-  // A visible glow row draws one random number for its wander; an invisible one draws none.
-  // The glow sits on the last body row, so no other row can glow after it.
-  struct Case {
-    int size, height, glowY;
-    bool visible;
-  };
-  const Case cases[] = {{9, 91, -9, true}, {5, 91, -10, false}, {9, 91, 90, true}, {10, 100, 100, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "font " << c.size << ", glow row at y = " << c.glowY);
-    RainSettings r;
-    r.size = c.size;
-    RainRun run(r, {c.size, c.height}, 2);
-    GlyphField& s = run.field();
-    ASSERT_EQ(s.fontHeight, c.size);
-    const int L = 12, glow = L - 5;
-    s.columnCount = 1;
-    s.staticCount = 0;
-    s.columnLength[1] = L;
-    s.glowIndex[1] = glow;
-    s.headY[1] = c.glowY + glow * c.size - c.size;  // the frame's fall brings it to glowY + 7 rows
-
-    Random replay = run.random();
-    if (replay.next(16) == 0)
-      for (int k = 0; k <= L; ++k) replay.next(256);
-    if (c.visible) replay.next(10);  // the wander
-    replay.next(256);                // the new head glyph
-    run.frames(1);
-    ASSERT_EQ(s.headY[1], c.glowY + glow * c.size);  // not restarted
-    EXPECT_EQ(run.random().seed, replay.seed);
-  }
-}
-
-TEST(CodeRainFrame, GlowWandersAndCanGlowOnSeveralRowsInARow) {
-  // One column, body rows 1..7 all visible, glow on row 3. Each glowing row draws r: r <= 3
-  // moves the glow one row up (the next row glows too), r >= 4 one row down (the run ends).
-  int longRuns = 0, downSteps = 0;
-  for (uint32_t seed = 1; seed <= 30; ++seed) {
-    SCOPED_TRACE(testing::Message() << "seed " << seed);
-    RainSettings r;
-    r.size = 20;
-    RainRun run(r, {30, 190}, seed);
-    GlyphField& s = run.field();
-    const int L = 12, fh = 20;
-    s.columnLength[1] = L;
-    s.glowIndex[1] = 3;
-    s.headY[1] = 160 - fh;  // after the fall the head is at 160, rows 1..7 at 140..20
-
-    Random replay = run.random();
-    if (replay.next(16) == 0)
-      for (int k = 0; k <= L; ++k) replay.next(256);
-    std::vector<bool> glows(L - 5 + 1, false);
-    int glow = 3;
-    for (int j = 1; j <= L - 5; ++j)
-      if (glow == j) {
-        glows[j] = true;
-        const int rnd = replay.next(10);
-        if (rnd <= 3 && glow < L - 5) ++glow;
-        if (rnd >= 4 && glow > 1) --glow;
-      }
-    run.frames(1);
-    ASSERT_EQ(s.headY[1], 160);
-    EXPECT_EQ(s.glowIndex[1], glow);
-    int run_length = 0;
-    for (int j = 1; j <= L - 5; ++j) {
-      const Color colour = glows[j] ? rgb(0, 254, 0) : rgb(0, 128, 0);
-      ASSERT_TRUE(cellShows(run, s.columnX[1], 160 - j * fh, {Write{s.columnSymbols[1][j + 1], colour}}))
-          << j;
-      run_length += glows[j];
-    }
-    longRuns += run_length >= 2;
-    downSteps += glow == 2;
-  }
-  EXPECT_GT(longRuns, 0);
-  EXPECT_GT(downSteps, 0);
-}
-
 TEST(CodeRainFrame, SameSeedSameFramesOtherSeedOtherFrames) {
   RainSettings r;
   r.density = 3;
@@ -490,6 +263,247 @@ TEST(CodeRainFrame, EveryFrameReachesTheWindow) {
   const int before = run.fixture.window.invalidations;
   run.frames(10);
   EXPECT_EQ(run.fixture.window.invalidations - before, 10);
+}
+
+// ---------------------------------------------------------------------------------------
+// Frames on the rain's own stage: one column set up by hand on a surface two slots wide, one
+// frame, and the colour each cell must show written out.
+
+// Every pixel of the cell at (x, y) inside the surface is `colour`.
+::testing::AssertionResult cellIs(RainStage& stage, int x, int y, Color colour) {
+  const GlyphField& s = stage.field();
+  for (int dy = 0; dy < s.fontHeight; ++dy)
+    for (int dx = 0; dx < s.glyphWidth; ++dx) {
+      if (x + dx >= stage.surface.width() || y + dy < 0 || y + dy >= stage.surface.height()) continue;
+      const Color got = stage.pixel(x + dx, y + dy);
+      if (got != colour)
+        return ::testing::AssertionFailure()
+               << "pixel (" << dx << "," << dy << ") of the cell at (" << x << "," << y << "): " << std::hex
+               << got << " instead of " << colour;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// The default green rain on a dark grey window, 10 x 100 at row pitch 10: ten rows, two slots
+// of 5 pixels, and no static glyph. The colours, worked out by hand from font (0, 128, 0)
+// and window (40, 40, 40): the fades step by (40 - 0) div 5 = 8 and (40 - 128) div 5 = -17.
+constexpr Color kGrey = rgb(40, 40, 40);
+constexpr Color kWhite = rgb(255, 255, 255), kGreen = rgb(0, 128, 0), kGlow = rgb(0, 254, 0);
+constexpr Color kFade[5] = {rgb(8, 111, 8), rgb(16, 94, 16), rgb(24, 77, 24), rgb(32, 60, 32),
+                            rgb(40, 43, 40)};
+
+TEST(CodeRainFrame, OneColumnCellByCell) {
+  // Length 8: body rows 1..3, fades on rows 4..8. After the fall the head stands at y = 80,
+  // row j at 80 - 10 j; the previous head's cell (70) is drawn black, then covered by row 1.
+  // Every glyph is a full block, so each cell shows its colour whole.
+  // The sequence: random(16) first (0 would renew the glyphs), then random(10) for each
+  // glowing row (0..3: the glow moves away from the head, 4..9: toward it), then the new
+  // head glyph. Seed 2 gives 1, 6: the glow on row 2 steps back to 1. Seed 4 gives 2, 3, 2:
+  // row 2 glows and moves the glow to row 3, which glows too and keeps it (the last body row).
+  struct Case {
+    const char* name;
+    uint32_t seed;
+    uint16_t glow, glowAfter;
+    Color rows[10];  // y = 0, 10, ..., 90
+  };
+  const Case cases[] = {
+      {"glow on row 2, back to 1",
+       2,
+       2,
+       1,
+       {kFade[4], kFade[3], kFade[2], kFade[1], kFade[0], kGreen, kGlow, kGreen, kWhite, kGrey}},
+      {"glow on rows 2 and 3",
+       4,
+       2,
+       3,
+       {kFade[4], kFade[3], kFade[2], kFade[1], kFade[0], kGlow, kGlow, kGreen, kWhite, kGrey}},
+      {"glow on row 3, back to 2",
+       2,
+       3,
+       2,
+       {kFade[4], kFade[3], kFade[2], kFade[1], kFade[0], kGlow, kGreen, kGreen, kWhite, kGrey}},
+      {"glow beyond the body: none",
+       2,
+       6,
+       6,
+       {kFade[4], kFade[3], kFade[2], kFade[1], kFade[0], kGreen, kGreen, kGreen, kWhite, kGrey}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RainStage stage(stageSettings(), {10, 100}, kGrey);
+    ASSERT_EQ(stage.field().glyphWidth, 5);
+    stage.oneColumn(0, 80, 8, c.glow, std::vector<uint8_t>(9, kBlock));
+    stage.frame(c.seed);
+    ASSERT_EQ(stage.field().headY[1], 80);
+    for (int row = 0; row < 10; ++row) {
+      EXPECT_TRUE(cellIs(stage, 0, 10 * row, c.rows[row])) << "row at y = " << 10 * row;
+      EXPECT_TRUE(cellIs(stage, 5, 10 * row, kGrey)) << "the empty slot at y = " << 10 * row;
+    }
+    EXPECT_EQ(stage.field().glowIndex[1], c.glowAfter);
+  }
+}
+
+TEST(CodeRainFrame, EachGlyphGoesToItsRowAndMovesDownOneRowAFrame) {
+  // Blocks and blanks (shown as the window) in the column, length 8, glow beyond the body.
+  // Frame 1 draws glyph j on row j; then the glyphs move one index on, and the head takes a
+  // new glyph. Seeds 2 and 3 give 1 (no renewal), then the new head glyphs 176 and 133.
+  RainStage stage(stageSettings(), {10, 100}, kGrey);
+  const uint8_t B = kBlock, _ = kBlank;
+  stage.oneColumn(0, 70, 8, 40, {B, _, B, B, _, _, B, _, B});
+  stage.frame(2);
+  // Head at 70, body rows 1..3 at 60..40, fades at 30..0 (fade 5, at -10, is off the top).
+  const Color first[10] = {kGrey, kFade[2], kGrey, kGrey, kGreen, kGreen, kGrey, kWhite, kGrey, kGrey};
+  for (int row = 0; row < 10; ++row)
+    EXPECT_TRUE(cellIs(stage, 0, 10 * row, first[row])) << "frame 1, y = " << 10 * row;
+  const std::vector<uint8_t> moved = {176, B, _, B, B, _, _, B, _};
+  EXPECT_EQ(std::vector<uint8_t>(stage.field().columnSymbols[1], stage.field().columnSymbols[1] + 9), moved);
+  EXPECT_EQ(stage.field().prevHead[1], B);
+
+  stage.field().columnSymbols[1][0] = B;  // a head that shows its colour
+  stage.frame(3);
+  // Head at 80, its previous cell (70) covered by row 1.
+  const Color second[10] = {kGrey, kFade[3], kGrey, kGrey, kFade[0], kGreen, kGrey, kGreen, kWhite, kGrey};
+  for (int row = 0; row < 10; ++row)
+    EXPECT_TRUE(cellIs(stage, 0, 10 * row, second[row])) << "frame 2, y = " << 10 * row;
+  EXPECT_EQ(stage.field().columnSymbols[1][0], 133);
+}
+
+TEST(CodeRainFrame, ARenewalGivesTheColumnNewGlyphsBeforeItIsDrawn) {
+  // Seed 32: random(16) = 0, so the nine glyphs of a length-8 column are drawn anew, 148,
+  // 202, 116, 8, 96, 76, 229, 21, 109; then the glow's roll (6) and the new head glyph, 138.
+  // After the advance the column holds 138 and the first eight renewed codes.
+  RainStage stage(stageSettings(), {10, 100}, kGrey);
+  stage.oneColumn(0, 80, 8, 2, std::vector<uint8_t>(9, kBlock));
+  stage.frame(32);
+  const std::vector<uint8_t> want = {138, 148, 202, 116, 8, 96, 76, 229, 21};
+  EXPECT_EQ(std::vector<uint8_t>(stage.field().columnSymbols[1], stage.field().columnSymbols[1] + 9), want);
+  EXPECT_EQ(stage.field().glowIndex[1], 1);
+  EXPECT_FALSE(cellIs(stage, 0, 80, kWhite)) << "the head shows code 148, not the old block";
+}
+
+TEST(CodeRainFrame, PreviousHeadShowsBesideANarrowerGlyph) {
+  // MS Sans Serif is Liberation Sans (bold): at cell height 20 the full block advances 1451 *
+  // 20 / 2288 = 12.7, hinted 13 pixels, its ink ending inside the 13th; a blank (space) 569 *
+  // 20 / 2288 = 5. At speed 2 the previous head's cell is that of row 2, drawn black first and
+  // then covered by row 2's blank, 5 pixels wide: the black shows on pixels 5..11 (its top
+  // pixel row, 120, is the block's blended edge).
+  Settings settings = stageSettings();
+  settings.font.name = "MS Sans Serif";
+  settings.font.height = 20;
+  settings.speed = 2;
+  const Color grey = rgb(128, 128, 128);
+  // The slot pitch is the widest glyph's (the peseta sign, code 158): 20 pixels.
+  RainStage stage(settings, {40, 200}, grey, 158);
+  ASSERT_EQ(stage.field().glyphWidth, 20);
+  std::vector<uint8_t> glyphs(13, kBlank);
+  glyphs[0] = kBlock;
+  stage.oneColumn(0, 160, 12, 40, glyphs);
+  stage.frame(2);
+  for (int y = 121; y < 140; ++y) {
+    for (int x = 0; x < 5; ++x) ASSERT_EQ(stage.pixel(x, y), grey) << x << "," << y;
+    for (int x = 5; x < 12; ++x) ASSERT_EQ(stage.pixel(x, y), rgb(0, 0, 0)) << x << "," << y;
+    for (int x = 13; x < 40; ++x) ASSERT_EQ(stage.pixel(x, y), grey) << x << "," << y;
+  }
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(stage.pixel(x, 170), rgb(255, 255, 255)) << "the head";
+}
+
+TEST(CodeRainFrame, ColumnRestartsOnlyWhenStrictlyBelowTheBottom) {
+  // One column on a 15 x 200 surface at row pitch 10: 20 rows, 3 slots of 5 pixels, lengths
+  // random(20) + 6. Length 12: fades on rows 8..12. At speed 1 a restart one row late shows;
+  // at speed 2, one that forgets the speed.
+  // The restart's numbers come in the order renewal, height (with the old length), slot,
+  // length, glow row. Worked out by hand from the seed set before the frame:
+  //   seed 0: random(16) = 0, so 13 glyphs are renewed; then random(32) = 1, random(3) = 0,
+  //           random(20) = 18, random(17) = 6;
+  //   seed 2: random(16) = 1, no renewal; random(32) = 22, random(3) = 1, random(20) = 6,
+  //           random(5) = 0.
+  struct Case {
+    uint32_t seed;
+    int speed;
+    int32_t headY;
+    int x, length;
+    uint16_t glow;
+  };
+  const Case cases[] = {{0, 2, -10, 0, 24, 8}, {2, 1, -220, 5, 12, 2}, {2, 2, -220, 5, 12, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", speed " << c.speed);
+    Settings settings = stageSettings();
+    settings.speed = static_cast<uint8_t>(c.speed);
+    RainStage stage(settings, {15, 200}, kGrey);
+    GlyphField& s = stage.field();
+    ASSERT_EQ(s.glyphWidth, 5);
+    ASSERT_EQ(s.rowCount, 20);
+    const int fh = 10, L = 12, speed = c.speed;
+    // The last two fades on the two bottom rows: fade 4 at 190, fade 5 at 180.
+    stage.oneColumn(5, 300, L, 40, std::vector<uint8_t>(L + 1, kBlock));
+    stage.frame(2);
+    for (int y = 0; y < 200; y += fh)
+      for (int x = 0; x < 15; x += 5) {
+        const Color want = x != 5 ? kGrey : y == 190 ? kFade[3] : y == 180 ? kFade[4] : kGrey;
+        ASSERT_TRUE(cellIs(stage, x, y, want)) << "y = " << y << ", x = " << x;
+      }
+    // Some frames on, headY - fh * (L + speed) equals the surface's height: no restart yet.
+    const int32_t last = 200 + fh * (L + speed);
+    for (int f = 0; f < 3 && s.headY[1] > 0 && s.headY[1] < last; ++f) stage.frame(2);
+    ASSERT_EQ(s.headY[1], last);
+
+    // Then it exceeds it: the column starts again above the surface, which shows the window.
+    const std::vector<uint8_t> upper(s.columnSymbols[1] + L + 1, s.columnSymbols[1] + 6001);
+    stage.frame(c.seed);
+    EXPECT_EQ(s.headY[1], c.headY);
+    EXPECT_EQ(s.columnX[1], c.x);
+    EXPECT_EQ(s.columnLength[1], c.length);
+    EXPECT_EQ(s.glowIndex[1], c.glow);  // its row lies far above the surface: no wander yet
+    for (int y = 0; y < 200; y += fh)
+      for (int x = 0; x < 15; x += 5) ASSERT_TRUE(cellIs(stage, x, y, kGrey)) << "y = " << y << ", x = " << x;
+    // No renewal on restart: the indices above the old length keep what they held, moved up
+    // by one index by the advance.
+    if (c.length > L + 1) {
+      EXPECT_EQ(s.columnSymbols[1][L + 2], upper[0]);
+    }
+  }
+}
+
+TEST(CodeRainFrame, RowsAreVisibleFromNineAboveTheTopToTheLastPixelRow) {
+  // A glow on the last body row (7 of length 12) that is drawn wanders: seed 2 gives 1 (no
+  // renewal), then 6, one row toward the head. A glow row out of sight stays where it is.
+  // A cell 9 above the top shows its last pixel row on row 0; one on the last pixel row of
+  // the surface shows its first there.
+  struct Case {
+    int glowY;
+    uint16_t glowAfter;
+    int shownRow;  // the surface's pixel row the glow shows on, -1 for none
+  };
+  const Case cases[] = {{-9, 6, 0}, {-10, 7, -1}, {99, 6, 99}, {100, 7, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "glow row at y = " << c.glowY);
+    RainStage stage(stageSettings(), {10, 100}, kGrey);
+    const int L = 12, glow = L - 5;
+    stage.oneColumn(0, c.glowY + glow * 10, L, glow, std::vector<uint8_t>(L + 1, kBlock));
+    stage.frame(2);
+    ASSERT_EQ(stage.field().headY[1], c.glowY + glow * 10);  // not restarted
+    EXPECT_EQ(stage.field().glowIndex[1], c.glowAfter);
+    if (c.shownRow >= 0) {
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(stage.pixel(x, c.shownRow), kGlow) << x;
+    }
+  }
+
+  // The head and the fades are clipped the same way: a head on the last pixel row and a last
+  // fade 9 above the top each show one pixel row (length 12: fade 5 is row 12).
+  struct Edge {
+    const char* what;
+    int32_t headY;
+    int shownRow;
+    Color colour;
+  };
+  const Edge edges[] = {{"head", 99, 99, kWhite}, {"fade 5", -9 + 12 * 10, 0, kFade[4]}};
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(e.what);
+    RainStage stage(stageSettings(), {10, 100}, kGrey);
+    stage.oneColumn(0, e.headY, 12, 40, std::vector<uint8_t>(13, kBlock));
+    stage.frame(2);
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(stage.pixel(x, e.shownRow), e.colour) << x;
+  }
 }
 
 }  // namespace
