@@ -86,13 +86,19 @@ TEST(Mosaic, BlockSizesStepDownToThreeThenThePictureShows) {
 }
 
 TEST(Mosaic, NarrowGlyphsGoStraightToThePicture) {
-  // A glyph width of 2 gives the set-up's mosaic size 3: the first tick is the final step.
+  // Fixedsys at height 5 has glyphs 2 pixels wide (DejaVu Sans Mono's hinted advance at a
+  // 4-pixel em): the set-up's mosaic size is 3, so the first tick is the final step.
   ShowFixture f;
   f.window.screen = {128, 96};
-  f.startShow({f.bmp("p.bmp", 40, 30, positionColor)});
+  f.startShow({f.bmp("p.bmp", 40, 30, positionColor)}, {.fontSize = 5});
   f.runToMosaic();
-  f.show().mosaicSize = 3;
+  ASSERT_EQ(f.field().glyphWidth, 2);
+  Bitmap before(128, 96);
+  before.canvas().draw(0, 0, f.screen());
   f.clock.fastForwardBy(100);
+  // No mosaic was drawn: the window still shows what the reveal left.
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 128; ++x) ASSERT_EQ(windowAt(f, x, y), before.canvas().pixel(x, y)) << x << "," << y;
   EXPECT_TRUE(f.at(SlideShow::Step::MosaicWait));
   f.clock.fastForwardBy(40);
   EXPECT_EQ(f.clock.sleptMs(), 0);
