@@ -63,6 +63,8 @@ target_link_libraries(veltra_core INTERFACE
 file(GLOB WIN_APP_SOURCES CONFIGURE_DEPENDS src/app/win32/*.cpp src/dialog/win32/*.cpp)
 if(WIN_APP_SOURCES)
   add_executable(VeltraTarnith WIN32 ${WIN_APP_SOURCES} data/windows/veltra-tarnith.rc)
+  set_source_files_properties(data/windows/veltra-tarnith.rc PROPERTIES OBJECT_DEPENDS
+    "${CMAKE_SOURCE_DIR}/data/windows/veltra-tarnith.manifest;${CMAKE_SOURCE_DIR}/data/windows/veltra-tarnith.ico")
   veltra_layer(VeltraTarnith FOLDERS app/win32 dialog/win32 DEPENDS veltra_app)
   target_link_libraries(VeltraTarnith PRIVATE user32 gdi32 winmm comctl32 comdlg32 ole32 uuid)
   set_target_properties(VeltraTarnith PROPERTIES SUFFIX ".scr" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

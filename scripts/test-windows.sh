@@ -5,6 +5,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
+status=0
+
+# The manifest inside the .scr, read back with the cross windres as Windows would find it
+# (resource type 24, id 1): per-monitor DPI awareness v2 falling back to the system's scale,
+# common controls 6, the user's own rights, Windows 7 to 11.
+manifest=$(x86_64-w64-mingw32-windres -i build-windows/VeltraTarnith.scr -O rc |
+  sed -n '/^1 24 /,/^END/p' | sed -E 's/^ *"//; s/\\n"$//; s/""/"/g')
+for needed in 'level="asInvoker"' '>PerMonitorV2, System</dpiAwareness>' '>true</dpiAware>' \
+  'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+  '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' \
+  '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}'; do
+  if ! tr -s ' \n' ' ' <<<"$manifest" | grep -qF -- "$needed"; then
+    echo "FAILED: the .scr's manifest lacks $needed" >&2
+    status=1
+  fi
+done
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/veltra-wine.XXXXXX")
 cleanup() {
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
@@ -24,7 +40,6 @@ declare -A skip=(
   [test_rain]="RainRaster.FastPathDrawsThePixelsOfThePlainPath:CodeRainSetup.SlotPitchIsTheAdvanceOfTheFacesWidestGlyph:CodeRainFrame.PreviousHeadShowsBesideANarrowerGlyph"
   [test_slideshow]="Reveal.FirstStageTintsTheGlyphsWithThePicture"
 )
-status=0
 for exe in build-windows/tests/test_*.exe; do
   name=$(basename "$exe" .exe)
   filter="*"
