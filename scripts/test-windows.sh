@@ -22,11 +22,20 @@ for needed in 'level="asInvoker"' '>PerMonitorV2, System</dpiAwareness>' '>true<
   fi
 done
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/veltra-wine.XXXXXX")
+# The test programs' own display: the dialogs they open are answered there.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$prefix.display" 2>/dev/null &
+xvfb_pid=$!
 cleanup() {
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-  rm -rf "$prefix"
+  kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$prefix" "$prefix.display"
 }
 trap cleanup EXIT
+for _ in $(seq 1 100); do
+  [[ -s "$prefix.display" ]] && break
+  sleep 0.05
+done
+export DISPLAY=":$(cat "$prefix.display")"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 timeout 120 wineboot -i >/dev/null 2>&1
 
@@ -55,7 +64,7 @@ for exe in build-windows/tests/test_*.exe; do
   fi
 done
 WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-unset WINEPREFIX
+unset WINEPREFIX DISPLAY
 for script in tests/e2e/windows/*.sh; do
   echo "== $(basename "$script") (wine)"
   if ! timeout 300 bash "$script" build-windows/VeltraTarnith.scr; then

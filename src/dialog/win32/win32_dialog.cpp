@@ -282,6 +282,11 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       const int code = HIWORD(wParam);
+      // Esc, which the dialog navigation turns into Cancel: closes as the close box does.
+      if (id == IDCANCEL) {
+        closeWindow();
+        return 0;
+      }
       const auto it = commands_.find(id);
       if (it == commands_.end()) break;
       if (code == BN_CLICKED || code == LBN_SELCHANGE || code == STN_CLICKED) {

@@ -3,13 +3,15 @@
 #include <commdlg.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "dialog/builtin_pictures.h"
 #include "host/bitmap.h"
+#include "host/font.h"
 #include "host/win32/dib.h"
+#include "host/win32/wide.h"
 
 namespace veltra {
 
@@ -19,7 +21,7 @@ namespace {
 COLORREF colorRefOf(Color c) { return static_cast<COLORREF>(c & 0xFFFFFF); }
 
 // The filters as GetOpenFileName takes them: pairs of NUL-ended texts, a NUL at the end.
-std::string filterText(FileDialogKind kind) {
+std::wstring filterText(FileDialogKind kind) {
   static const char* const kPictures[] = {"All images",
                                           "*.bmp;*.jpg;*.jpeg;*.jpe;*.jfif;*.png",
                                           "Bitmaps (*.bmp)",
@@ -42,19 +44,19 @@ std::string filterText(FileDialogKind kind) {
                                        "*.mpeg;*.mpg;*.m1v;*.mp2;*.mpa;*.mpe",
                                        "All files (*.*)",
                                        "*.*"};
-  std::string text;
+  std::wstring text;
   if (kind == FileDialogKind::Pictures)
-    for (const char* part : kPictures) text.append(part).push_back('\0');
+    for (const char* part : kPictures) text.append(widen(part)).push_back(L'\0');
   else
-    for (const char* part : kMusic) text.append(part).push_back('\0');
-  text.push_back('\0');
+    for (const char* part : kMusic) text.append(widen(part)).push_back(L'\0');
+  text.push_back(L'\0');
   return text;
 }
 
 // A multi-selection answer: one full path, or the folder followed by the names.
-std::vector<std::string> chosenFiles(const char* buffer) {
+std::vector<std::string> chosenFiles(const wchar_t* buffer) {
   std::vector<std::string> parts;
-  for (const char* p = buffer; *p; p += std::strlen(p) + 1) parts.emplace_back(p);
+  for (const wchar_t* p = buffer; *p; p += std::wcslen(p) + 1) parts.push_back(narrow(p));
   if (parts.size() <= 1) return parts;
   std::string folder = parts.front();
   if (folder.back() != '\\') folder += '\\';
@@ -81,38 +83,60 @@ LRESULT CALLBACK aboutProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       if (wParam == VK_ESCAPE || wParam == VK_RETURN) DestroyWindow(hwnd);
       return 0;
     default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
   }
+}
+
+// Whether the system lists a face of this name, as the font dialog's list does.
+bool faceListed(const std::wstring& face) {
+  LOGFONTW lf{};
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+  HDC dc = GetDC(nullptr);
+  const int listed = EnumFontFamiliesExW(
+      dc, &lf, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) -> int { return 0; }, 0, 0);
+  ReleaseDC(nullptr, dc);
+  // The callback's 0 ends the walk at the first face found; none found leaves the default 1.
+  return listed == 0;
+}
+
+// The face the font dialog opens on: the font's own when the system has it, else the face
+// the system draws it with (a classic name it substitutes). A face not in the dialog's list
+// would leave the dialog on its first entry.
+std::wstring dialogFace(const std::string& name) {
+  const std::wstring own = widen(name);
+  if (faceListed(own)) return own;
+  return widen(FontEngine::instance().resolveFamily(name));
 }
 
 }  // namespace
 
 bool Win32DialogServices::executeColorDialog(Color& color) {
-  CHOOSECOLORA cc{};
+  CHOOSECOLORW cc{};
   cc.lStructSize = sizeof cc;
   cc.hwndOwner = owner_;
   cc.rgbResult = colorRefOf(color);
   cc.lpCustColors = custom_;
   cc.Flags = CC_RGBINIT | CC_FULLOPEN;
-  if (!ChooseColorA(&cc)) return false;
+  if (!ChooseColorW(&cc)) return false;
   color = static_cast<Color>(cc.rgbResult & 0xFFFFFF);
   return true;
 }
 
 bool Win32DialogServices::executeFontDialog(Font& font) {
-  LOGFONTA lf{};
+  LOGFONTW lf{};
   lf.lfHeight = font.height;
   lf.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = font.italic();
   lf.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(lf.lfFaceName, font.name.c_str(), LF_FACESIZE);
-  CHOOSEFONTA cf{};
+  lstrcpynW(lf.lfFaceName, dialogFace(font.name).c_str(), LF_FACESIZE);
+  CHOOSEFONTW cf{};
   cf.lStructSize = sizeof cf;
   cf.hwndOwner = owner_;
   cf.lpLogFont = &lf;
   cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
-  if (!ChooseFontA(&cf)) return false;
-  font.name = lf.lfFaceName;
+  if (!ChooseFontW(&cf)) return false;
+  font.name = narrow(lf.lfFaceName);
   // The classic dialogs give the characters' height, as a negative number.
   font.height = -std::abs(lf.lfHeight == 0 ? cf.iPointSize * 96 / 720 : lf.lfHeight);
   font.style = static_cast<uint8_t>((lf.lfWeight >= FW_BOLD ? kBold : 0) | (lf.lfItalic ? kItalic : 0));
@@ -121,16 +145,16 @@ bool Win32DialogServices::executeFontDialog(Font& font) {
 
 void Win32DialogServices::executeOpenDialog(FileDialogKind kind, FileDialogState& dialog) {
   // Room for a good many names at once; a bigger choice fails and changes nothing.
-  std::vector<char> buffer(1 << 20, '\0');
-  const std::string filters = filterText(kind);
-  OPENFILENAMEA ofn{};
+  std::vector<wchar_t> buffer(1 << 20, L'\0');
+  const std::wstring filters = filterText(kind);
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner_;
   ofn.lpstrFilter = filters.c_str();
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameA(&ofn)) return;
+  if (!GetOpenFileNameW(&ofn)) return;
   std::vector<std::string> files = chosenFiles(buffer.data());
   if (files.empty()) return;
   dialog.fileName = files.front();
@@ -140,13 +164,13 @@ void Win32DialogServices::executeOpenDialog(FileDialogKind kind, FileDialogState
 void Win32DialogServices::showAboutBox() {
   static bool registered = false;
   if (!registered) {
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = aboutProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hInstance = GetModuleHandleW(nullptr);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "VeltraTarnithAbout";
-    RegisterClassA(&wc);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = L"VeltraTarnithAbout";
+    RegisterClassW(&wc);
     registered = true;
   }
   const DWORD style = WS_CAPTION | WS_SYSMENU | WS_POPUP;
@@ -154,18 +178,18 @@ void Win32DialogServices::showAboutBox() {
   AdjustWindowRectEx(&r, style, FALSE, WS_EX_DLGMODALFRAME);
   const int w = r.right - r.left, h = r.bottom - r.top;
   RECT work{};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, "VeltraTarnithAbout", "About", style,
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  HWND box = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, L"VeltraTarnithAbout", L"About", style,
                              (work.left + work.right - w) / 2, (work.top + work.bottom - h) / 2, w, h, owner_,
-                             nullptr, GetModuleHandleA(nullptr), nullptr);
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!box) return;
   // Modal: the settings window takes nothing until the box is closed.
   EnableWindow(owner_, FALSE);
   ShowWindow(box, SW_SHOW);
   MSG m;
-  while (IsWindow(box) && GetMessageA(&m, nullptr, 0, 0) > 0) {
+  while (IsWindow(box) && GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);
-    DispatchMessageA(&m);
+    DispatchMessageW(&m);
   }
   EnableWindow(owner_, TRUE);
   SetForegroundWindow(owner_);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows settings dialog under wine: without a settings file the information box comes
 # first and the default file is written; /c shows the window at the dialog's size with its
-# controls and the live preview; closing saves nothing; a click on "auto" and on SAVE writes
-# the file.
+# controls and the live preview; closing (by the close box or Esc) saves nothing; a click on
+# "auto" and on SAVE writes the file.
 source "$(dirname "$0")/../lib/xvfb.sh"
 source "$(dirname "$0")/../lib/wine.sh"
 xvfb_start 1024x768
@@ -95,4 +95,12 @@ for i in $(seq 1 100); do
 done
 check '[[ "$(cat "$ini" 2>/dev/null)" == "picture_size=fit" ]]' "SAVE did not write the picture size: $(cat "$ini" 2>&1)"
 check '[[ $(wc -l <"$SETTINGS") -eq 9 ]]' "the settings file changed its length: $(cat "$SETTINGS")"
+
+# Esc closes the dialog as its close box does: saving nothing.
+cp "$SETTINGS" "$E2E_TMP/before.dat"
+xdotool mousemove $((x + 420)) $((y + 30)) click 1
+sleep 0.3
+xdotool windowfocus --sync "$id" key --clearmodifiers Escape
+wait_exit 10
+check 'cmp -s "$SETTINGS" "$E2E_TMP/before.dat"' "Esc changed the settings file"
 echo "windows dialog: ok"

@@ -1,0 +1,123 @@
+// The settings dialog's modal dialogs on Windows, answered by a second thread as a user
+// would: what they open showing, and what they hand back. Run under wine.
+#include "dialog/win32/win32_dialog_services.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "host/font.h"
+
+namespace veltra {
+namespace {
+
+// The font dialog's face, style and size boxes.
+constexpr int kFaceBox = 1136, kStyleBox = 1137, kSizeBox = 1138;
+
+HWND findOwnDialog() {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{GetCurrentProcessId(), nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t cls[16] = {};
+        GetClassNameW(h, cls, 16);
+        if (pid != s->pid || std::wstring(cls) != L"#32770" || !IsWindowVisible(h)) return TRUE;
+        s->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::wstring itemText(HWND dialog, int id) {
+  wchar_t text[256] = {};
+  GetDlgItemTextW(dialog, id, text, 256);
+  return text;
+}
+
+// Waits (bounded) for the modal dialog the main thread opens, lets `look` read it, then
+// presses `button` on it.
+class DialogAnswer {
+ public:
+  DialogAnswer(std::function<void(HWND)> look, int button)
+      : thread_([this, look = std::move(look), button] {
+          for (int i = 0; i < 400 && !found_; ++i) {
+            if (HWND d = findOwnDialog()) {
+              Sleep(200);  // its boxes are filled once it is shown
+              look(d);
+              found_ = true;
+              PostMessageW(d, WM_COMMAND, button, 0);
+              return;
+            }
+            Sleep(25);
+          }
+        }) {}
+  ~DialogAnswer() { thread_.join(); }
+  bool found() const { return found_; }
+
+ private:
+  std::atomic<bool> found_{false};
+  std::thread thread_;
+};
+
+// A face the system lists (Debian's fonts-liberation, which wine lists as it is).
+TEST(Win32FontDialog, OpensOnTheCurrentFontAndOkKeepsIt) {
+  Win32DialogServices services(nullptr);
+  Font font;
+  font.name = "Liberation Mono";
+  font.height = -13;
+  font.style = kBold;
+  std::wstring face, style, size;
+  bool ok = false;
+  {
+    DialogAnswer answer(
+        [&](HWND d) {
+          face = itemText(d, kFaceBox);
+          style = itemText(d, kStyleBox);
+          size = itemText(d, kSizeBox);
+        },
+        IDOK);
+    ok = services.executeFontDialog(font);
+    ASSERT_TRUE(answer.found());
+  }
+  EXPECT_EQ(face, L"Liberation Mono");
+  EXPECT_EQ(style, L"Bold");
+  EXPECT_EQ(size, L"10");  // 13 pixels at 96 dots an inch
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(font.name, "Liberation Mono");
+  EXPECT_EQ(font.height, -13);
+  EXPECT_EQ(font.style, kBold);
+}
+
+// A classic face the system only substitutes (wine has no Courier New of its own): the dialog
+// opens on the face that stands in for it, not on its list's first entry.
+TEST(Win32FontDialog, OpensOnTheFaceThatDrawsAClassicNameAndCancelChangesNothing) {
+  Win32DialogServices services(nullptr);
+  Font font;
+  font.name = "Courier New";
+  font.height = 20;  // a cell height, as the settings file holds it
+  font.style = kItalic;
+  const Font before = font;
+  std::wstring face;
+  {
+    DialogAnswer answer([&](HWND d) { face = itemText(d, kFaceBox); }, IDCANCEL);
+    EXPECT_FALSE(services.executeFontDialog(font));
+    ASSERT_TRUE(answer.found());
+  }
+  const std::string drawnWith = FontEngine::instance().resolveFamily("Courier New");
+  EXPECT_EQ(face, std::wstring(drawnWith.begin(), drawnWith.end()));
+  EXPECT_FALSE(face.empty());
+  EXPECT_EQ(font, before);
+}
+
+}  // namespace
+}  // namespace veltra
