@@ -33,9 +33,7 @@ bool readPictureSize(std::string_view value, ExtensionSettings& into) {
   return true;
 }
 
-std::string_view writePictureSize(const ExtensionSettings& from) {
-  return from.fitPictures ? "fit" : "own";
-}
+std::string_view writePictureSize(const ExtensionSettings& from) { return from.fitPictures ? "fit" : "own"; }
 
 constexpr std::array kKeys = {
     ExtensionKey{"picture_size", readPictureSize, writePictureSize, "own or fit"},
@@ -215,7 +213,7 @@ namespace {
 // file of ours to read (unreadable, no regular file, too large).
 std::optional<std::string> readExtensionText(const std::string& path) {
   if (settingsFileMissing(path)) return std::nullopt;
-  std::string text = readSettingsFile(path);
+  std::string text = readSettingsBytes(path);
   if (text.size() > kMaxExtensionFileBytes)
     throw Error("larger than " + std::to_string(kMaxExtensionFileBytes >> 10) + " KB");
   return text;
@@ -252,7 +250,7 @@ void saveExtensionFile(const std::string& path, const ExtensionSettings& values)
   const std::string text = formatExtensions(onDisk.value_or(std::string()), values);
   if (onDisk && text == *onDisk) return;
   try {
-    writeSettingsFile(path, text);
+    writeSettingsBytes(path, text);
   } catch (const Error&) {
     throw Error(denied);
   }

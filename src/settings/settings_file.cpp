@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "host/error.h"
+#include "settings/settings_encoding.h"
 
 namespace veltra {
 
@@ -181,7 +182,7 @@ bool settingsFileMissing(const std::string& path) {
   return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
-std::string readSettingsFile(const std::string& linkOrFile) {
+std::string readSettingsBytes(const std::string& linkOrFile) {
   // Opened without waiting, so a FIFO in the file's place cannot hold the program; only a
   // regular file is then read. The links were followed above: one put in the file's place
   // since is not.
@@ -217,7 +218,7 @@ size_t removeStaleTemporaries(const std::string& path) {
   return removed;
 }
 
-void writeSettingsFile(const std::string& linkOrFile, std::string_view bytes) {
+void writeSettingsBytes(const std::string& linkOrFile, std::string_view bytes) {
   // The rename replaces the file the link leads to; a rename over the link would replace
   // the link with a file and leave its target behind, never written again.
   const std::string path = linkTarget(linkOrFile);
@@ -238,7 +239,20 @@ void writeSettingsFile(const std::string& linkOrFile, std::string_view bytes) {
   syncFolder(dir);
 }
 
+const TextCodec& systemTextCodec() {
+  static const ByteCodec bytes;
+  return bytes;
+}
+
 #endif  // !_WIN32
+
+std::string readSettingsFile(const std::string& path) {
+  return decodeSettingsText(readSettingsBytes(path), systemTextCodec());
+}
+
+void writeSettingsFile(const std::string& path, std::string_view text) {
+  writeSettingsBytes(path, encodeSettingsText(text, systemTextCodec()));
+}
 
 void rewriteSettingsFile(const std::string& path, std::string_view settingsPartAsRead,
                          const RewriteLists& lists) {

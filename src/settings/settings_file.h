@@ -1,7 +1,8 @@
 #pragma once
 // The settings file VeltraTarnith.dat: seven settings lines, the music paths up to
 // "endMusic", the picture paths up to "endPictures". Every line written ends with CR LF;
-// reading takes LF or CR LF. Paths are kept as raw bytes.
+// reading takes LF or CR LF. Paths are kept as the system's text (settings_encoding.h says
+// how the file stores it).
 //
 // The text side (parse, format, rewrite) works on byte strings and never touches the disk,
 // so it can be tested and fuzzed on its own; the disk side reads and writes whole files.
@@ -91,9 +92,12 @@ bool regularFileExists(const std::string& path);
 bool settingsFileMissing(const std::string& path);
 // Far more than two full lists of long paths; a larger file is no settings file of ours.
 inline constexpr int64_t kMaxSettingsFileBytes = 64 << 20;
-// The whole file. Throws Error("File access denied") when it cannot be opened or read, or is
-// no regular file (a FIFO or a device would hold the program up), or is larger than
-// kMaxSettingsFileBytes.
+// The whole file's bytes. Throws Error("File access denied") when it cannot be opened or
+// read, or is no regular file (a FIFO or a device would hold the program up), or is larger
+// than kMaxSettingsFileBytes.
+std::string readSettingsBytes(const std::string& path);
+// The settings file's text: its bytes decoded as settings_encoding.h says (a byte-order mark
+// and UTF-8, or the system's code page). Throws as readSettingsBytes.
 std::string readSettingsFile(const std::string& path);
 // Replaces the file in one step: a temporary file beside it, written, synced and renamed
 // over the old one, so a failure part way leaves the old file whole. A symbolic link is
@@ -103,7 +107,10 @@ std::string readSettingsFile(const std::string& path);
 // Reading and writing follow a link only when it belongs to the running user or to root:
 // in a folder others may write, a link someone else planted would otherwise have the
 // program read or replace a file of their choosing with this user's rights.
-void writeSettingsFile(const std::string& path, std::string_view bytes);
+void writeSettingsBytes(const std::string& path, std::string_view bytes);
+// The settings file's text written as writeSettingsBytes does, in the system's code page
+// when it holds every character, else as UTF-8 behind a byte-order mark.
+void writeSettingsFile(const std::string& path, std::string_view text);
 // The rewrite at the saver's exit (rewriteSettingsText) on the file at `path`. A file removed
 // while the saver ran is written again from `settingsPartAsRead` (SettingsReport::settingsPart
 // of the reading the saver ran with), so nothing the user had is lost. A file damaged

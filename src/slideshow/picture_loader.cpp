@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "host/error.h"
+#ifdef _WIN32
+#include "host/win32/wide.h"
+#endif
 #include "slideshow/picture_decode.h"
 #include "slideshow/picture_scale.h"
 
@@ -25,6 +28,8 @@ void* mapPixels(size_t) { return nullptr; }
 void unmapPixels(void*, size_t) {}
 // Flags the Windows C runtime has no use for; it needs binary mode instead.
 constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+// The program's paths are UTF-8; the runtime's 8-bit open() would read them in the code page.
+int openPicture(const std::string& path) { return _wopen(widen(path).c_str(), kOpenFlags); }
 #else
 // From this size on a picture gets its own mapping, advised for huge pages.
 constexpr size_t kMappedFrom = size_t{4} << 20;
@@ -38,6 +43,7 @@ void* mapPixels(size_t bytes) {
 }
 void unmapPixels(void* p, size_t bytes) { munmap(p, bytes); }
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+int openPicture(const std::string& path) { return open(path.c_str(), kOpenFlags); }
 #endif
 }  // namespace
 
@@ -108,7 +114,7 @@ void keepOnly(PictureBuffer& picture, const PictureRect& r) {
 // picture would wait for a writer or for hardware), and whatever it opened is checked before
 // a byte is read.
 std::vector<uint8_t> readWholeFile(const std::string& path) {
-  const int fd = open(path.c_str(), kOpenFlags);
+  const int fd = openPicture(path);
   if (fd < 0) throw Error("Cannot open file \"" + path + "\". " + std::strerror(errno));
   struct Closer {
     int fd;

@@ -13,6 +13,7 @@
 #include "host/error.h"
 #include "host/font.h"
 #include "host/win32/mci_player.h"
+#include "host/win32/wide.h"
 #include "settings/settings_file.h"
 #include "slideshow/picture_decode.h"
 #include "test_support.h"
@@ -202,6 +203,139 @@ TEST(WicPictures, RefusesGarbageEmptyAndTheWrongFormat) {
   // Cut short: refused, never read beyond the end.
   const std::string jpeg = encode(GUID_ContainerFormatJpeg, 64, 64, 0x808080);
   EXPECT_THROW(decodeJpeg(bytesOf(jpeg.substr(0, 20)), out), Error);
+}
+
+// --- Names outside the ANSI code page.
+
+// Cyrillic, Greek and CJK: none of them has a byte in the code page Western Windows uses.
+const std::string kCyrillicFolder = "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9";  // Дмитрий
+const std::string kGreekName = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1.bmp";  // Ελλάδα.bmp
+const std::string kCjkName = "\xE5\x86\x99\xE7\x9C\x9F.wav";                            // 写真.wav
+const std::string kBom = "\xEF\xBB\xBF";
+
+// A folder below `dir` named in UTF-8, made through the wide call.
+std::string makeFolder(const test::TempDir& dir, const std::string& name) {
+  const std::string folder = native(dir.path()) + "\\" + name + "\\";
+  EXPECT_TRUE(CreateDirectoryW(widen(folder).c_str(), nullptr)) << GetLastError();
+  return folder;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+// A small uncompressed BMP of one colour.
+std::string bmpOf(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  const uint32_t rowBytes = (uint32_t(w) * 3 + 3) & ~3u, size = 54 + rowBytes * uint32_t(h);
+  std::string f(size, '\0');
+  auto put = [&f](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  f[0] = 'B', f[1] = 'M';
+  put(2, size, 4), put(10, 54, 4), put(14, 40, 4), put(18, uint32_t(w), 4), put(22, uint32_t(h), 4);
+  put(26, 1, 2), put(28, 24, 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(54 + y * rowBytes + x * 3, b | (g << 8) | (r << 16), 3);
+  return f;
+}
+
+// A second of 8-bit mono silence.
+std::string wavOfSilence() {
+  std::string f = "RIFF....WAVEfmt ";
+  auto put = [&f](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f += static_cast<char>(v >> (8 * i));
+  };
+  put(16, 4), put(1, 2), put(1, 2), put(8000, 4), put(8000, 4), put(1, 2), put(8, 2);
+  f += "data";
+  put(8000, 4);
+  f += std::string(8000, '\x80');
+  const uint32_t riff = static_cast<uint32_t>(f.size() - 8);
+  for (int i = 0; i < 4; ++i) f[4 + i] = static_cast<char>(riff >> (8 * i));
+  return f;
+}
+
+std::string settingsListing(const std::string& music, const std::string& picture) {
+  return "1 0 1\r\nFixedsys\r\n13 1\r\n255 255 255\r\n0 128 0\r\n0 0 0\r\n1 1 1\r\n" +
+         (music.empty() ? "" : music + "\r\n") + "endMusic\r\n" + picture + "\r\nendPictures\r\n";
+}
+
+// Pictures and tracks named in Cyrillic, Greek and CJK: saved as UTF-8 behind the mark, read
+// back with every name, found on disk, decoded and opened.
+TEST(Win32WideNames, ListsOutsideTheCodePageAreSavedLoadedAndOpened) {
+  test::TempDir dir;
+  const std::string folder = makeFolder(dir, kCyrillicFolder);
+  const std::string picture = folder + kGreekName, track = folder + kCjkName;
+  writeFile(picture, bmpOf(8, 6, 200, 40, 40));
+  writeFile(track, wavOfSilence());
+  const std::string path = folder + "VeltraTarnith.dat";
+  const std::string text = settingsListing(track, picture);
+  writeSettingsFile(path, text);
+  EXPECT_EQ(readSettingsBytes(path), kBom + text);
+  EXPECT_EQ(readSettingsFile(path), text);
+
+  Settings v;
+  parseSettings(readSettingsFile(path), v, regularFileExists);
+  ASSERT_EQ(v.picturesBox.markerIndex(), 1u);
+  ASSERT_EQ(v.musicBox.markerIndex(), 1u);
+  EXPECT_EQ(v.picturesBox[0], picture);
+  EXPECT_EQ(v.musicBox[0], track);
+  // Saved again from what was read: the same bytes.
+  writeSettingsFile(path, formatSettings(v));
+  EXPECT_EQ(readSettingsBytes(path), kBom + text);
+
+  PictureBuffer shown;
+  loadPicture(picture, shown);
+  ASSERT_EQ(shown.width(), 8);
+  EXPECT_EQ(shown.pixel(3, 3), rgb(200, 40, 40));
+  MciPlayer player;
+  player.fileName = track;
+  EXPECT_NO_THROW(player.open());
+  EXPECT_TRUE(player.isOpen());
+}
+
+// A file with code-page names only stays in the code page, byte for byte; one saved as
+// UTF-8 without a mark (Notepad's default) loads with its names.
+TEST(Win32WideNames, CodePageFilesStayAsTheyAreAndNotepadsUtf8Loads) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the code page here is " << GetACP() << ", not 1252";
+  test::TempDir dir;
+  const std::string cafeUtf8 = native(dir.path()) + "\\caf\xC3\xA9.bmp";
+  const std::string cafeAnsi = native(dir.path()) + "\\caf\xE9.bmp";
+  writeFile(cafeUtf8, bmpOf(2, 2, 0, 0, 0));
+  const std::string path = native(dir.path() / "VeltraTarnith.dat");
+  writeSettingsFile(path, settingsListing("", cafeUtf8));
+  EXPECT_EQ(readSettingsBytes(path), settingsListing("", cafeAnsi));
+  // A code-page file written by an earlier version reads with its name and is written back
+  // byte for byte.
+  Settings v;
+  parseSettings(readSettingsFile(path), v, regularFileExists);
+  ASSERT_EQ(v.picturesBox.markerIndex(), 1u);
+  EXPECT_EQ(v.picturesBox[0], cafeUtf8);
+  writeSettingsFile(path, formatSettings(v));
+  EXPECT_EQ(readSettingsBytes(path), settingsListing("", cafeAnsi));
+
+  const std::string folder = makeFolder(dir, kCyrillicFolder);
+  const std::string picture = folder + kGreekName;
+  writeFile(picture, bmpOf(2, 2, 0, 0, 0));
+  writeFile(path, settingsListing("", picture + "\r\n" + cafeUtf8));
+  Settings notepad;
+  parseSettings(readSettingsFile(path), notepad, regularFileExists);
+  ASSERT_EQ(notepad.picturesBox.markerIndex(), 2u);
+  EXPECT_EQ(notepad.picturesBox[0], picture);
+  EXPECT_EQ(notepad.picturesBox[1], cafeUtf8);
+}
+
+// A program kept in a folder named outside the code page keeps its file beside itself.
+TEST(Win32WideNames, AProgramFolderOutsideTheCodePageHoldsItsFile) {
+  test::TempDir dir;
+  const std::string folder = makeFolder(dir, kCyrillicFolder);
+  EXPECT_EQ(settingsPathFor(folder, "C:\\Users\\u\\AppData\\Roaming"), folder + "VeltraTarnith.dat");
+  writeSettingsFile(folder + "VeltraTarnith.dat", defaultSettingsText());
+  EXPECT_FALSE(settingsFileMissing(folder + "VeltraTarnith.dat"));
+  EXPECT_EQ(readSettingsBytes(folder + "VeltraTarnith.dat"), defaultSettingsText());
 }
 
 // --- GDI glyphs.

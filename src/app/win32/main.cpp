@@ -6,22 +6,26 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/run_mode.h"
 #include "app/saver_target.h"
 #include "app/win32/win32_dialog.h"
 #include "app/win32/win32_saver.h"
+#include "host/win32/wide.h"
 
 using namespace veltra;
 
 namespace {
 
+// In UTF-8, through the wide call: a folder named outside the ANSI code page would come back
+// with '?' in it, and the settings file beside the program would never be found.
 std::string programFolder() {
-  char path[MAX_PATH * 4] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string dir(path, n < sizeof path ? n : 0);
-  const size_t slash = dir.find_last_of("\\/");
-  return slash == std::string::npos ? std::string(".\\") : dir.substr(0, slash + 1);
+  std::vector<wchar_t> path(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  const std::string file = n < path.size() ? narrow(std::wstring_view(path.data(), n)) : std::string();
+  const size_t slash = file.find_last_of("\\/");
+  return slash == std::string::npos ? std::string(".\\") : file.substr(0, slash + 1);
 }
 
 // The preview's window: "/p 1234" as Windows passes it, or "/p:1234".
@@ -36,7 +40,7 @@ std::optional<HWND> previewParent(int argc, char** argv) {
 
 // One saver or dialog at a time; the mutex goes with the process, however it ends.
 bool anotherInstanceRuns() {
-  CreateMutexA(nullptr, FALSE, "Local\\Veltra Tarnith single instance");
+  CreateMutexW(nullptr, FALSE, L"Local\\Veltra Tarnith single instance");
   return GetLastError() == ERROR_ALREADY_EXISTS;
 }
 

@@ -40,7 +40,7 @@ int runWin32Dialog(const std::string& programDir) {
   FormMessages messages(form);
   loop.setSink(&messages);
   // Tab and the arrow keys move between the controls, as in any dialog.
-  loop.preDispatch = [&window](MSG& m) { return window->hwnd() && IsDialogMessageA(window->hwnd(), &m); };
+  loop.preDispatch = [&window](MSG& m) { return window->hwnd() && IsDialogMessageW(window->hwnd(), &m); };
   loop.run();
   form.dialog.previewChanged = nullptr;
   form.dialog.services = nullptr;

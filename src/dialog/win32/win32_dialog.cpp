@@ -10,12 +10,13 @@
 #include "dialog/builtin_pictures.h"
 #include "dialog/dialog_model.h"
 #include "host/win32/dib.h"
+#include "host/win32/wide.h"
 
 namespace veltra {
 
 namespace {
 
-constexpr const char* kDialogClass = "VeltraTarnithDialog";
+constexpr const wchar_t* kDialogClass = L"VeltraTarnithDialog";
 
 // The about pictures over the window's face: their key colour shows the window through.
 void putKeyed(HDC dc, int x, int y, Bitmap& bitmap, COLORREF face) {
@@ -40,14 +41,14 @@ void Win32DialogWindow::run(const std::function<void()>& handler) {
 bool Win32DialogWindow::create() {
   static bool registered = false;
   if (!registered) {
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = windowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = kDialogClass;
-    RegisterClassA(&wc);
+    RegisterClassW(&wc);
     registered = true;
   }
   // A single fixed border whose title bar has only the close box; on top of all others.
@@ -56,32 +57,34 @@ bool Win32DialogWindow::create() {
   RECT r{0, 0, kDialogClientWidth, kDialogClientHeight};
   AdjustWindowRectEx(&r, style, FALSE, exStyle);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  hwnd_ = CreateWindowExA(exStyle, kDialogClass, kWindowCaption, style,
+  // A window of the wide calls, so its lists show every file name as it is.
+  hwnd_ = CreateWindowExW(exStyle, kDialogClass, widen(kWindowCaption).c_str(), style,
                           (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w,
-                          h, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+                          h, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
-  font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
-                      "MS Sans Serif");
-  captionFont_ =
-      CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
+  font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                      L"MS Sans Serif");
+  captionFont_ = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                             L"Courier New");
   boldFont_ =
-      CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, "Courier New");
-  tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+      CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, L"Courier New");
+  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                          GetModuleHandleA(nullptr), nullptr);
+                          GetModuleHandleW(nullptr), nullptr);
   build();
   return true;
 }
 
 HWND Win32DialogWindow::hint(HWND control, const char* text) {
   if (!tips_) return control;
-  TOOLINFOA tool{};
+  TOOLINFOW tool{};
+  std::wstring wide = widen(text);
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = hwnd_;
   tool.uId = reinterpret_cast<UINT_PTR>(control);
-  tool.lpszText = const_cast<char*>(text);
-  SendMessageA(tips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  tool.lpszText = wide.data();
+  SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   return control;
 }
 
@@ -89,9 +92,9 @@ HWND Win32DialogWindow::add(const char* cls, const char* text, DWORD style, int 
                             const Control* control, std::function<void()> onCommand, HFONT font) {
   const int id = nextId_++;
   HWND child =
-      CreateWindowExA(0, cls, text, WS_CHILD | style, x, y, w, h, hwnd_,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
-  SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : captionFont_), FALSE);
+      CreateWindowExW(0, widen(cls).c_str(), widen(text).c_str(), WS_CHILD | style, x, y, w, h, hwnd_,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : captionFont_), FALSE);
   if (control) bindings_.emplace_back(child, control);
   if (onCommand) commands_[id] = std::move(onCommand);
   return child;
@@ -119,9 +122,9 @@ void Win32DialogWindow::build() {
     HWND l = add("LISTBOX", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP | LBS_NOINTEGRALHEIGHT, 413,
                  y, 213, 139, &control, {}, font_);
     commands_[GetDlgCtrlID(l)] = [l, &control] {
-      control.itemIndex = static_cast<int>(SendMessageA(l, LB_GETCURSEL, 0, 0));
+      control.itemIndex = static_cast<int>(SendMessageW(l, LB_GETCURSEL, 0, 0));
     };
-    SendMessageA(l, LB_SETITEMHEIGHT, 0, 13);
+    SendMessageW(l, LB_SETITEMHEIGHT, 0, 13);
     SetWindowSubclass(l, controlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     return l;
   };
@@ -136,11 +139,11 @@ void Win32DialogWindow::build() {
   };
   auto slider = [&](int x, int y, TrackBar& control) {
     HWND bar =
-        add(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, x + 5, y + 19, 150, 26, &control);
-    SendMessageA(bar, TBM_SETRANGE, FALSE, MAKELPARAM(TrackBar::kMin, TrackBar::kMax));
-    SendMessageA(bar, TBM_SETPAGESIZE, 0, 1);
+        add("msctls_trackbar32", "", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, x + 5, y + 19, 150, 26, &control);
+    SendMessageW(bar, TBM_SETRANGE, FALSE, MAKELPARAM(TrackBar::kMin, TrackBar::kMax));
+    SendMessageW(bar, TBM_SETPAGESIZE, 0, 1);
     trackChanges_[bar] = [this, bar, &control] {
-      const int value = static_cast<int>(SendMessageA(bar, TBM_GETPOS, 0, 0));
+      const int value = static_cast<int>(SendMessageW(bar, TBM_GETPOS, 0, 0));
       run([&control, value] { control.setPosition(value); });
     };
     return bar;
@@ -209,14 +212,14 @@ void Win32DialogWindow::build() {
 void Win32DialogWindow::syncList(HWND list, const ListBox& model, uint64_t& revision) {
   if (revision != model.revision) {
     revision = model.revision;
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
     for (const std::string& name : model.items)
-      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(name).c_str()));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
   }
-  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(model.itemIndex), 0);
+  SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(model.itemIndex), 0);
 }
 
 void Win32DialogWindow::sync() {
@@ -226,7 +229,7 @@ void Win32DialogWindow::sync() {
     ShowWindow(child, control->visible ? SW_SHOWNA : SW_HIDE);
     EnableWindow(child, control->enabled);
   }
-  auto setCheck = [](HWND h, bool on) { SendMessageA(h, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); };
+  auto setCheck = [](HWND h, bool on) { SendMessageW(h, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); };
   setCheck(screenRadio_, d.veltraScreenRadio.checked());
   setCheck(showRadio_, d.veltraShowRadio.checked());
   setCheck(solid_, d.solid.checked());
@@ -235,7 +238,7 @@ void Win32DialogWindow::sync() {
   setCheck(autoFont_, d.autoFontBox.checked());
   for (auto [bar, model] : {std::pair{intensity_, &d.dopIntensivityBar},
                             std::pair{xtensity_, &d.dopXtensivityBar}, std::pair{speed_, &d.dopSpeedBar}})
-    SendMessageA(bar, TBM_SETPOS, TRUE, model->position());
+    SendMessageW(bar, TBM_SETPOS, TRUE, model->position());
   for (auto& [id, shape] : swatches_) InvalidateRect(GetDlgItem(hwnd_, id), nullptr, TRUE);
   syncList(pictures_, d.visPicturesBox, picturesRevision_);
   syncList(music_, d.visMusicBox, musicRevision_);
@@ -247,12 +250,12 @@ void Win32DialogWindow::sync() {
 LRESULT CALLBACK Win32DialogWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* self =
-        static_cast<Win32DialogWindow*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        static_cast<Win32DialogWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     self->hwnd_ = hwnd;
   }
-  auto* self = reinterpret_cast<Win32DialogWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+  auto* self = reinterpret_cast<Win32DialogWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
   return self->handle(message, wParam, lParam);
 }
 
@@ -363,7 +366,7 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  return DefWindowProcA(hwnd_, message, wParam, lParam);
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 }  // namespace veltra

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialog/dialog_controls.h"
+#include "host/win32/wide.h"
 #include "host/window_services.h"
 
 namespace veltra {
@@ -46,10 +47,11 @@ class Win32DialogWindow : public WindowServices {
   void invalidate() override {}
   void present(const Bitmap&) override {}
   void informationBox(const std::string& text) override {
-    MessageBoxA(hwnd_, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    MessageBoxW(hwnd_, widen(text).c_str(), L"Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
   }
   void errorBox(const std::string& text) override {
-    MessageBoxA(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR | MB_TOPMOST);
+    MessageBoxW(hwnd_, widen(text).c_str(), widen(kApplicationTitle).c_str(),
+                MB_OK | MB_ICONERROR | MB_TOPMOST);
   }
   // The dialog never holds what it shows.
   void closeWindow(int /*holdMs*/) override {

@@ -8,6 +8,7 @@
 #include "host/error.h"
 #include "host/font.h"
 #include "host/win32/dib.h"
+#include "host/win32/wide.h"
 
 namespace veltra {
 
@@ -23,7 +24,7 @@ BYTE charsetFor(const Font& font) {
 }
 
 HFONT createFont(const Font& font) {
-  LOGFONTA lf{};
+  LOGFONTW lf{};
   // The same sign rule as the program's: positive is the cell's height, negative the
   // characters' alone.
   lf.lfHeight = font.height;
@@ -35,8 +36,9 @@ HFONT createFont(const Font& font) {
   // Grey levels, not colour fringes: the coverage is one value per pixel.
   lf.lfQuality = ANTIALIASED_QUALITY;
   lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-  lstrcpynA(lf.lfFaceName, font.name.c_str(), LF_FACESIZE);
-  return CreateFontIndirectA(&lf);
+  // The name is UTF-8, as the font dialog returned it.
+  lstrcpynW(lf.lfFaceName, widen(font.name).c_str(), LF_FACESIZE);
+  return CreateFontIndirectW(&lf);
 }
 
 // A memory DC with a white-on-black 32-bit drawing area of at least w x h.
@@ -189,12 +191,12 @@ std::string FontEngine::resolveFamily(const std::string& name) {
   if (!hf) return name;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, hf);
-  char face[LF_FACESIZE] = {};
-  GetTextFaceA(dc, LF_FACESIZE, face);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(hf);
-  return face;
+  return narrow(face);
 }
 
 }  // namespace veltra

@@ -4,10 +4,13 @@
 // After windows.h, which it builds on.
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "host/error.h"
+#include "host/win32/wide.h"
 
 namespace veltra {
 
@@ -28,24 +31,44 @@ bool namesOtherFiles(const std::string& path) {
   return false;
 }
 
+// The name the device is given: the file's short name when its own holds characters beyond
+// ASCII and a short one exists. Some MCI devices (wine's wave audio among them) pass the name
+// on through 8-bit calls and find no such file.
+std::string deviceName(const std::string& path) {
+  if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return path;
+  const std::wstring wide = widen(path);
+  const DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (n == 0) return path;
+  std::wstring shortName(n, L'\0');
+  const DWORD written = GetShortPathNameW(wide.c_str(), shortName.data(), n);
+  if (written == 0 || written >= n) return path;
+  shortName.resize(written);
+  const std::string name = narrow(shortName);
+  const bool ascii =
+      std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii ? name : path;
+}
+
 }  // namespace
 
 MciPlayer::~MciPlayer() { close(); }
 
+// Through the wide call: a track's name outside the code page would not open otherwise.
 std::string MciPlayer::send(const std::string& command) {
-  char answer[256] = {};
-  const MCIERROR e = mciSendStringA(command.c_str(), answer, sizeof answer, nullptr);
+  wchar_t answer[256] = {};
+  const MCIERROR e = mciSendStringW(widen(command).c_str(), answer, 256, nullptr);
   if (e != 0) {
-    char text[256] = {};
-    if (!mciGetErrorStringA(e, text, sizeof text)) std::snprintf(text, sizeof text, "MCI error %lu", e);
-    throw Error(text);
+    wchar_t text[256] = {};
+    if (!mciGetErrorStringW(e, text, 256)) throw Error("MCI error " + std::to_string(e));
+    throw Error(narrow(text));
   }
-  return answer;
+  return narrow(answer);
 }
 
 void MciPlayer::close() {
   if (!open_) return;
-  mciSendStringA((std::string("close ") + kAlias).c_str(), nullptr, 0, nullptr);
+  mciSendStringW(widen(std::string("close ") + kAlias).c_str(), nullptr, 0, nullptr);
   open_ = playing_ = false;
 }
 
@@ -56,7 +79,7 @@ void MciPlayer::open() {
     throw Error("Cannot play a file on the network: " + fileName);
   if (namesOtherFiles(fileName)) throw Error("Cannot play a playlist or a link: " + fileName);
   // MP3, WMA and the like through the DirectShow device; WAV and MIDI by their own type.
-  send("open \"" + fileName + "\" alias " + kAlias);
+  send("open \"" + deviceName(fileName) + "\" alias " + kAlias);
   open_ = true;
   send(std::string("set ") + kAlias + " time format milliseconds");
 }

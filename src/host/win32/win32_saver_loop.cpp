@@ -24,7 +24,7 @@ const Win32SaverWindow* Win32SaverLoop::windowOf(HWND hwnd) const {
 void Win32SaverLoop::run() {
   while (!quit_) {
     MSG m;
-    while (!quit_ && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    while (!quit_ && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.message == WM_QUIT) {
         quit_ = true;
         break;
@@ -36,7 +36,7 @@ void Win32SaverLoop::run() {
       if (quit_) break;
       if (preDispatch && preDispatch(m)) continue;
       TranslateMessage(&m);
-      DispatchMessageA(&m);
+      DispatchMessageW(&m);
     }
     if (quit_) break;
     if (onTurn) onTurn();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "host/win32/dib.h"
+#include "host/win32/wide.h"
 
 namespace veltra {
 
@@ -201,7 +202,8 @@ void Win32SaverWindow::putClipped(const std::vector<Rect>& rects) {
   }
   if (count == 0) return;
   region->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, count, 0, bounds};
-  HRGN clip = ExtCreateRegion(nullptr, static_cast<DWORD>(sizeof(RGNDATAHEADER) + count * sizeof(RECT)), region);
+  HRGN clip =
+      ExtCreateRegion(nullptr, static_cast<DWORD>(sizeof(RGNDATAHEADER) + count * sizeof(RECT)), region);
   // Without a region the box goes whole: more pixels, the same picture.
   put({bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top}, clip);
   if (clip) DeleteObject(clip);
@@ -226,14 +228,16 @@ void Win32SaverWindow::present(const Bitmap&) {
 
 void Win32SaverWindow::information(const std::string& text) {
   inBox_ = true;
-  MessageBoxA(hwnd_, text.c_str(), "Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+  MessageBoxW(hwnd_, widen(text).c_str(), L"Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
   dropBoxKeys();
   inBox_ = false;
 }
 
 void Win32SaverWindow::error(const std::string& text) {
   inBox_ = true;
-  MessageBoxA(hwnd_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR | MB_TOPMOST);
+  // A file's name in the text keeps every character.
+  MessageBoxW(hwnd_, widen(text).c_str(), widen(kApplicationTitle).c_str(),
+              MB_OK | MB_ICONERROR | MB_TOPMOST);
   dropBoxKeys();
   inBox_ = false;
   if (hwnd_ && !closed_) SetForegroundWindow(hwnd_);

@@ -1,6 +1,7 @@
 // The settings file on disk under Windows: beside the program, else in the user's
-// application-data folder; read without waiting on anything that is not a disk file, written
-// to a temporary file beside it and moved over it in one step.
+// application-data folder; every name through the wide calls (the program's text is UTF-8); read without
+// waiting on anything that is not a disk file, written to a temporary file beside it and moved over it in one
+// step.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <string_view>
 
 #include "host/error.h"
+#include "host/win32/wide.h"
+#include "settings/settings_encoding.h"
 #include "settings/settings_file.h"
 
 namespace veltra {
@@ -72,7 +75,7 @@ std::string temporarySuffix() {
 bool folderWritable(const std::string& dir) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     const std::string probe = dir + kSettingsFileName.data() + temporarySuffix();
-    HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = CreateFileW(widen(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       CloseHandle(h);
@@ -110,8 +113,10 @@ bool writeAll(HANDLE h, std::string_view bytes) {
 }  // namespace
 
 std::string userConfigHome() {
-  const char* appData = std::getenv("APPDATA");
-  return appData && appData[0] != '\0' ? std::string(appData) : std::string();
+  // Through the wide call: the 8-bit environment holds the folder in the code page, with '?'
+  // for what it cannot hold.
+  const wchar_t* appData = _wgetenv(L"APPDATA");
+  return appData ? narrow(appData) : std::string();
 }
 
 std::string settingsPathFor(const std::string& programDir, const std::string& configHome) {
@@ -130,8 +135,8 @@ bool isLocalPath(const std::string& path) {
   const auto separator = [](char c) { return c == '\\' || c == '/'; };
   if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return false;
   if (path.size() >= 2 && path[1] == ':') {
-    const char root[] = {path[0], ':', '\\', '\0'};
-    return GetDriveTypeA(root) != DRIVE_REMOTE;
+    const wchar_t root[] = {static_cast<wchar_t>(static_cast<unsigned char>(path[0])), L':', L'\\', L'\0'};
+    return GetDriveTypeW(root) != DRIVE_REMOTE;
   }
   return true;
 }
@@ -142,19 +147,20 @@ bool isLocalPath(const std::string& path) {
 // or a picture reader.
 bool regularFileExists(const std::string& path) {
   if (!isLocalPath(path)) return false;
-  const DWORD a = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+  const DWORD a = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(widen(path).c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool settingsFileMissing(const std::string& path) {
-  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  if (GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD e = GetLastError();
   return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
 }
 
-std::string readSettingsFile(const std::string& path) {
-  Handle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+std::string readSettingsBytes(const std::string& path) {
+  Handle h(CreateFileW(widen(path).c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) accessDenied();
   // Only a disk file is read: a pipe or a device in its place could hold the program.
   LARGE_INTEGER size{};
@@ -177,29 +183,30 @@ std::string readSettingsFile(const std::string& path) {
 size_t removeStaleTemporaries(const std::string& path) {
   const std::string folder = folderOf(path);
   const std::string fileName = nameOf(path);
-  WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA((folder + fileName + ".*").c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(widen(folder + fileName + ".*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return 0;
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   const int64_t staleBefore = fileTimeSeconds(now) - kStaleSeconds;
   size_t removed = 0;
   do {
-    if (!isTemporaryName(found.cFileName, fileName)) continue;
+    const std::string name = narrow(found.cFileName);
+    if (!isTemporaryName(name, fileName)) continue;
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
     if (fileTimeSeconds(found.ftLastWriteTime) >= staleBefore) continue;
-    if (DeleteFileA((folder + found.cFileName).c_str())) ++removed;
-  } while (FindNextFileA(search, &found));
+    if (DeleteFileW(widen(folder + name).c_str())) ++removed;
+  } while (FindNextFileW(search, &found));
   FindClose(search);
   return removed;
 }
 
-void writeSettingsFile(const std::string& path, std::string_view bytes) {
+void writeSettingsBytes(const std::string& path, std::string_view bytes) {
   const std::string dir = folderOf(path);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   // The move below would replace a file the user made read-only.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     accessDenied();
@@ -207,17 +214,66 @@ void writeSettingsFile(const std::string& path, std::string_view bytes) {
   HANDLE raw = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 16 && raw == INVALID_HANDLE_VALUE; ++attempt) {
     temp = path + temporarySuffix();
-    raw = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    raw = CreateFileW(widen(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
     if (raw == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   Handle h(raw);
   if (!h.valid()) accessDenied();
   const bool written = writeAll(h.get(), bytes) && FlushFileBuffers(h.get());
   if (!h.close() || !written ||
-      !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileA(temp.c_str());
+      !MoveFileExW(widen(temp).c_str(), widen(path).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(widen(temp).c_str());
     accessDenied();
   }
+}
+
+namespace {
+
+// The program's text is UTF-8; the file's code page is the system's ANSI code page.
+class AnsiCodec : public TextCodec {
+ public:
+  std::string fromCodePage(std::string_view bytes) const override { return narrow(toWide(CP_ACP, 0, bytes)); }
+
+  std::optional<std::string> toCodePage(std::string_view text) const override {
+    // A system whose code page is UTF-8 holds every character.
+    if (GetACP() == CP_UTF8) return std::string(text);
+    const std::wstring wide = toWide(CP_UTF8, MB_ERR_INVALID_CHARS, text);
+    if (wide.empty() != text.empty()) return std::nullopt;
+    BOOL defaulted = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                      static_cast<int>(wide.size()), nullptr, 0, nullptr, &defaulted);
+    if (defaulted || (n == 0 && !wide.empty())) return std::nullopt;
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        bytes.data(), n, nullptr, &defaulted);
+    // Only bytes that read back as the same characters count: no look-alike stands in.
+    if (defaulted || toWide(CP_ACP, 0, bytes) != wide) return std::nullopt;
+    return bytes;
+  }
+
+  // A damaged sequence becomes U+FFFD, as the wide calls would take it.
+  std::string fromUtf8(std::string_view utf8) const override { return narrow(toWide(CP_UTF8, 0, utf8)); }
+  std::string toUtf8(std::string_view text) const override { return std::string(text); }
+
+ private:
+  static std::wstring toWide(UINT codePage, DWORD flags, std::string_view bytes) {
+    if (bytes.empty()) return {};
+    const int n =
+        MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(std::max(n, 0)), L'\0');
+    if (n > 0)
+      MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
+    return wide;
+  }
+};
+
+}  // namespace
+
+const TextCodec& systemTextCodec() {
+  static const AnsiCodec codec;
+  return codec;
 }
 
 }  // namespace veltra
