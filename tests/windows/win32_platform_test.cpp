@@ -12,6 +12,8 @@
 
 #include "host/error.h"
 #include "host/font.h"
+#include "host/glyph_set.h"
+#include "host/win32/gdi_font.h"
 #include "host/win32/mci_player.h"
 #include "host/win32/wide.h"
 #include "settings/settings_file.h"
@@ -357,6 +359,60 @@ TEST(GdiGlyphs, CellsAsAskedCodeZeroBlankLettersInked) {
   // Absurd heights are held to the largest cell.
   font.height = 100000;
   EXPECT_EQ(FontEngine::instance().glyphs(font, defaultGlyphSet()).cellHeight, FontEngine::kMaxCellHeight);
+}
+
+// A face that lacks some of the 256 characters (DejaVu Math TeX Gyre, Debian's
+// fonts-dejavu-extra: no card suits, smileys, box corners...): each character it lacks is
+// drawn with a face that has it, as GDI's glyph indices say, and every cell that is no blank
+// draws a glyph other than the face's placeholder. (Wine draws a missing glyph from a face of
+// its own choosing; Windows draws the face's placeholder box, hence the choice of face.)
+TEST(GdiGlyphs, CharactersTheFaceLacksComeFromAFaceThatHasThem) {
+  Font font;
+  font.name = "DejaVu Math TeX Gyre";
+  font.height = 24;
+  const CellCharacters& characters = defaultGlyphSet().characters;
+  HDC dc = CreateCompatibleDC(nullptr);
+  // Whether the face GDI reports by this name has a glyph for the character.
+  const auto has = [dc](const std::string& face, char32_t c) {
+    HFONT f = CreateFontW(24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, widen(face).c_str());
+    HGDIOBJ old = SelectObject(dc, f);
+    const wchar_t ch = static_cast<wchar_t>(c);
+    WORD index = 0;
+    const bool known = GetGlyphIndicesW(dc, &ch, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR;
+    SelectObject(dc, old);
+    DeleteObject(f);
+    return known && index != 0xFFFF;
+  };
+  const std::array<std::string, 256> faces = cellFaceNames(font, characters);
+  int lacking = 0;
+  for (int code = 0; code < 256; ++code) {
+    const char32_t c = characters[code];
+    if (c <= 0x20 || c == 0xA0) continue;
+    SCOPED_TRACE(testing::Message() << "code " << code << ", U+" << std::hex << uint32_t(c));
+    if (has(font.name, c)) {
+      EXPECT_EQ(faces[code], font.name);
+    } else {
+      ++lacking;
+      EXPECT_NE(faces[code], font.name);
+      EXPECT_TRUE(has(faces[code], c)) << faces[code];
+    }
+  }
+  DeleteDC(dc);
+  ASSERT_GT(lacking, 0) << "the face lacks nothing here: the test proves nothing";
+
+  // What the face draws for a character no face has (an unassigned code point).
+  static GlyphSet nothing{"nothing", {}};
+  nothing.characters.fill(U'\u0378');
+  const Glyph& placeholder = FontEngine::instance().glyphs(font, nothing).glyphs[1];
+  const RenderedGlyphs& set = FontEngine::instance().glyphs(font, defaultGlyphSet());
+  for (int code = 0; code < 256; ++code) {
+    if (characters[code] <= 0x20 || characters[code] == 0xA0) continue;
+    const Glyph& g = set.glyphs[code];
+    SCOPED_TRACE(testing::Message() << "code " << code);
+    EXPECT_FALSE(g.coverage.empty());
+    EXPECT_FALSE(g.left == placeholder.left && g.top == placeholder.top && g.width == placeholder.width &&
+                 g.rows == placeholder.rows && g.coverage == placeholder.coverage);
+  }
 }
 
 // --- MCI.

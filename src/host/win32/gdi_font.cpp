@@ -1,9 +1,13 @@
 // The font engine on Windows: GDI finds and renders the face. Each code's character is drawn
 // once, white on black, into a DIB section; its grey levels become the glyph's coverage, so
 // the raster above draws exactly as it does with FreeType's glyphs.
+#include "host/win32/gdi_font.h"
+
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "host/error.h"
 #include "host/font.h"
@@ -23,6 +27,12 @@ BYTE charsetFor(const Font& font) {
   return DEFAULT_CHARSET;
 }
 
+// Faces that hold what a chosen face may lack of the 256 characters: the OEM terminal face,
+// then monospace faces every Windows since Vista has. A cell whose character the chosen face
+// has no glyph for takes it from the first of them that has one, rather than showing the
+// face's placeholder box (a bitmap face such as Fixedsys holds the Western set only).
+constexpr const char* kCoverageFaces[] = {"Terminal", "Consolas", "Lucida Console", "Courier New"};
+
 HFONT createFont(const Font& font) {
   LOGFONTW lf{};
   // The same sign rule as the program's: positive is the cell's height, negative the
@@ -40,6 +50,68 @@ HFONT createFont(const Font& font) {
   lstrcpynW(lf.lfFaceName, widen(font.name).c_str(), LF_FACESIZE);
   return CreateFontIndirectW(&lf);
 }
+
+// Which characters the face selected into `dc` has a glyph for, as GDI's glyph indices say.
+// Nothing is known of a face GDI gives no indices for: `known` is then false.
+std::array<bool, 256> glyphsPresent(HDC dc, const CellCharacters& characters, bool& known) {
+  std::array<wchar_t, 256> text{};
+  for (int code = 0; code < 256; ++code) text[code] = static_cast<wchar_t>(characters[code]);
+  std::array<WORD, 256> indices{};
+  known = GetGlyphIndicesW(dc, text.data(), 256, indices.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR;
+  std::array<bool, 256> present{};
+  for (int code = 0; code < 256; ++code) present[code] = !known || indices[code] != 0xFFFF;
+  return present;
+}
+
+// The font each cell is drawn with: the chosen face, or for the characters it lacks the first
+// coverage face that has them. Owns the coverage faces it made.
+class CellFaces {
+ public:
+  CellFaces(HDC dc, HFONT chosen, const Font& font, const CellCharacters& characters) {
+    faces_.fill(chosen);
+    HGDIOBJ old = SelectObject(dc, chosen);
+    bool known = false;
+    std::array<bool, 256> missing = glyphsPresent(dc, characters, known);
+    for (bool& m : missing) m = !m;
+    // The blank cells (code 0, the spaces) need no glyph.
+    for (int code = 0; code < 256; ++code)
+      if (characters[code] <= 0x20 || characters[code] == 0xA0) missing[code] = false;
+    for (const char* name : kCoverageFaces) {
+      if (std::none_of(missing.begin(), missing.end(), [](bool m) { return m; })) break;
+      Font other = font;
+      other.name = name;
+      HFONT f = createFont(other);
+      if (!f) continue;
+      SelectObject(dc, f);
+      bool otherKnown = false;
+      const std::array<bool, 256> has = glyphsPresent(dc, characters, otherKnown);
+      bool used = false;
+      // Only a face that says it has the glyph stands in.
+      for (int code = 0; code < 256 && otherKnown; ++code)
+        if (missing[code] && has[code]) {
+          faces_[code] = f;
+          missing[code] = false;
+          used = true;
+        }
+      if (used)
+        made_.push_back(f);
+      else
+        DeleteObject(f);
+    }
+    SelectObject(dc, old);
+  }
+  ~CellFaces() {
+    for (HFONT f : made_) DeleteObject(f);
+  }
+  CellFaces(const CellFaces&) = delete;
+  CellFaces& operator=(const CellFaces&) = delete;
+
+  HFONT operator[](int code) const { return faces_[code]; }
+
+ private:
+  std::array<HFONT, 256> faces_{};
+  std::vector<HFONT> made_;
+};
 
 // A memory DC with a white-on-black 32-bit drawing area of at least w x h.
 class Scratch {
@@ -135,6 +207,7 @@ struct FontEngine::Impl {
       fillBlank(*set, font.height);
       return set;
     }
+    const CellFaces faces(s.dc(), hf, font, characters);
     HGDIOBJ old = SelectObject(s.dc(), hf);
     TEXTMETRICW tm{};
     GetTextMetricsW(s.dc(), &tm);
@@ -145,6 +218,7 @@ struct FontEngine::Impl {
     for (int code = 0; code < 256; ++code) {
       const wchar_t ch = static_cast<wchar_t>(characters[code]);
       SIZE size{};
+      SelectObject(s.dc(), faces[code]);
       GetTextExtentPoint32W(s.dc(), &ch, 1, &size);
       advances[code] = std::clamp<int>(size.cx, 1, kMaxAdvance);
       widest = std::max(widest, advances[code]);
@@ -162,6 +236,7 @@ struct FontEngine::Impl {
       g.advance = advances[code];
       const RECT all{0, 0, s.width(), set->cellHeight};
       const wchar_t ch = static_cast<wchar_t>(characters[code]);
+      SelectObject(s.dc(), faces[code]);
       ExtTextOutW(s.dc(), 0, 0, ETO_OPAQUE, &all, &ch, 1, nullptr);
       GdiFlush();
       takeCoverage(g, s, set->cellHeight);
@@ -180,6 +255,27 @@ FontEngine::~FontEngine() = default;
 
 std::unique_ptr<RenderedGlyphs> FontEngine::render(const Font& font, const CellCharacters& characters) {
   return impl_->render(font, characters);
+}
+
+std::array<std::string, 256> cellFaceNames(const Font& font, const CellCharacters& characters) {
+  std::array<std::string, 256> names;
+  HFONT hf = createFont(font);
+  if (!hf) return names;
+  HDC dc = CreateCompatibleDC(nullptr);
+  {
+    const CellFaces faces(dc, hf, font, characters);
+    HGDIOBJ old = SelectObject(dc, hf);
+    for (int code = 0; code < 256; ++code) {
+      SelectObject(dc, faces[code]);
+      wchar_t face[LF_FACESIZE] = {};
+      GetTextFaceW(dc, LF_FACESIZE, face);
+      names[code] = narrow(face);
+    }
+    SelectObject(dc, old);
+  }
+  DeleteDC(dc);
+  DeleteObject(hf);
+  return names;
 }
 
 std::string FontEngine::resolveFamily(const std::string& name) {
