@@ -100,8 +100,8 @@ if(VELTRA_WINDOWS_TESTS)
     target_link_libraries(test_${area} PRIVATE veltra_core gtest_main gmock)
     set_target_properties(test_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endforeach()
-  # The dialog's modal dialogs are tested on their own, without the program around them.
-  target_sources(test_windows PRIVATE src/dialog/win32/win32_dialog_services.cpp)
+  # The dialog's window and modal dialogs are tested on their own, without the program around them.
+  target_sources(test_windows PRIVATE src/dialog/win32/win32_dialog_services.cpp src/dialog/win32/win32_dialog.cpp)
   target_link_libraries(test_windows PRIVATE comdlg32 comctl32)
   # The session's tests start their runs with the rain's fixture.
   target_sources(test_session PRIVATE tests/rain/rain_fixture.cpp)

@@ -19,13 +19,40 @@ namespace {
 constexpr const wchar_t* kDialogClass = L"VeltraTarnithDialog";
 
 // The about pictures over the window's face: their key colour shows the window through.
-void putKeyed(HDC dc, int x, int y, Bitmap& bitmap, COLORREF face) {
+void putKeyed(HDC dc, const RECT& to, Bitmap& bitmap, COLORREF face) {
   Canvas& c = bitmap.canvas();
   for (int row = 0; row < bitmap.height(); ++row)
     for (int col = 0; col < bitmap.width(); ++col)
       if (c.pixel(col, row) == kTransparentKey) c.setPixel(col, row, static_cast<Color>(face));
-  putBitmap(dc, x, y, bitmap);
+  putBitmapScaled(dc, to, bitmap);
 }
+
+// Functions of Windows 10 (1607 on), looked up so the program still starts on Windows 7.
+template <typename Fn>
+Fn user32Function(const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+// The window's dots an inch, or the system's before there is a window (or before Windows 10).
+UINT dpiOf(HWND hwnd) {
+  static const auto forWindow = user32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  if (hwnd && forWindow) return forWindow(hwnd);
+  HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+// The window's frame and title bar as they are drawn at that DPI.
+void adjustForDpi(RECT& r, DWORD style, DWORD exStyle, UINT dpi) {
+  static const auto forDpi =
+      user32Function<BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  if (!forDpi || !forDpi(&r, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&r, style, FALSE, exStyle);
+}
+
+// A single fixed border whose title bar has only the close box; on top of all others.
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER;
+constexpr DWORD kExStyle = WS_EX_TOPMOST;
 
 bool inside(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -51,28 +78,76 @@ bool Win32DialogWindow::create() {
     RegisterClassW(&wc);
     registered = true;
   }
-  // A single fixed border whose title bar has only the close box; on top of all others.
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER;
-  const DWORD exStyle = WS_EX_TOPMOST;
-  RECT r{0, 0, kDialogClientWidth, kDialogClientHeight};
-  AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  const int w = r.right - r.left, h = r.bottom - r.top;
+  // Sized for the system's DPI first, then for the monitor the window is on.
+  dpi_ = dpiOf(nullptr);
+  const SIZE size = outerSize();
   // A window of the wide calls, so its lists show every file name as it is.
-  hwnd_ = CreateWindowExW(exStyle, kDialogClass, widen(kWindowCaption).c_str(), style,
-                          (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w,
-                          h, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  hwnd_ = CreateWindowExW(kExStyle, kDialogClass, widen(kWindowCaption).c_str(), kStyle,
+                          (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
+                          (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2, size.cx, size.cy, nullptr, nullptr,
+                          GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
-  font_ = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
-                      L"MS Sans Serif");
-  captionFont_ = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
-                             L"Courier New");
-  boldFont_ =
-      CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, L"Courier New");
+  dpi_ = dpiOf(hwnd_);
+  createFonts();
   tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
   build();
+  if (dpi_ != 96 || outerSize().cx != size.cx) {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    applyDpi(dpi_, r.left, r.top);
+  }
   return true;
+}
+
+void Win32DialogWindow::createFonts() {
+  deleteFonts();
+  // The window's default font and the captions' Courier New, at their heights in pixels of
+  // a 96-dots-an-inch screen.
+  const auto make = [this](int height, int weight, const wchar_t* face) {
+    return CreateFontW(-scaled(height), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                       face);
+  };
+  font_ = make(11, FW_NORMAL, L"MS Sans Serif");
+  captionFont_ = make(13, FW_NORMAL, L"Courier New");
+  boldFont_ = make(13, FW_BOLD, L"Courier New");
+}
+
+void Win32DialogWindow::deleteFonts() {
+  for (HFONT* f : {&font_, &captionFont_, &boldFont_})
+    if (*f) {
+      DeleteObject(*f);
+      *f = nullptr;
+    }
+}
+
+SIZE Win32DialogWindow::outerSize() const {
+  RECT r{0, 0, scaled(kDialogClientWidth), scaled(kDialogClientHeight)};
+  adjustForDpi(r, kStyle, kExStyle, dpi_);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+void Win32DialogWindow::applyDpi(UINT dpi, int left, int top) {
+  dpi_ = dpi;
+  // The old fonts stay selected in the controls until the new ones replace them.
+  const HFONT oldFonts[] = {font_, captionFont_, boldFont_};
+  font_ = captionFont_ = boldFont_ = nullptr;
+  createFonts();
+  for (const Placed& p : layout_) {
+    const RECT r = scaled(p.design);
+    MoveWindow(p.child, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+    const HFONT font = p.font == FontKind::Window ? font_
+                       : p.font == FontKind::Bold ? boldFont_
+                                                  : captionFont_;
+    SendMessageW(p.child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  for (HWND list : {pictures_, music_}) SendMessageW(list, LB_SETITEMHEIGHT, 0, scaled(13));
+  for (HFONT f : oldFonts)
+    if (f) DeleteObject(f);
+  const SIZE size = outerSize();
+  SetWindowPos(hwnd_, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 HWND Win32DialogWindow::hint(HWND control, const char* text) {
@@ -91,10 +166,18 @@ HWND Win32DialogWindow::hint(HWND control, const char* text) {
 HWND Win32DialogWindow::add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
                             const Control* control, std::function<void()> onCommand, HFONT font) {
   const int id = nextId_++;
+  const RECT design{x, y, x + w, y + h};
+  const RECT r = scaled(design);
   HWND child =
-      CreateWindowExW(0, widen(cls).c_str(), widen(text).c_str(), WS_CHILD | style, x, y, w, h, hwnd_,
+      CreateWindowExW(0, widen(cls).c_str(), widen(text).c_str(), WS_CHILD | style, r.left, r.top,
+                      r.right - r.left, r.bottom - r.top, hwnd_,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : captionFont_), FALSE);
+  if (!font) font = captionFont_;
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const FontKind kind = font == font_       ? FontKind::Window
+                        : font == boldFont_ ? FontKind::Bold
+                                            : FontKind::Caption;
+  layout_.push_back({child, design, kind});
   if (control) bindings_.emplace_back(child, control);
   if (onCommand) commands_[id] = std::move(onCommand);
   return child;
@@ -124,7 +207,7 @@ void Win32DialogWindow::build() {
     commands_[GetDlgCtrlID(l)] = [l, &control] {
       control.itemIndex = static_cast<int>(SendMessageW(l, LB_GETCURSEL, 0, 0));
     };
-    SendMessageW(l, LB_SETITEMHEIGHT, 0, 13);
+    SendMessageW(l, LB_SETITEMHEIGHT, 0, scaled(13));
     SetWindowSubclass(l, controlProc, 1, reinterpret_cast<DWORD_PTR>(this));
     return l;
   };
@@ -242,9 +325,9 @@ void Win32DialogWindow::sync() {
   for (auto& [id, shape] : swatches_) InvalidateRect(GetDlgItem(hwnd_, id), nullptr, TRUE);
   syncList(pictures_, d.visPicturesBox, picturesRevision_);
   syncList(music_, d.visMusicBox, musicRevision_);
-  RECT pictures{preview_.left, preview_.top, preview_.right, preview_.bottom};
+  const RECT pictures = scaled(preview_), about = scaled(about2_);
   InvalidateRect(hwnd_, &pictures, FALSE);
-  InvalidateRect(hwnd_, &about2_, TRUE);
+  InvalidateRect(hwnd_, &about, TRUE);
 }
 
 LRESULT CALLBACK Win32DialogWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -324,15 +407,16 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd_, &ps);
-      if (d.bkImageControl.visible) putBitmap(dc, preview_.left, preview_.top, d.bkImage);
+      // The preview models a 96-dots-an-inch screen: shown enlarged on a window of more.
+      if (d.bkImageControl.visible) putBitmapScaled(dc, scaled(preview_), d.bkImage);
       const COLORREF face = GetSysColor(COLOR_BTNFACE);
       Bitmap icon;
       if (d.aboutImage1.visible) {
         drawAboutIcon(icon, false);
-        putKeyed(dc, about1_.left, about1_.top, icon, face);
+        putKeyed(dc, scaled(about1_), icon, face);
       } else if (d.aboutImage2.visible) {
         drawAboutIcon(icon, true);
-        putKeyed(dc, about2_.left, about2_.top, icon, face);
+        putKeyed(dc, scaled(about2_), icon, face);
       }
       EndPaint(hwnd_, &ps);
       return 0;
@@ -340,16 +424,23 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE: {
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       DialogModel& f = *model_;
-      if (d.aboutImage1.visible && inside(about1_, p))
+      if (d.aboutImage1.visible && inside(scaled(about1_), p))
         run([&f] { f.aboutImage1MouseMove(); });
-      else if (!(d.aboutImage2.visible && inside(about2_, p)))
+      else if (!(d.aboutImage2.visible && inside(scaled(about2_), p)))
         run([&f] { f.FormMouseMove(); });
       return 0;
     }
     case WM_LBUTTONUP: {
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       DialogModel& f = *model_;
-      if (d.aboutImage2.visible && inside(about2_, p)) run([&f] { f.aboutImage2Click(); });
+      if (d.aboutImage2.visible && inside(scaled(about2_), p)) run([&f] { f.aboutImage2Click(); });
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: the layout follows, its corner where Windows
+      // suggests.
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      applyDpi(LOWORD(wParam), suggested->left, suggested->top);
       return 0;
     }
     case WM_CLOSE:

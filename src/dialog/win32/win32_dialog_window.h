@@ -25,9 +25,7 @@ class Win32DialogWindow : public WindowServices {
   // The model is attached once made: its window needs this one as its services first.
   void attach(DialogModel& model) { model_ = &model; }
   ~Win32DialogWindow() override {
-    if (font_) DeleteObject(font_);
-    if (captionFont_) DeleteObject(captionFont_);
-    if (boldFont_) DeleteObject(boldFont_);
+    deleteFonts();
     for (auto& [id, brush] : swatchBrushes_) DeleteObject(brush);
   }
 
@@ -65,6 +63,14 @@ class Win32DialogWindow : public WindowServices {
   // Brings every control up to date with the model.
   void sync();
 
+  // The dots an inch the layout is drawn for: 96 draws it exactly at its own sizes; more scales
+  // every place, size, font and mark by dpi / 96 (the window follows its monitor's).
+  UINT dpi() const { return dpi_; }
+  int scaled(int v) const { return MulDiv(v, static_cast<int>(dpi_), 96); }
+  RECT scaled(const RECT& r) const {
+    return {scaled(r.left), scaled(r.top), scaled(r.right), scaled(r.bottom)};
+  }
+
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -76,6 +82,13 @@ class Win32DialogWindow : public WindowServices {
   HWND add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, const Control* control,
            std::function<void()> onCommand = {}, HFONT font = nullptr);
   void syncList(HWND list, const ListBox& model, uint64_t& revision);
+  // Every control, font and the window itself at this many dots an inch; the window's
+  // top-left corner stays at `left`, `top`.
+  void applyDpi(UINT dpi, int left, int top);
+  void createFonts();
+  void deleteFonts();
+  // The window's outer size for the layout's client area at the current DPI.
+  SIZE outerSize() const;
   // The control's hint, shown when the pointer rests on it.
   HWND hint(HWND control, const char* text);
 
@@ -83,6 +96,15 @@ class Win32DialogWindow : public WindowServices {
   HWND hwnd_ = nullptr;
   HWND tips_ = nullptr;
   HFONT font_ = nullptr, captionFont_ = nullptr, boldFont_ = nullptr;
+  UINT dpi_ = 96;
+  enum class FontKind { Window, Caption, Bold };
+  // Each control's place in the layout at 96 dots an inch, and its font.
+  struct Placed {
+    HWND child;
+    RECT design;
+    FontKind font;
+  };
+  std::vector<Placed> layout_;
   static constexpr int kFirstId = 100;
   int nextId_ = kFirstId;
   std::vector<std::pair<HWND, const Control*>> bindings_;

@@ -26,4 +26,18 @@ inline void putBitmap(HDC dc, int x, int y, const Bitmap& bitmap) {
                     0, static_cast<UINT>(bitmap.height()), bitmap.row(0), &bi, DIB_RGB_COLORS);
 }
 
+// Puts the whole bitmap stretched over `to` (pixels repeated, never blended): a picture of a
+// 96-dots-an-inch layout on a window of more.
+inline void putBitmapScaled(HDC dc, const RECT& to, const Bitmap& bitmap) {
+  if (bitmap.width() <= 0 || bitmap.height() <= 0) return;
+  if (to.right - to.left == bitmap.width() && to.bottom - to.top == bitmap.height()) {
+    putBitmap(dc, to.left, to.top, bitmap);
+    return;
+  }
+  const BITMAPINFO bi = topDownDib(bitmap.width(), bitmap.height());
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, bitmap.width(),
+                bitmap.height(), bitmap.row(0), &bi, DIB_RGB_COLORS, SRCCOPY);
+}
+
 }  // namespace veltra
