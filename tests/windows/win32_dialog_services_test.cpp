@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "host/font.h"
+#include "host/win32/wide.h"
+#include "test_support.h"
 
 namespace veltra {
 namespace {
@@ -117,6 +119,49 @@ TEST(Win32FontDialog, OpensOnTheFaceThatDrawsAClassicNameAndCancelChangesNothing
   EXPECT_EQ(face, std::wstring(drawnWith.begin(), drawnWith.end()));
   EXPECT_FALSE(face.empty());
   EXPECT_EQ(font, before);
+}
+
+// Files named in Cyrillic, Greek and CJK, chosen in the file dialog as a user types them:
+// one full path, then two names in their folder; every character comes back.
+TEST(Win32FileDialog, NamesOutsideTheCodePageComeBackWhole) {
+  test::TempDir dir;
+  const std::wstring folder = widen(dir.path().string()) + L"\\\u0424\u043E\u0442\u043E";  // Фото
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring greek = L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.bmp", cjk = L"\u5199\u771F.bmp";
+  for (const std::wstring& name : {greek, cjk})
+    CloseHandle(
+        CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+  Win32DialogServices services(nullptr);
+  // The dialog's file name box: its Explorer-style id, and the older one.
+  const auto type = [](HWND d, const std::wstring& text) {
+    for (int id : {1148, 1152})
+      if (HWND box = GetDlgItem(d, id)) SetWindowTextW(box, text.c_str());
+  };
+  {
+    FileDialogState state;
+    DialogAnswer answer([&](HWND d) { type(d, folder + L"\\" + greek); }, IDOK);
+    services.executeOpenDialog(FileDialogKind::Pictures, state);
+    ASSERT_TRUE(answer.found());
+    ASSERT_EQ(state.files.size(), 1u);
+    EXPECT_EQ(state.files[0], narrow(folder + L"\\" + greek));
+    EXPECT_EQ(state.fileName, state.files[0]);
+  }
+  {
+    // The dialog opens in the current folder: two names typed there.
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    SetCurrentDirectoryW(folder.c_str());
+    FileDialogState state;
+    {
+      DialogAnswer answer([&](HWND d) { type(d, L"\"" + greek + L"\" \"" + cjk + L"\""); }, IDOK);
+      services.executeOpenDialog(FileDialogKind::Pictures, state);
+      ASSERT_TRUE(answer.found());
+    }
+    SetCurrentDirectoryW(before);
+    ASSERT_EQ(state.files.size(), 2u);
+    EXPECT_EQ(state.files[0], narrow(folder + L"\\" + greek));
+    EXPECT_EQ(state.files[1], narrow(folder + L"\\" + cjk));
+  }
 }
 
 }  // namespace
