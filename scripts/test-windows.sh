@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program and the portable tests, runs the tests under wine in a
-# fresh prefix of their own, then the end-to-end scripts of tests/e2e/windows (each in its own
-# prefix, on its own virtual X server). Exits non-zero on any failure.
+# Cross-builds the Windows program and the portable tests, reads the program's manifest back,
+# runs the tests under wine in a fresh prefix of their own (on a virtual X server, where their
+# dialogs open), then the end-to-end scripts of tests/e2e/windows (each in its own prefix, on
+# its own virtual X server). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-windows.sh
