@@ -370,7 +370,7 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const int code = HIWORD(wParam);
       // Esc, which the dialog navigation turns into Cancel: closes as the close box does.
       if (id == IDCANCEL) {
-        closeWindow();
+        closeWindow(0);
         return 0;
       }
       const auto it = commands_.find(id);
