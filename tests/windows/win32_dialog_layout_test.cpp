@@ -111,7 +111,7 @@ TEST(Win32DialogLayout, ControlsFontsAndRowsFollowTheWindowsDpi) {
     EXPECT_EQ(outer.left, 40);
     EXPECT_EQ(outer.top, 30);
   }
-  window.closeWindow();
+  window.closeWindow(0);
 }
 
 }  // namespace
