@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libfreetype-dev libfontconfig-dev
-  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-ipafont-gothic
   libturbojpeg0-dev libjpeg62-turbo-dev libpng-dev libmpv-dev libxcb1-dev libxcb-shm0-dev
   libxcb-randr0-dev libxcb-dpms0-dev libxcb-damage0-dev libwayland-dev wayland-protocols
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -70,18 +70,16 @@ void TForm1::FormCreate(bool saverMode) {
   session.dopTimer.setEnabled(true);
 }
 
-// The widest one-character text of the field font; ties keep the earlier code, so a
+// The widest glyph cell of the field font and glyph set; ties keep the earlier code, so a
 // fixed-pitch font leaves code 0.
 void TForm1::findWidestGlyph() {
   Bitmap probe(1, 1);
   Canvas& c = probe.canvas();
   c.font = run.settings.font;
-  for (int code = 1; code <= 255; ++code) {
-    const char candidate = static_cast<char>(code);
-    const char widest = static_cast<char>(run.widestGlyph);
-    if (c.textWidth({&candidate, 1}) > c.textWidth({&widest, 1}))
+  c.setGlyphSet(run.glyphs);
+  for (int code = 1; code <= 255; ++code)
+    if (c.glyphWidth(static_cast<uint8_t>(code)) > c.glyphWidth(run.widestGlyph))
       run.widestGlyph = static_cast<uint8_t>(code);
-  }
 }
 
 void TForm1::FormShow() {

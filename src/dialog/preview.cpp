@@ -55,10 +55,7 @@ void DialogModel::customization() {
   // The dialog never looks for the widest glyph: it measures code 0.
   int tw = 0;
   auto slotX = [&] {
-    if (tw == 0) {
-      const char measured = 0;
-      tw = std::max(canvas.textWidth({&measured, 1}), 1);
-    }
+    if (tw == 0) tw = std::max(canvas.glyphWidth(0), 1);
     return random.next(kPreviewWidth / tw) * tw;
   };
   s.columnCount = static_cast<uint16_t>(density * (kPreviewWidth / h));

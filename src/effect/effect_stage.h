@@ -17,6 +17,9 @@ struct RunSettings {
   Settings settings;
   Color windowColor = 0;  // the main window's colour: the background while the saver runs
   uint8_t widestGlyph = 0;
+  // The characters the glyph fields' codes show (the settings' glyph set, or this run's own),
+  // which the effects' canvases draw their cells with; texts stay in the classic set.
+  GlyphSet glyphs = defaultGlyphSet();
 };
 
 // What an effect is made from: the run's settings (read-only), the surface it draws on,

@@ -168,13 +168,13 @@ void Bitmap::reallocate(int width, int height) {
   height_ = height;
 }
 
-const RenderedGlyphs& Canvas::renderedGlyphs() {
-  if (!glyphs_ || !glyphsFont_.sameFace(font) || glyphsSet_ != glyphSet_) {
-    glyphs_ = &FontEngine::instance().glyphs(font, *glyphSet_);
-    glyphsFont_ = font;
-    glyphsSet_ = glyphSet_;
+const RenderedGlyphs& Canvas::LastGlyphs::of(const Font& face, const GlyphSet& glyphSet) {
+  if (!rendered || !font.sameFace(face) || set != &glyphSet) {
+    rendered = &FontEngine::instance().glyphs(face, glyphSet);
+    font = face;
+    set = &glyphSet;
   }
-  return *glyphs_;
+  return *rendered;
 }
 
 void Canvas::fillRect(int x1, int y1, int x2, int y2) {
@@ -335,9 +335,13 @@ int Canvas::drawCell(const RenderedGlyphs& set, int x, int y, unsigned char code
 }
 
 void Canvas::textOut(int x, int y, std::string_view text) {
-  const RenderedGlyphs& set = renderedGlyphs();
+  const RenderedGlyphs& set = textGlyphs();
   const Pixel bg = toNative(brushColor), fg = toNative(font.color);
   for (unsigned char code : text) x += drawCell(set, x, y, code, fg, bg);
+}
+
+int Canvas::glyphOut(int x, int y, uint8_t code) {
+  return drawCell(renderedGlyphs(), x, y, code, toNative(font.color), toNative(brushColor));
 }
 
 void Canvas::drawGlyph(int x, int y, uint8_t code, Color glyph, Color cell) {
@@ -345,12 +349,12 @@ void Canvas::drawGlyph(int x, int y, uint8_t code, Color glyph, Color cell) {
 }
 
 int Canvas::textWidth(std::string_view text) {
-  const RenderedGlyphs& set = renderedGlyphs();
+  const RenderedGlyphs& set = textGlyphs();
   int w = 0;
   for (unsigned char code : text) w += set.glyphs[code].advance;
   return w;
 }
 
-int Canvas::textHeight(std::string_view) { return renderedGlyphs().cellHeight; }
+int Canvas::textHeight(std::string_view) { return textGlyphs().cellHeight; }
 
 }  // namespace veltra

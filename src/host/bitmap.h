@@ -65,14 +65,25 @@ class Canvas {
   Color brushColor = 0xFFFFFF;
   Font font;
 
+  // A canvas knows two glyph sets. Texts (textOut, textWidth, textHeight: the messages and
+  // boxes the program writes) show their bytes through the text set, the classic one unless
+  // another is set; the glyph cells of the effects (glyphOut, drawGlyph, glyphWidth,
+  // renderedGlyphs) show their codes through the cell set, the user's choice. With both
+  // sets the same, a single glyph drawn either way gives the same pixels.
+
   // The text with its cell's top-left at (x, y) in the font colour, opaque: each glyph's
   // cell is filled with the brush colour first.
   void textOut(int x, int y, std::string_view text);
-  // One glyph of the font, its cell's top-left at (x, y): the glyph in `glyph` over the cell
-  // filled with `cell`. Pen, brush and font colour stay as they are.
-  void drawGlyph(int x, int y, uint8_t code, Color glyph, Color cell);
   int textWidth(std::string_view text);
   int textHeight(std::string_view text);
+  // One glyph cell of the cell set, its top-left at (x, y), in the font colour over the
+  // brush colour; returns its width.
+  int glyphOut(int x, int y, uint8_t code);
+  // One glyph cell of the cell set, its top-left at (x, y): the glyph in `glyph` over the
+  // cell filled with `cell`. Pen, brush and font colour stay as they are.
+  void drawGlyph(int x, int y, uint8_t code, Color glyph, Color cell);
+  // The width of a glyph cell of the cell set.
+  int glyphWidth(uint8_t code) { return renderedGlyphs().glyphs[code].advance; }
 
   // Outline in the pen colour, inside in the brush colour; covers x1..x2-1, y1..y2-1.
   void rectangle(int x1, int y1, int x2, int y2);
@@ -89,21 +100,37 @@ class Canvas {
   // Copies a bitmap unscaled with its top-left at (x, y).
   void draw(int x, int y, const Bitmap& source);
 
-  // The characters the cell codes show, in textOut and drawGlyph: the default glyph set unless
-  // another is set. The set must stay alive while the canvas draws with it.
-  void setGlyphSet(const GlyphSet& set) { glyphSet_ = &set; }
+  // The cell set: the characters the effects' cell codes show, the default glyph set unless
+  // another is set. The set must stay alive while the canvas draws with it; a set changed in
+  // place is set again, so the canvas looks its glyphs up anew.
+  void setGlyphSet(const GlyphSet& set) {
+    glyphSet_ = &set;
+    cells_.rendered = nullptr;
+  }
   const GlyphSet& glyphSet() const { return *glyphSet_; }
-  // The font's glyphs for the glyph set, by cell code.
-  const RenderedGlyphs& renderedGlyphs();
+  // The text set, with the same rules.
+  void setTextSet(const GlyphSet& set) {
+    textSet_ = &set;
+    text_.rendered = nullptr;
+  }
+  const GlyphSet& textSet() const { return *textSet_; }
+  // The font's glyphs for the cell set, by cell code.
+  const RenderedGlyphs& renderedGlyphs() { return cells_.of(font, *glyphSet_); }
 
  private:
   Bitmap& target_;
   int penX_ = 0, penY_ = 0;
   const GlyphSet* glyphSet_ = &defaultGlyphSet();
-  // The glyphs last drawn with; looked up again only when the face or the set changes.
-  const RenderedGlyphs* glyphs_ = nullptr;
-  Font glyphsFont_;
-  const GlyphSet* glyphsSet_ = nullptr;
+  const GlyphSet* textSet_ = &defaultGlyphSet();
+  // The glyphs a set was last drawn with; looked up again only when the face or the set changes.
+  struct LastGlyphs {
+    const RenderedGlyphs* rendered = nullptr;
+    Font font;
+    const GlyphSet* set = nullptr;
+    const RenderedGlyphs& of(const Font& face, const GlyphSet& glyphSet);
+  };
+  LastGlyphs cells_, text_;
+  const RenderedGlyphs& textGlyphs() { return text_.of(font, *textSet_); }
 
   // Finished cells for the few colour pairs a frame draws most (head, body, glow, fade):
   // a cached cell is copied row by row instead of being blended again.

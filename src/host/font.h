@@ -93,8 +93,9 @@ class FontEngine {
   struct Impl;  // the platform's font machinery
   std::unique_ptr<Impl> impl_;
   std::mutex mutex_;
-  // By face, height, style and the characters: two sets showing the same characters share.
-  std::map<std::tuple<std::string, int, int, CellCharacters>, std::unique_ptr<RenderedGlyphs>> cache_;
+  // By face, height, style, the characters and their mirroring: two sets showing the same
+  // characters the same way share.
+  std::map<std::tuple<std::string, int, int, CellCharacters, bool>, std::unique_ptr<RenderedGlyphs>> cache_;
 };
 
 }  // namespace veltra

@@ -6,6 +6,43 @@
 
 namespace veltra {
 
+namespace {
+
+// The set's characters as the platform renders them: the wide blank as a space, whose cell
+// finishSet then widens.
+CellCharacters renderedCharacters(const CellCharacters& characters) {
+  CellCharacters out = characters;
+  for (char32_t& c : out)
+    if (c == kWideBlank) c = U' ';
+  return out;
+}
+
+// Flips a glyph left to right within its cell.
+void mirror(Glyph& g) {
+  g.left = g.advance - g.left - g.width;
+  for (int r = 0; r < g.rows; ++r) {
+    uint8_t* row = g.coverage.data() + static_cast<size_t>(r) * g.width;
+    std::reverse(row, row + g.width);
+  }
+}
+
+// What the platforms leave to this file: the wide blanks get the widest advance of the set
+// and no ink, and a mirrored set's glyphs are flipped.
+void finishSet(RenderedGlyphs& rendered, const GlyphSet& set) {
+  int widest = 1;
+  for (const Glyph& g : rendered.glyphs) widest = std::max(widest, g.advance);
+  for (size_t code = 0; code < rendered.glyphs.size(); ++code) {
+    Glyph& g = rendered.glyphs[code];
+    if (set.characters[code] == kWideBlank) {
+      g = Glyph{};
+      g.advance = widest;
+    }
+    if (set.mirrored) mirror(g);
+  }
+}
+
+}  // namespace
+
 FontEngine& FontEngine::instance() {
   static FontEngine engine;
   return engine;
@@ -18,9 +55,13 @@ const RenderedGlyphs& FontEngine::glyphs(const Font& font, const GlyphSet& set) 
   Font rendered = font;
   rendered.height = std::clamp(font.height, -kMaxCellHeight, kMaxCellHeight);
   auto key = std::make_tuple(rendered.name, rendered.height, static_cast<int>(rendered.style & kBoldItalic),
-                             set.characters);
+                             set.characters, set.mirrored);
   auto it = cache_.find(key);
-  if (it == cache_.end()) it = cache_.emplace(key, render(rendered, set.characters)).first;
+  if (it == cache_.end()) {
+    std::unique_ptr<RenderedGlyphs> glyphs = render(rendered, renderedCharacters(set.characters));
+    finishSet(*glyphs, set);
+    it = cache_.emplace(key, std::move(glyphs)).first;
+  }
   return *it->second;
 }
 

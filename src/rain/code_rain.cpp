@@ -35,10 +35,10 @@ std::optional<int> CodeRain::setup() {
   Canvas& c = canvas_;
 
   c.font = set.font;
+  c.setGlyphSet(run_.glyphs);
   s.fontHeight = fieldFontHeight(set.autoFontSize, c.font.height, screen.width);
   c.font.height = s.fontHeight;
-  const char widest = static_cast<char>(run_.widestGlyph);
-  s.glyphWidth = c.textWidth({&widest, 1});
+  s.glyphWidth = c.glyphWidth(run_.widestGlyph);
 
   const FieldGeometry g =
       fieldGeometry(screen.width, screen.height, s.fontHeight, s.glyphWidth, set.intensity, set.lengthFactor);

@@ -87,8 +87,7 @@ void RainRaster::begin(const Frame& frame) {
 void RainRaster::drawPlain(int x, int y, uint8_t code, int colour) {
   Canvas& canvas = *frame_.canvas;
   canvas.font.color = frame_.colours[colour];
-  const char text = static_cast<char>(code);
-  canvas.textOut(x, y, {&text, 1});
+  canvas.glyphOut(x, y, code);
 }
 
 void RainRaster::fillBox(const Pixels& to, int x0, int y0, int x1, int y1) {

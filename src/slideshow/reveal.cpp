@@ -10,12 +10,6 @@
 
 namespace veltra {
 
-namespace {
-
-std::string_view glyphText(const uint8_t& code) { return {reinterpret_cast<const char*>(&code), 1}; }
-
-}  // namespace
-
 Color SlideShow::pictureColor(int xp, int yp) const {
   const Color font = run_.settings.fontColor;
   const ImageControl& image = cursor_.image1;
@@ -57,7 +51,7 @@ bool SlideShow::ShowTimerTimer() {
   const int visibleEnd = set.solidMode ? screenH : screenH - 2 * drawTop;  // rows 0 < y < visibleEnd
   auto visible = [visibleEnd](int y) { return 0 < y && y < visibleEnd; };
   const int64_t stageLength = int64_t{s.columnCount} * stageWeight(set.intensity);
-  const int cellHeight = bc.textHeight("");
+  const int cellHeight = bc.renderedGlyphs().cellHeight;
   // Every cell drawn is marked for the window.
   changed_.begin({backBuffer->width(), backBuffer->height()}, s.glyphWidth, h);
   auto solidCell = [&](int x, int y) {
@@ -65,7 +59,7 @@ bool SlideShow::ShowTimerTimer() {
     changed_.mark(x, y, s.glyphWidth, cellHeight);
   };
   auto glyphCell = [&](int x, int y, uint8_t code) {
-    bc.textOut(x, y, glyphText(code));
+    bc.glyphOut(x, y, code);
     changed_.mark(x, y, cellWidth_, cellHeight);
   };
   auto exact = [&](int x, int y) { return pictureSample(picture, x - imageLeft, y - imageTop); };

@@ -102,6 +102,7 @@ std::optional<int> SlideShow::setup() {
   Canvas& bc = backBuffer->canvas();
   const Size screen = window_.screenSize();
   bc.font = set.font;
+  bc.setGlyphSet(run_.glyphs);
   int fieldW, fieldH;
   if (set.solidMode) {
     placeBuffer({0, 0, screen.width, screen.height});
@@ -118,8 +119,7 @@ std::optional<int> SlideShow::setup() {
     imageLeft = imageTop = 0;
     fieldW = image.width, fieldH = image.height;
   }
-  const char widest = static_cast<char>(run_.widestGlyph);
-  s.glyphWidth = bc.textWidth({&widest, 1});
+  s.glyphWidth = bc.glyphWidth(run_.widestGlyph);
   // The reveal marks each cell it draws for the window: none is wider than the widest glyph.
   cellWidth_ = s.glyphWidth;
   for (const Glyph& g : bc.renderedGlyphs().glyphs) cellWidth_ = std::max<int>(cellWidth_, g.advance);
