@@ -2,6 +2,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,9 @@ class TForm1 : private SessionOwner {
   // Set on the saver forms that leave the music and the settings file to another one: the
   // forms of the other screens, and the copies a screen-saver daemon runs besides the first.
   bool follower = false;
+  // The glyph set the command line chose for this run, in place of the second file's; set
+  // before FormCreate. Nothing of it is written to any file.
+  std::optional<GlyphChoice> glyphsForThisRun;
 
   // --- Settings file (app/form_settings.cpp, on the file functions of settings/).
   std::string settingsPath() const;
@@ -141,6 +145,7 @@ class TForm1 : private SessionOwner {
   // Puts the settings and lists this text reads as into the window's state.
   SettingsReport useSettings(std::string_view bytes);
   void findWidestGlyph();
+  void chooseFieldGlyphs();
   void reloadSettings() override;
   // What the last whole reading of the file keeps for the exit rewrite (SettingsReport): the
   // settings lines as read, and each list's lines passed over unread.

@@ -40,6 +40,7 @@ void TForm1::loadSettings() {
   const std::string path = settingsPath();
   // First: whatever becomes of the first file, the second one's settings hold.
   run.settings.extensions = readExtensions(path);
+  chooseFieldGlyphs();
   std::string bytes;
   try {
     bytes = readSettingsFile(path);
@@ -58,6 +59,16 @@ void TForm1::loadSettings() {
   musicUnread = std::move(report.musicUnread);
   picturesUnread = std::move(report.picturesUnread);
   settingsFileRead = true;
+}
+
+// The glyph set the field draws with: the second file's choice, or the command line's for
+// this run. A choice that cannot be drawn as it stands is said on stderr.
+void TForm1::chooseFieldGlyphs() {
+  GlyphChoice& chosen = run.settings.extensions.glyphs;
+  if (glyphsForThisRun) chosen = *glyphsForThisRun;
+  std::string fallback;
+  run.glyphs = glyphSetFor(chosen, &fallback);
+  if (!fallback.empty()) std::fprintf(stderr, "%s: %s\n", kApplicationTitle, fallback.c_str());
 }
 
 SettingsReport TForm1::useSettings(std::string_view bytes) {

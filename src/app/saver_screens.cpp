@@ -20,6 +20,7 @@ void TForm1::startOnOtherScreen(TForm1& primary, uint32_t screenNumber) {
   s.musicEnabled = false;
   s.musicBox.clear();
   s.picturesBox.clear();
+  run.glyphs = primary.run.glyphs;
 
   const auto now = static_cast<uint64_t>(host_.timers.nowMs());
   random.seed = static_cast<uint32_t>(now ^ (now >> 32)) + screenNumber * kSeedSpread;

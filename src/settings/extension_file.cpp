@@ -35,9 +35,43 @@ bool readPictureSize(std::string_view value, ExtensionSettings& into) {
 
 std::string_view writePictureSize(const ExtensionSettings& from) { return from.fitPictures ? "fit" : "own"; }
 
+bool readGlyphs(std::string_view value, ExtensionSettings& into) {
+  return glyphSetKindNamed(value, into.glyphs.kind);
+}
+
+std::string_view writeGlyphs(const ExtensionSettings& from) { return glyphSetKindName(from.glyphs.kind); }
+
+bool readGlyphsMirrored(std::string_view value, ExtensionSettings& into) {
+  if (value != "0" && value != "1") return false;
+  into.glyphs.mirrored = value == "1";
+  return true;
+}
+
+std::string_view writeGlyphsMirrored(const ExtensionSettings& from) {
+  return from.glyphs.mirrored ? "1" : "0";
+}
+
+// Any text of one line is a text; the characters the custom set cannot show are passed over
+// when it is made (host/glyph_set.h), and the blanks around it are the line's.
+bool readGlyphsText(std::string_view value, ExtensionSettings& into) {
+  into.glyphs.text = keptGlyphText(value);
+  return true;
+}
+
+std::string_view writeGlyphsText(const ExtensionSettings& from) { return from.glyphs.text; }
+
 constexpr std::array kKeys = {
     ExtensionKey{"picture_size", readPictureSize, writePictureSize, "own or fit"},
+    ExtensionKey{"glyphs", readGlyphs, writeGlyphs, "classic, katakana, digits, binary, hex or custom"},
+    ExtensionKey{"glyphs_mirrored", readGlyphsMirrored, writeGlyphsMirrored, "0 or 1"},
+    ExtensionKey{"glyphs_text", readGlyphsText, writeGlyphsText, "a text"},
 };
+
+const ExtensionSettings kDefaults;
+
+bool isDefault(const ExtensionKey& key, const ExtensionSettings& values) {
+  return key.write(values) == key.write(kDefaults);
+}
 
 const ExtensionKey* keyNamed(std::string_view name) {
   for (const ExtensionKey& key : kKeys)
@@ -193,7 +227,8 @@ std::string formatExtensions(std::string_view onDisk, const ExtensionSettings& v
     }
   }
   for (const ExtensionKey& key : kKeys)
-    if (std::find(written.begin(), written.end(), key.name) == written.end()) writeKey(key);
+    if (std::find(written.begin(), written.end(), key.name) == written.end() && !isDefault(key, values))
+      writeKey(key);
   return text;
 }
 

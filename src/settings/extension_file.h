@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/glyph_set.h"
+
 namespace veltra {
 
 inline constexpr std::string_view kExtensionFileName = "VeltraTarnith.ini";
@@ -33,6 +35,9 @@ enum class PictureSize : uint8_t {
 // The dialog's check box shows the picture size as a flag.
 struct ExtensionSettings {
   bool fitPictures = false;  // picture_size=fit
+  // glyphs=classic|katakana|digits|binary|hex|custom, glyphs_mirrored=0|1, glyphs_text=the
+  // custom set's text (kept as keptGlyphText keeps it).
+  GlyphChoice glyphs{};
   PictureSize pictureSize() const { return fitPictures ? PictureSize::Fit : PictureSize::Own; }
   bool operator==(const ExtensionSettings&) const = default;
 };
@@ -50,7 +55,8 @@ ExtensionSettings parseExtensions(std::string_view text, std::vector<ExtensionPr
 
 // The file's text holding `values`: the text as it stands on disk (empty when there is
 // none), with the first line of each known key set to its value, later lines of that key
-// dropped, and the keys it lacks appended in the table's order. Every other line is kept as
+// dropped, and the keys it lacks whose value is not the default appended in the table's
+// order (a key missing means its default). Every other line is kept as
 // it stood, with its own line end; the lines of keys are written with LF.
 std::string formatExtensions(std::string_view onDisk, const ExtensionSettings& values);
 

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<ExtensionProblem> problems;
   parseExtensions(text, problems);
   for (const PictureSize wanted : {PictureSize::Own, PictureSize::Fit}) {
-    const ExtensionSettings values{wanted == PictureSize::Fit};
+    const ExtensionSettings values{.fitPictures = wanted == PictureSize::Fit};
     const std::string written = formatExtensions(text, values);
     std::vector<ExtensionProblem> after;
     require(parseExtensions(written, after) == values, "written values read back otherwise");

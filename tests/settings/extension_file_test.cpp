@@ -85,29 +85,99 @@ TEST(ExtensionFile, FormatKeepsEveryOtherLineInItsPlace) {
       {"no file", "", PictureSize::Fit, "picture_size=fit\n"},
       {"value replaced in place", "a=1\npicture_size=own\nb=2\n", PictureSize::Fit,
        "a=1\npicture_size=fit\nb=2\n"},
-      {"missing key appended after the rest", "# note\nz=9\n\na=1", PictureSize::Own,
-       "# note\nz=9\n\na=1\npicture_size=own\n"},
+      {"missing key appended after the rest", "# note\nz=9\n\na=1", PictureSize::Fit,
+       "# note\nz=9\n\na=1\npicture_size=fit\n"},
+      {"a missing key at its default is not written", "# note\nz=9\n\na=1", PictureSize::Own,
+       "# note\nz=9\n\na=1\n"},
       {"repeats of a known key dropped, the first place kept", "picture_size=x\nk=v\npicture_size=fit\n",
        PictureSize::Own, "picture_size=own\nk=v\n"},
       {"damaged lines and unknown keys kept as they stood", "garbage\n  spaced = kept  \nname=\xC0\n",
        PictureSize::Fit, "garbage\n  spaced = kept  \nname=\xC0\npicture_size=fit\n"},
       {"kept lines keep their ends and the mark stays", "\xEF\xBB\xBFk=v\r\npicture_size=own\r\nx\r\r\n",
        PictureSize::Fit, "\xEF\xBB\xBFk=v\r\npicture_size=fit\nx\r\r\n"},
-      {"a key of another case is another key's", "Picture_Size=fit\n", PictureSize::Own,
-       "Picture_Size=fit\npicture_size=own\n"},
+      {"a key of another case is another key's", "Picture_Size=fit\n", PictureSize::Fit,
+       "Picture_Size=fit\npicture_size=fit\n"},
       {"a CR closing the text ends its last line", "picture_size=fiph_se\r", PictureSize::Own,
        "picture_size=own\n"},
       {"so it does after a line kept", "k=v\r", PictureSize::Fit, "k=v\r\npicture_size=fit\n"},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text = formatExtensions(c.onDisk, {c.size == PictureSize::Fit});
+    const std::string text = formatExtensions(c.onDisk, {.fitPictures = c.size == PictureSize::Fit});
     EXPECT_EQ(text, c.written);
     // What is written reads back as the values written, and writing it again changes nothing.
     std::vector<ExtensionProblem> problems;
     EXPECT_EQ(parseExtensions(text, problems).pictureSize(), c.size);
-    EXPECT_EQ(formatExtensions(text, {c.size == PictureSize::Fit}), text);
+    EXPECT_EQ(formatExtensions(text, {.fitPictures = c.size == PictureSize::Fit}), text);
   }
+}
+
+GlyphChoice choice(GlyphSetKind kind = GlyphSetKind::Classic, bool mirrored = false, std::string text = "") {
+  return {kind, mirrored, std::move(text)};
+}
+
+TEST(ExtensionFile, GlyphKeysReadTheirValuesAndNameWhatTheyCannotTake) {
+  const struct {
+    const char* name;
+    std::string text;
+    GlyphChoice glyphs;
+    std::vector<ExtensionProblem> problems;
+  } cases[] = {
+      {"none: the classic set, upright", "picture_size=fit\n", choice(), {}},
+      {"katakana mirrored",
+       "glyphs=katakana\nglyphs_mirrored=1\n",
+       choice(GlyphSetKind::Katakana, true, ""),
+       {}},
+      {"every kind by its name", "glyphs=hex\n", choice(GlyphSetKind::Hex, false, ""), {}},
+      {"custom with its text, blanks around it trimmed",
+       "glyphs=custom\nglyphs_text=  WAKE UP \xE3\x83\x8D\xE3\x82\xAA  \n",
+       choice(GlyphSetKind::Custom, false, "WAKE UP \xE3\x83\x8D\xE3\x82\xAA"),
+       {}},
+      {"a text without a custom set is kept for later",
+       "glyphs_text=abc\n",
+       choice(GlyphSetKind::Classic, false, "abc"),
+       {}},
+      {"an unknown set",
+       "glyphs=dna\nglyphs_mirrored=1\n",
+       choice(GlyphSetKind::Classic, true, ""),
+       {{1, "glyphs: \"dna\" is not classic, katakana, digits, binary, hex or custom"}}},
+      {"mirrored is 0 or 1",
+       "glyphs=binary\nglyphs_mirrored=yes\n",
+       choice(GlyphSetKind::Binary, false, ""),
+       {{2, "glyphs_mirrored: \"yes\" is not 0 or 1"}}},
+      {"a text of broken UTF-8 is a damaged line",
+       "glyphs=custom\nglyphs_text=A\xFF\n",
+       choice(GlyphSetKind::Custom, false, ""),
+       {{2, "not text in UTF-8"}}},
+      {"a text with a control character is a damaged line",
+       "glyphs_text=A\x1B[1m\nglyphs=digits\n",
+       choice(GlyphSetKind::Digits, false, ""),
+       {{1, "not text in UTF-8"}}},
+      {"a text longer than a custom set looks at is cut",
+       "glyphs_text=" + std::string(5000, 'z') + "\n",
+       choice(GlyphSetKind::Classic, false, std::string(kMaxGlyphTextBytes, 'z')),
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ExtensionProblem> problems;
+    EXPECT_EQ(parseExtensions(c.text, problems).glyphs, c.glyphs);
+    EXPECT_EQ(problems, c.problems);
+  }
+}
+
+TEST(ExtensionFile, GlyphKeysAreWrittenWhenTheyDifferFromTheDefaultAndReadBack) {
+  ExtensionSettings values;
+  values.glyphs = {GlyphSetKind::Custom, true, "WAKE UP = \xE3\x83\x8D # not a comment"};
+  const std::string text = formatExtensions("# mine\nglyphs=katakana\nother=1\n", values);
+  EXPECT_EQ(text,
+            "# mine\nglyphs=custom\nother=1\nglyphs_mirrored=1\n"
+            "glyphs_text=WAKE UP = \xE3\x83\x8D # not a comment\n");
+  std::vector<ExtensionProblem> problems;
+  EXPECT_EQ(parseExtensions(text, problems), values);
+  EXPECT_TRUE(problems.empty());
+  // Back to the classic set: the lines there take the defaults, the missing ones stay missing.
+  EXPECT_EQ(formatExtensions("glyphs=hex\n", ExtensionSettings{}), "glyphs=classic\n");
 }
 
 TEST(ExtensionFile, LivesBesideTheSettingsFile) {
@@ -171,13 +241,31 @@ TEST_F(ExtensionDisk, WhatIsNoReadableFileIsNotUsedAndNotReplaced) {
   const Kind kinds[] = {
       {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
       {"folder", [&] { fs::create_directory(path); }},
-      {"too large", [&] { dir.write("VeltraTarnith.ini", std::string(kMaxExtensionFileBytes + 1, '#')); }},
+      {"too large",
+       [&] {
+         dir.write("VeltraTarnith.ini",
+                   "glyphs=katakana\n" + std::string(kMaxExtensionFileBytes, '#') + "\nglyphs_mirrored=1\n");
+       }},
       {"link loop", [&] { fs::create_symlink("VeltraTarnith.ini", path); }},
+      {"a link to a FIFO",
+       [&] {
+         ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+         fs::create_symlink(dir.path() / "fifo", path);
+       }},
+      // Someone else's link in the folder, to a file that would choose a glyph set.
+      {"another user's link",
+       [&] {
+         dir.write("theirs.ini", "glyphs=custom\nglyphs_text=planted\n");
+         fs::create_symlink(dir.path() / "theirs.ini", path);
+         if (::lchown(path.c_str(), 65534, 65534) != 0) fs::remove(path);
+       }},
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
     fs::remove_all(path);
+    fs::remove_all(dir.path() / "fifo");
     k.make();
+    if (!fs::is_symlink(path) && !fs::exists(path)) continue;  // no other user to give a link to here
     std::vector<std::string> notes;
     EXPECT_EQ(load(notes), ExtensionSettings{});  // a FIFO without a writer does not hold it
     ASSERT_EQ(notes.size(), 1u);
