@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "host/error.h"
 #include "host/font.h"
@@ -43,16 +44,17 @@ struct FontEngine::Impl {
     std::string family;
   };
 
-  Match match(const std::string& name, uint8_t style) {
+  static FcPattern* patternFor(FcConfig* config, const std::string& name, uint8_t style) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, (style & kBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, (style & kItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* found = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
+    return pattern;
+  }
+
+  static Match matchOf(FcPattern* found) {
     Match m;
     if (!found) return m;
     FcChar8* file = nullptr;
@@ -65,6 +67,49 @@ struct FontEngine::Impl {
     if (FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden) == FcResultMatch) m.embolden = embolden;
     FcPatternDestroy(found);
     return m;
+  }
+
+  Match match(const std::string& name, uint8_t style) {
+    FcPattern* pattern = patternFor(config, name, style);
+    FcResult result;
+    FcPattern* found = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    return matchOf(found);
+  }
+
+  // The faces that have every one of the characters, best first: fontconfig's order for the
+  // font asked for with the characters as its character set, so the face asked for comes
+  // first where it has them all, and otherwise the one closest to it in style and kind.
+  std::vector<Match> matchesCovering(const std::string& name, uint8_t style,
+                                     const CellCharacters& characters) {
+    // A few are enough: the first usually is; the next ones stand in for a face whose
+    // character map claims more than its glyphs hold.
+    constexpr size_t kEnough = 4;
+    FcCharSet* need = FcCharSetCreate();
+    for (char32_t c : characters) FcCharSetAddChar(need, c);
+    FcPattern* pattern = patternFor(config, name, style);
+    FcPatternAddCharSet(pattern, FC_CHARSET, need);
+    FcResult result;
+    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    std::vector<Match> matches;
+    for (int i = 0; sorted && i < sorted->nfont && matches.size() < kEnough; ++i) {
+      FcCharSet* has = nullptr;
+      if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+          !FcCharSetIsSubset(need, has))
+        continue;
+      Match m = matchOf(FcFontRenderPrepare(config, pattern, sorted->fonts[i]));
+      if (!m.file.empty()) matches.push_back(std::move(m));
+    }
+    if (sorted) FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    FcCharSetDestroy(need);
+    return matches;
+  }
+
+  // True when the face, as sized, has a glyph for every one of the characters.
+  static bool hasEvery(FT_Face face, const CellCharacters& characters) {
+    return std::all_of(characters.begin(), characters.end(),
+                       [face](char32_t c) { return FT_Get_Char_Index(face, c) != 0; });
   }
 
   // Sizes the face: a positive height is the cell height, a negative one the character
@@ -135,19 +180,41 @@ struct FontEngine::Impl {
     }
   }
 
-  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters) {
-    auto set = std::make_unique<RenderedGlyphs>();
-    const Match m = match(font.name, font.style);
-    FT_Face face = nullptr;
-    if (m.file.empty() || FT_New_Face(library, m.file.c_str(), m.index, &face) != 0) {
-      // Nothing to draw with: blank cells of a sane size keep the program going.
-      fillBlank(*set, font.height);
-      return set;
-    }
-    if (!sizeFace(face, font.height)) {
+  // The first of the faces that has every character at the font's size, sized; null when none.
+  FT_Face coveringFace(const std::vector<Match>& matches, const Font& font, const CellCharacters& characters,
+                       Match& chosen) {
+    for (const Match& m : matches) {
+      FT_Face face = nullptr;
+      if (FT_New_Face(library, m.file.c_str(), m.index, &face) != 0) continue;
+      if (sizeFace(face, font.height) && hasEvery(face, characters)) {
+        chosen = m;
+        return face;
+      }
       FT_Done_Face(face);
-      fillBlank(*set, font.height);
-      return set;
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters,
+                                         bool byCoverage) {
+    auto set = std::make_unique<RenderedGlyphs>();
+    FT_Face face = nullptr;
+    Match m;
+    if (byCoverage) {
+      face = coveringFace(matchesCovering(font.name, font.style, characters), font, characters, m);
+      if (!face) return nullptr;
+    } else {
+      m = match(font.name, font.style);
+      if (m.file.empty() || FT_New_Face(library, m.file.c_str(), m.index, &face) != 0) {
+        // Nothing to draw with: blank cells of a sane size keep the program going.
+        fillBlank(*set, font.height);
+        return set;
+      }
+      if (!sizeFace(face, font.height)) {
+        FT_Done_Face(face);
+        fillBlank(*set, font.height);
+        return set;
+      }
     }
     set->cellHeight = cellHeightOf(face);
     const int ascender = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
@@ -185,8 +252,9 @@ void FontEngine::setRulesFile(const std::string& path) {
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
-std::unique_ptr<RenderedGlyphs> FontEngine::render(const Font& font, const CellCharacters& characters) {
-  return impl_->render(font, characters);
+std::unique_ptr<RenderedGlyphs> FontEngine::render(const Font& font, const CellCharacters& characters,
+                                                   bool byCoverage) {
+  return impl_->render(font, characters, byCoverage);
 }
 
 std::string FontEngine::resolveFamily(const std::string& name) {

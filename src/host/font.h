@@ -55,6 +55,9 @@ struct Glyph {
 struct RenderedGlyphs {
   int cellHeight = 0;
   std::array<Glyph, 256> glyphs;
+  // No installed face has every character of the set asked for: these are the classic set's
+  // glyphs instead (never boxes for missing characters).
+  bool classicInstead = false;
 };
 
 // Finds and renders fonts through fontconfig and FreeType. The rules that map the classic
@@ -76,8 +79,15 @@ class FontEngine {
   static void setRulesFile(const std::string& path);
 
   // The glyphs of a font (name, height, style) for a glyph set's characters, by cell code.
-  // Never fails: an unknown face falls back to the font rules' default monospace face.
+  // Never fails: an unknown face falls back to the font rules' default monospace face. The
+  // classic set is drawn in the face the font names; any other set in the face that has every
+  // one of its characters at that style and size, the one named where it has them, else the
+  // one the font rules rank closest. Where no face has them all, the glyphs are the classic
+  // set's (classicInstead), said once on stderr.
   const RenderedGlyphs& glyphs(const Font& font, const GlyphSet& set);
+
+  // What is said when no face has every character of the set (stderr, the dialog's hint).
+  static std::string uncoveredNote(const GlyphSet& set);
 
   // The family fontconfig picks for a face name (for tests and the dialog).
   std::string resolveFamily(const std::string& name);
@@ -87,8 +97,12 @@ class FontEngine {
  private:
   FontEngine();
   // The platform's own rendering of the characters in a font whose height is already within
-  // kMaxCellHeight; called with mutex_ held.
-  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters);
+  // kMaxCellHeight; called with mutex_ held. By coverage: in a face that has every one of the
+  // characters, or null when no face has; else in the face the font names.
+  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters, bool byCoverage);
+  // What render gives the set, the classic set's glyphs where no face covers it.
+  std::unique_ptr<RenderedGlyphs> renderSet(const Font& font, const GlyphSet& set);
+  std::vector<std::string> saidUncovered_;
 
   struct Impl;  // the platform's font machinery
   std::unique_ptr<Impl> impl_;

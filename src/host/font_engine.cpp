@@ -1,6 +1,7 @@
 // What every platform's font engine shares: one engine per process and its cache of glyph
 // sets, each rendered once by the platform's own machinery.
 #include <algorithm>
+#include <cstdio>
 
 #include "host/font.h"
 
@@ -57,12 +58,35 @@ const RenderedGlyphs& FontEngine::glyphs(const Font& font, const GlyphSet& set) 
   auto key = std::make_tuple(rendered.name, rendered.height, static_cast<int>(rendered.style & kBoldItalic),
                              set.characters, set.mirrored);
   auto it = cache_.find(key);
-  if (it == cache_.end()) {
-    std::unique_ptr<RenderedGlyphs> glyphs = render(rendered, renderedCharacters(set.characters));
-    finishSet(*glyphs, set);
-    it = cache_.emplace(key, std::move(glyphs)).first;
-  }
+  if (it == cache_.end()) it = cache_.emplace(key, renderSet(rendered, set)).first;
   return *it->second;
+}
+
+std::unique_ptr<RenderedGlyphs> FontEngine::renderSet(const Font& font, const GlyphSet& set) {
+  const CellCharacters& classic = defaultGlyphSet().characters;
+  const bool byCoverage = set.characters != classic;
+  std::unique_ptr<RenderedGlyphs> glyphs = render(font, renderedCharacters(set.characters), byCoverage);
+  if (glyphs) {
+    finishSet(*glyphs, set);
+    return glyphs;
+  }
+  // No face has every character: the classic set, drawn as it always is, rather than boxes.
+  const std::string name(set.name);
+  if (std::find(saidUncovered_.begin(), saidUncovered_.end(), name) == saidUncovered_.end()) {
+    saidUncovered_.push_back(name);
+    std::fprintf(stderr, "%s\n", uncoveredNote(set).c_str());
+  }
+  GlyphSet instead = defaultGlyphSet();
+  instead.mirrored = set.mirrored;
+  glyphs = render(font, classic, false);
+  finishSet(*glyphs, instead);
+  glyphs->classicInstead = true;
+  return glyphs;
+}
+
+std::string FontEngine::uncoveredNote(const GlyphSet& set) {
+  return "Veltra Tarnith: no installed font has every character of the " + std::string(set.name) +
+         " glyph set; the classic set is drawn";
 }
 
 }  // namespace veltra

@@ -39,6 +39,8 @@ check '[[ $(field Recommends) == *"$mpv_owner"* ]]' "libmpv ($mpv_owner) not rec
 check '! has_depend "$mpv_owner"' "libmpv is a hard dependency"
 # The dialog's Wayland platform plugin: recommended.
 check '[[ $(field Recommends) == *qt6-wayland* ]]' "qt6-wayland not recommended: $(field Recommends)"
+# The face the katakana glyph set is drawn in: recommended.
+check '[[ $(field Recommends) == *fonts-ipafont-gothic* ]]' "fonts-ipafont-gothic not recommended: $(field Recommends)"
 # Each package once.
 twice=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/ .*//' | sort | uniq -d)
 check '[[ -z $twice ]]' "listed more than once among the dependencies: $twice"

@@ -199,7 +199,7 @@ void takeCoverage(Glyph& g, const Scratch& s, int cellHeight) {
 }  // namespace
 
 struct FontEngine::Impl {
-  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters) {
+  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters, bool) {
     auto set = std::make_unique<RenderedGlyphs>();
     Scratch s;
     HFONT hf = createFont(font);
@@ -253,8 +253,9 @@ void FontEngine::setRulesFile(const std::string&) {}
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
-std::unique_ptr<RenderedGlyphs> FontEngine::render(const Font& font, const CellCharacters& characters) {
-  return impl_->render(font, characters);
+std::unique_ptr<RenderedGlyphs> FontEngine::render(const Font& font, const CellCharacters& characters,
+                                                   bool byCoverage) {
+  return impl_->render(font, characters, byCoverage);
 }
 
 std::array<std::string, 256> cellFaceNames(const Font& font, const CellCharacters& characters) {
