@@ -9,6 +9,7 @@
 #include "app/input_watch.h"
 #include "app/message.h"
 #include "app/music_playlist.h"
+#include "app/run_mode.h"
 #include "dialog/dialog_model.h"
 #include "effect/effect_stage.h"
 #include "host/bitmap.h"
@@ -75,7 +76,7 @@ class TForm1 : private SessionOwner {
   bool follower = false;
   // The glyph set the command line chose for this run, in place of the second file's; set
   // before FormCreate. Nothing of it is written to any file.
-  std::optional<GlyphChoice> glyphsForThisRun;
+  std::optional<GlyphsForRun> glyphsForThisRun;
 
   // --- Settings file (app/form_settings.cpp, on the file functions of settings/).
   std::string settingsPath() const;

@@ -65,7 +65,7 @@ void TForm1::loadSettings() {
 // this run. A choice that cannot be drawn as it stands is said on stderr.
 void TForm1::chooseFieldGlyphs() {
   GlyphChoice& chosen = run.settings.extensions.glyphs;
-  if (glyphsForThisRun) chosen = *glyphsForThisRun;
+  if (glyphsForThisRun) chosen = glyphsForThisRun->over(chosen);
   std::string fallback;
   run.glyphs = glyphSetFor(chosen, &fallback);
   if (!fallback.empty()) std::fprintf(stderr, "%s: %s\n", kApplicationTitle, fallback.c_str());

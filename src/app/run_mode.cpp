@@ -30,11 +30,15 @@ constexpr const char* kUsage =
     "                   XSCREENSAVER_WINDOW does the same\n"
     "  --layer LAYER    (after /s, Wayland) background, bottom, top or overlay; below the\n"
     "                   overlay the saver only draws and input does not end it\n"
+    "  --glyphs SET     (anywhere) the saver draws this glyph set for this run: classic,\n"
+    "                   katakana, digits, binary, hex or custom; no file changes\n"
+    "  --glyphs-text T  (anywhere) the custom set of the characters of T, for this run\n"
     "  -h, --help       this text\n"
     "  -V, --version    the version\n"
     "\n"
-    "Only the second character of the first argument counts: any other argument ends the\n"
-    "program at once. The settings are in VeltraTarnith.dat (see the manual page).\n";
+    "Apart from --glyphs and --glyphs-text, only the second character of the first argument\n"
+    "counts: any other argument ends the program at once. The settings are in\n"
+    "VeltraTarnith.dat and VeltraTarnith.ini (see the manual page).\n";
 
 }  // namespace
 
@@ -45,6 +49,60 @@ std::optional<std::string> commandLineAnswer(int argc, const char* const* argv) 
   if (arg == "--version" || arg == "-V") return std::string(kWindowCaption) + "\n";
   return std::nullopt;
 }
+
+GlyphChoice GlyphsForRun::over(GlyphChoice settings) const {
+  settings.kind = kind;
+  if (kind == GlyphSetKind::Custom) settings.text = keptGlyphText(text);
+  return settings;
+}
+
+std::optional<GlyphsForRun> takeGlyphOptions(std::vector<char*>& args, std::vector<std::string>& notes) {
+  std::optional<GlyphSetKind> kind;
+  std::optional<std::string> text;
+  std::vector<char*> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    std::optional<std::string_view> value;
+    std::string_view option;
+    for (std::string_view name : {"--glyphs", "--glyphs-text"}) {
+      if (arg == name) {
+        option = name;
+        if (i + 1 < args.size()) value = args[++i];
+      } else if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=') {
+        option = name;
+        value = arg.substr(name.size() + 1);
+      }
+    }
+    if (option.empty() || i == 0) {
+      rest.push_back(args[i]);
+      continue;
+    }
+    if (!value) {
+      notes.push_back(std::string(option) + " without its value; not used");
+    } else if (option == "--glyphs-text") {
+      text = std::string(*value);
+    } else if (GlyphSetKind named; glyphSetKindNamed(*value, named)) {
+      kind = named;
+    } else {
+      notes.push_back("--glyphs: \"" + std::string(*value) +
+                      "\" is not classic, katakana, digits, binary, hex or custom; not used");
+    }
+  }
+  args = std::move(rest);
+  if (!kind && !text) return std::nullopt;
+  // A text is the custom set's.
+  GlyphsForRun run{text ? GlyphSetKind::Custom : *kind, text.value_or("")};
+  if (kind && text && *kind != GlyphSetKind::Custom) notes.push_back("--glyphs-text chooses the custom set");
+  return run;
+}
+
+namespace {
+std::optional<GlyphsForRun> keptGlyphs;
+}
+
+void keepGlyphsForRun(std::optional<GlyphsForRun> glyphs) { keptGlyphs = std::move(glyphs); }
+
+const std::optional<GlyphsForRun>& glyphsForRun() { return keptGlyphs; }
 
 std::string executableDir(const char* argv0) {
   std::error_code ec;

@@ -66,6 +66,7 @@ int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
                [&](const char* text) { window.errorBox(text); });
 
   TForm1 form(Host{window, platform.timers(), platform.music()}, options.programDir);
+  form.glyphsForThisRun = glyphsForRun();
   FormMessages messages(form);
   window.attach(form.windowSurface(), messages);
   bool closed = false;

@@ -63,7 +63,7 @@ TEST(FormGlyphs, TheRunsOwnChoiceTakesThePlaceOfTheFilesAndIsNotWritten) {
   FormFixture f;
   f.form->writeDefaultSettings();
   f.dir.write("VeltraTarnith.ini", "glyphs=katakana\n");
-  f.form->glyphsForThisRun = GlyphChoice{GlyphSetKind::Binary, false, ""};
+  f.form->glyphsForThisRun = GlyphsForRun{GlyphSetKind::Binary, ""};
   f.start(true);
   EXPECT_EQ(f.form->run.glyphs.characters, glyphSetFor({GlyphSetKind::Binary, false, ""}).characters);
   // The slide show's restart reads the files again: the run's choice still holds.

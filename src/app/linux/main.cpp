@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/instance_lock.h"
 #include "app/run_mode.h"
@@ -16,7 +18,25 @@
 
 using namespace veltra;
 
-int main(int argc, char** argv) {
+namespace {
+
+// Takes the glyph options out of the arguments and keeps their choice for the run; what cannot
+// be used is said on stderr. The Qt module, handed the whole command line, does the same.
+std::vector<char*> withoutGlyphOptions(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  std::vector<std::string> notes;
+  keepGlyphsForRun(takeGlyphOptions(args, notes));
+  for (const std::string& note : notes) std::fprintf(stderr, "%s: %s\n", kApplicationTitle, note.c_str());
+  args.push_back(nullptr);
+  return args;
+}
+
+}  // namespace
+
+int main(int wholeArgc, char** wholeArgv) {
+  std::vector<char*> args = withoutGlyphOptions(wholeArgc, wholeArgv);
+  const int argc = static_cast<int>(args.size()) - 1;
+  char** argv = args.data();
   if (const std::optional<std::string> answer = commandLineAnswer(argc, argv)) {
     std::fputs(answer->c_str(), stdout);
     return 0;
@@ -55,5 +75,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", kApplicationTitle, why.c_str());
     return 1;
   }
-  return qt->main(argc, argv);
+  return qt->main(wholeArgc, wholeArgv);
 }

@@ -64,7 +64,14 @@ int runDialog(const std::string& programDir) {
 // The program on Qt: the settings dialog, and the saver where the X server cannot be used
 // directly. The executable loads this module only then (src/app/linux/main.cpp), so a saver
 // start maps no Qt library.
-extern "C" __attribute__((visibility("default"))) int veltraQtMain(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int veltraQtMain(int wholeArgc, char** wholeArgv) {
+  // The glyph options, wherever they stand, are for the saver run; the rest keeps its meaning.
+  std::vector<char*> args(wholeArgv, wholeArgv + wholeArgc);
+  std::vector<std::string> notes;
+  keepGlyphsForRun(takeGlyphOptions(args, notes));
+  args.push_back(nullptr);
+  int argc = static_cast<int>(args.size()) - 1;
+  char** argv = args.data();
   const RunMode mode = decideRunMode(argc, argv);
   if (mode == RunMode::Exit) return 0;
   const bool saver = mode == RunMode::Saver;
