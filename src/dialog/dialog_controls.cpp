@@ -27,6 +27,18 @@ void TrackBar::setPosition(int value) {
   if (onChange_) onChange_();
 }
 
+void GlyphSetBox::setKind(GlyphSetKind kind) {
+  if (kind == shown_) return;
+  shown_ = kind;
+  if (onChange_) onChange_();
+}
+
+void EditBox::setText(std::string text) {
+  if (text == shown_) return;
+  shown_ = std::move(text);
+  if (onChange_) onChange_();
+}
+
 DialogControls::DialogControls(Settings& shown)
     : veltraScreenRadio(shown.slideShowMode, false),
       veltraShowRadio(shown.slideShowMode, true),
@@ -39,9 +51,13 @@ DialogControls::DialogControls(Settings& shown)
       backColorShape(shown.backColor),
       dopSpeedBar(shown.speed),
       dopXtensivityBar(shown.lengthFactor),
-      autoFontBox(shown.autoFontSize, true, true) {
+      autoFontBox(shown.autoFontSize, true, true),
+      glyphSetBox(shown.extensions.glyphs.kind),
+      glyphsMirrored(shown.extensions.glyphs.mirrored, false, true),
+      glyphsText(shown.extensions.glyphs.text, false, false) {
   shown.slideShowMode = shown.solidMode = shown.musicEnabled = shown.autoFontSize = false;
   shown.extensions.fitPictures = false;
+  shown.extensions.glyphs = {};
   shown.intensity = shown.lengthFactor = shown.speed = 1;
   shown.headColor = rgb(255, 255, 255);
   shown.fontColor = rgb(0, 128, 0);

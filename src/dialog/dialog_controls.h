@@ -90,6 +90,36 @@ struct ListBox : Control {
   }
 };
 
+// A drop-down list of the glyph sets, showing the chosen one. Choosing another, from code
+// or by the user, runs the change handler; choosing the one shown runs nothing. Its hint
+// says when the set cannot be drawn as it stands.
+class GlyphSetBox : public Control {
+ public:
+  static constexpr const char* kHint = "glyph set of the rain";
+  explicit GlyphSetBox(GlyphSetKind& shown) : Control{false, true}, shown_(shown) {}
+  void onChange(ControlHandler handler) { onChange_ = std::move(handler); }
+  GlyphSetKind kind() const { return shown_; }
+  void setKind(GlyphSetKind kind);
+  std::string hint = kHint;
+
+ private:
+  ControlHandler onChange_;
+  GlyphSetKind& shown_;
+};
+
+// A one-line text field showing a text setting; a change of the text runs the change handler.
+class EditBox : public Control {
+ public:
+  EditBox(std::string& shown, bool visible, bool enabled) : Control{visible, enabled}, shown_(shown) {}
+  void onChange(ControlHandler handler) { onChange_ = std::move(handler); }
+  const std::string& text() const { return shown_; }
+  void setText(std::string text);
+
+ private:
+  ControlHandler onChange_;
+  std::string& shown_;
+};
+
 // A colour swatch: its fill is the colour setting it shows.
 struct Shape : Control {
   explicit Shape(Color& shown) : Control{true, true}, fill(shown) {}
@@ -144,6 +174,11 @@ struct DialogControls {
   Control fontPanel{false, true};
   Control fontButton{true, true};
   CheckBox autoFontBox;
+  // The glyph set, its mirroring and the custom set's text (the second settings file), in
+  // space the classic layout left free: beside code emulation, beside solid, beside music.
+  GlyphSetBox glyphSetBox;
+  CheckBox glyphsMirrored;
+  EditBox glyphsText;  // enabled while the custom set is chosen
 
   // The two file-open dialogs' own state: FileName and Files as the last run left them.
   FileDialogState OpenPictureDialog1;

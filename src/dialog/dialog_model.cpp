@@ -67,6 +67,9 @@ DialogModel::DialogModel(DialogHost& host) : DialogControls(edited), host_(host)
   dopIntensivityBar.onChange([this] { dopIntensivityBarChange(); });
   dopXtensivityBar.onChange([this] { dopXtensivityBarChange(); });
   autoFontBox.onClick([this] { autoFontBoxClick(); });
+  glyphSetBox.onChange([this] { glyphSetBoxChange(); });
+  glyphsMirrored.onClick([this] { customization(); });
+  glyphsText.onChange([this] { glyphsTextChange(); });
 }
 
 void DialogModel::guarded(const std::function<void()>& handler) {
@@ -103,6 +106,9 @@ void DialogModel::fillDialogControls(const Settings& loaded) {
     veltraScreenRadioClick();
   }
   d.fitPictures.setChecked(loaded.extensions.fitPictures);
+  d.glyphsText.setText(loaded.extensions.glyphs.text);
+  d.glyphsMirrored.setChecked(loaded.extensions.glyphs.mirrored);
+  d.glyphSetBox.setKind(loaded.extensions.glyphs.kind);
   if (loaded.musicEnabled) {
     d.muzon.setChecked(true);
     d.visMusicBox.enabled = true;
@@ -125,7 +131,8 @@ void DialogModel::fillDialogControls(const Settings& loaded) {
   setVisible(true, {&d.intensivityBox, &d.xtensivityBox, &d.speedBox, &d.colorsBox, &d.fontPanel});
   setVisible(true, {&d.veltraScreenRadio, &d.veltraShowRadio, &d.visPicturesBox, &d.filesPanel, &d.solid,
                     &d.fitPictures, &d.Bevel1, &d.visMusicBox, &d.muzonPanel, &d.muzon, &d.applyButton,
-                    &d.defaultButton, &d.aboutImage1, &d.bkImageControl});
+                    &d.defaultButton, &d.aboutImage1, &d.bkImageControl, &d.glyphSetBox, &d.glyphsMirrored,
+                    &d.glyphsText});
 }
 
 // --- Mode, solid, sliders.
@@ -150,6 +157,18 @@ void DialogModel::veltraShowRadioClick() {
 }
 
 void DialogModel::solidClick() { customization(); }
+
+// The custom set's text is typed only while that set is chosen.
+void DialogModel::glyphSetBoxChange() {
+  glyphsText.enabled = glyphSetBox.kind() == GlyphSetKind::Custom;
+  customization();
+}
+
+// What is kept of a typed text is what the file can hold: one line of UTF-8.
+void DialogModel::glyphsTextChange() {
+  glyphsText.setText(keptGlyphText(glyphsText.text()));
+  customization();
+}
 void DialogModel::dopIntensivityBarChange() { customization(); }
 void DialogModel::dopXtensivityBarChange() { customization(); }
 
@@ -257,6 +276,10 @@ void DialogModel::defaultButtonClick() {
   d.backColorShape.fill = defaults.backColor;
   d.autoFontBox.setChecked(defaults.autoFontSize);
   d.fitPictures.setChecked(ExtensionSettings{}.fitPictures);
+  const GlyphChoice glyphs = ExtensionSettings{}.glyphs;
+  d.glyphSetBox.setKind(glyphs.kind);
+  d.glyphsMirrored.setChecked(glyphs.mirrored);
+  d.glyphsText.setText(glyphs.text);
   customization();
 }
 

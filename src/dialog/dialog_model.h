@@ -90,6 +90,8 @@ class DialogModel : private EditedSettings, public DialogControls {
   void solidClick();
   void muzonClick();
   void autoFontBoxClick();
+  void glyphSetBoxChange();
+  void glyphsTextChange();
   void dopIntensivityBarChange();
   void dopXtensivityBarChange();
   void filesButtonClick();
@@ -125,6 +127,8 @@ class DialogModel : private EditedSettings, public DialogControls {
   DialogHost& host_;
   // The solid setting as loaded: choosing the slide show again ticks the box as it was.
   bool solidAsLoaded_ = false;
+  // The glyph set the preview draws with, made from the edited choice at each redraw.
+  GlyphSet previewGlyphs_ = defaultGlyphSet();
 };
 
 }  // namespace veltra

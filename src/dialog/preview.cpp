@@ -43,6 +43,9 @@ void DialogModel::customization() {
   Random& random = s.random;
 
   canvas.font = shown.font;
+  std::string fallback;
+  previewGlyphs_ = glyphSetFor(shown.extensions.glyphs, &fallback);
+  canvas.setGlyphSet(previewGlyphs_);
   canvas.brushColor = back;
   canvas.penColor = back;
   canvas.rectangle(0, 0, kPreviewWidth, 305);
@@ -55,7 +58,13 @@ void DialogModel::customization() {
   // The dialog never looks for the widest glyph: it measures code 0.
   int tw = 0;
   auto slotX = [&] {
-    if (tw == 0) tw = std::max(canvas.glyphWidth(0), 1);
+    if (tw == 0) {
+      tw = std::max(canvas.glyphWidth(0), 1);
+      // The set's hint says when the set cannot be drawn as chosen.
+      glyphSetBox.hint = canvas.renderedGlyphs().classicInstead ? FontEngine::uncoveredNote(previewGlyphs_)
+                         : !fallback.empty()                    ? fallback
+                                                                : GlyphSetBox::kHint;
+    }
     return random.next(kPreviewWidth / tw) * tw;
   };
   s.columnCount = static_cast<uint16_t>(density * (kPreviewWidth / h));

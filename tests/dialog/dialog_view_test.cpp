@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -110,6 +111,11 @@ const Row kRows[] = {
     {"fontPanel", "QFrame", "Form1", 341, 383, 65, 60, "", "", false, true},
     {"fontButton", "QToolButton", "fontPanel", 2, 2, 61, 29, "font", "", true, true},
     {"autoFontBox", "QCheckBox", "fontPanel", 9, 36, 50, 17, "auto", "autosize", true, true},
+    {"glyphSetBox", "QComboBox", "Form1", 543, 4, 84, 18, "", "glyph set of the rain", false, true},
+    {"glyphsMirrored", "QCheckBox", "Form1", 575, 202, 52, 17, "mirror", "each glyph flipped left to right",
+     false, true},
+    {"glyphsText", "QLineEdit", "Form1", 490, 225, 137, 17, "", "custom glyphs: the characters of this text",
+     false, false},
 };
 
 QString captionOf(QWidget* w) {
@@ -163,6 +169,36 @@ TEST(DialogView, PictureSizeBoxOverlapsNoOtherControl) {
   QTest::mouseClick(v.widget("fitPictures"), Qt::LeftButton);
   EXPECT_TRUE(v.f.d.fitPictures.checked());
   EXPECT_TRUE(v.widget<QCheckBox>("fitPictures")->isChecked());
+}
+
+// The glyph controls came after the classic layout too: none covers another control.
+TEST(DialogView, GlyphControlsOverlapNoOtherControlAndReachTheModel) {
+  ViewFixture v;
+  for (const char* name : {"glyphSetBox", "glyphsMirrored", "glyphsText"}) {
+    SCOPED_TRACE(name);
+    const QRect box = v.widget(name)->geometry();
+    EXPECT_TRUE(v.window.rect().contains(box));
+    for (const Row& row : kRows) {
+      if (std::string_view(row.parent) != "Form1" || std::string_view(row.name) == name) continue;
+      EXPECT_FALSE(box.intersects(QRect(row.x, row.y, row.w, row.h))) << row.name;
+    }
+  }
+  v.openAndShow();
+  auto* sets = v.widget<QComboBox>("glyphSetBox");
+  ASSERT_EQ(sets->count(), 6);
+  EXPECT_EQ(sets->itemText(1).toStdString(), "katakana");
+  // The user's choice reaches the model, and the text field opens for the custom set only.
+  sets->setCurrentIndex(5);
+  emit sets->activated(5);
+  EXPECT_EQ(v.f.d.glyphSetBox.kind(), GlyphSetKind::Custom);
+  EXPECT_TRUE(v.widget("glyphsText")->isEnabled());
+  QTest::keyClicks(v.widget("glyphsText"), "NEO");
+  EXPECT_EQ(v.f.d.settings().extensions.glyphs.text, "NEO");
+  QTest::mouseClick(v.widget("glyphsMirrored"), Qt::LeftButton);
+  EXPECT_TRUE(v.f.d.settings().extensions.glyphs.mirrored);
+  sets->setCurrentIndex(0);
+  emit sets->activated(0);
+  EXPECT_FALSE(v.widget("glyphsText")->isEnabled());
 }
 
 TEST(DialogView, CaptionsUseTheMappedFacesAndFitTheirBoxes) {
@@ -322,7 +358,7 @@ TEST(DialogView, TabWalksTheFocusableControlsInOrder) {
   auto walk = [&] {
     std::vector<std::string> names;
     v.widget("visMusicBox")->setFocus();
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 14; ++i) {
       QWidget* focus = QApplication::focusWidget();
       if (!focus) break;
       names.push_back(focus->objectName().toStdString());
@@ -333,16 +369,17 @@ TEST(DialogView, TabWalksTheFocusableControlsInOrder) {
   // Code emulation, no music: the picture list and solid are disabled, music too.
   QTest::mouseClick(v.widget("muzon"), Qt::LeftButton);
   std::vector<std::string> names = walk();
-  names.resize(std::min<size_t>(names.size(), 8));
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"visMusicBox", "muzon", "veltraScreenRadio", "dopIntensivityBar",
-                                      "dopXtensivityBar", "dopSpeedBar", "autoFontBox", "visMusicBox"}));
+  names.resize(std::min<size_t>(names.size(), 10));
+  EXPECT_EQ(names, (std::vector<std::string>{"visMusicBox", "muzon", "veltraScreenRadio", "dopIntensivityBar",
+                                             "dopXtensivityBar", "dopSpeedBar", "autoFontBox", "glyphSetBox",
+                                             "glyphsMirrored", "visMusicBox"}));
   QTest::mouseClick(v.widget("veltraShowRadio"), Qt::LeftButton);
   names = walk();
-  names.resize(std::min<size_t>(names.size(), 11));
-  EXPECT_EQ(names, (std::vector<std::string>{"visMusicBox", "muzon", "veltraShowRadio", "fitPictures",
-                                             "solid", "dopIntensivityBar", "dopXtensivityBar", "dopSpeedBar",
-                                             "autoFontBox", "visPicturesBox", "visMusicBox"}));
+  names.resize(std::min<size_t>(names.size(), 13));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"visMusicBox", "muzon", "veltraShowRadio", "fitPictures", "solid",
+                                      "dopIntensivityBar", "dopXtensivityBar", "dopSpeedBar", "autoFontBox",
+                                      "glyphSetBox", "glyphsMirrored", "visPicturesBox", "visMusicBox"}));
 }
 
 // --- The Qt side of the modal dialogs.

@@ -1,11 +1,13 @@
 #include "dialog/qt/dialog_view.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -296,9 +298,31 @@ void DialogView::build() {
   autoFont_ =
       checkBox(fontPanel, "autoFontBox", "auto", "autosize", 9, 36, 50, 17, d.autoFontBox, windowFont());
 
+  // The glyph set, in space the classic layout left free: beside code emulation, solid and music.
+  glyphSet_ = new QComboBox(this);
+  glyphSet_->setFont(windowFont());
+  for (GlyphSetKind kind : kGlyphSetKinds)
+    glyphSet_->addItem(QString::fromUtf8(glyphSetKindName(kind).data(),
+                                         static_cast<qsizetype>(glyphSetKindName(kind).size())));
+  connect(glyphSet_, &QComboBox::activated, this, [this, &d](int index) {
+    run([&d, index] { d.glyphSetBox.setKind(kGlyphSetKinds.at(static_cast<size_t>(index))); });
+  });
+  place(glyphSet_, "glyphSetBox", 543, 4, 84, 18, d.glyphSetBox);
+  glyphsMirrored_ = checkBox(this, "glyphsMirrored", "mirror", "each glyph flipped left to right", 575, 202,
+                             52, 17, d.glyphsMirrored, windowFont());
+  glyphsText_ = new QLineEdit(this);
+  glyphsText_->setFont(windowFont());
+  glyphsText_->setToolTip(QStringLiteral("custom glyphs: the characters of this text"));
+  glyphsText_->setPlaceholderText(QStringLiteral("custom glyphs"));
+  glyphsText_->setMaxLength(static_cast<int>(kMaxGlyphTextBytes));
+  connect(glyphsText_, &QLineEdit::textEdited, this, [this, &d](const QString& text) {
+    run([&d, utf8 = text.toUtf8().toStdString()] { d.glyphsText.setText(utf8); });
+  });
+  place(glyphsText_, "glyphsText", 490, 225, 137, 17, d.glyphsText);
+
   // Tab order; the radio button that is not selected takes no focus (see sync).
-  QWidget* order[] = {pictures_, music_,     muzon_,    screenRadio_, showRadio_, fitPictures_,
-                      solid_,    intensity_, xtensity_, speed_,       autoFont_};
+  QWidget* order[] = {pictures_,  music_,    muzon_, screenRadio_, showRadio_, fitPictures_,    solid_,
+                      intensity_, xtensity_, speed_, autoFont_,    glyphSet_,  glyphsMirrored_, glyphsText_};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -338,6 +362,16 @@ void DialogView::sync() {
   check(fitPictures_, d.fitPictures.checked());
   check(muzon_, d.muzon.checked());
   check(autoFont_, d.autoFontBox.checked());
+  check(glyphsMirrored_, d.glyphsMirrored.checked());
+  {
+    const QSignalBlocker block(glyphSet_);
+    glyphSet_->setCurrentIndex(static_cast<int>(d.glyphSetBox.kind()));
+    glyphSet_->setToolTip(QString::fromUtf8(d.glyphSetBox.hint.c_str()));
+  }
+  if (glyphsText_->text().toUtf8().toStdString() != d.glyphsText.text()) {
+    const QSignalBlocker block(glyphsText_);
+    glyphsText_->setText(QString::fromUtf8(d.glyphsText.text().c_str()));
+  }
   for (auto [bar, control] : {std::pair{intensity_, &d.dopIntensivityBar},
                               std::pair{xtensity_, &d.dopXtensivityBar}, std::pair{speed_, &d.dopSpeedBar}}) {
     const QSignalBlocker block(bar);

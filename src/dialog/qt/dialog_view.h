@@ -8,6 +8,9 @@
 
 #include "dialog/dialog_services.h"
 
+class QComboBox;
+class QLineEdit;
+
 class QAbstractButton;
 class QCheckBox;
 class QListWidget;
@@ -66,6 +69,9 @@ class DialogView : public QWidget {
   QCheckBox* fitPictures_ = nullptr;
   QCheckBox* muzon_ = nullptr;
   QCheckBox* autoFont_ = nullptr;
+  QComboBox* glyphSet_ = nullptr;
+  QCheckBox* glyphsMirrored_ = nullptr;
+  QLineEdit* glyphsText_ = nullptr;
   QListWidget* pictures_ = nullptr;
   QListWidget* music_ = nullptr;
   uint64_t picturesRevision_ = ~uint64_t{0};
