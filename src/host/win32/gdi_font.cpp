@@ -198,11 +198,40 @@ void takeCoverage(Glyph& g, const Scratch& s, int cellHeight) {
 
 }  // namespace
 
+// True when the face has a glyph of its own for every one of the characters (none of them
+// beyond the 16-bit characters the wide calls take one at a time).
+bool hasEvery(HDC dc, HFONT hf, const CellCharacters& characters) {
+  HGDIOBJ old = SelectObject(dc, hf);
+  std::array<wchar_t, 256> text{};
+  std::array<WORD, 256> indices{};
+  bool all = true;
+  for (size_t i = 0; i < characters.size(); ++i) {
+    all = all && characters[i] <= 0xFFFF;
+    text[i] = static_cast<wchar_t>(characters[i]);
+  }
+  all = all &&
+        GetGlyphIndicesW(dc, text.data(), 256, indices.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+        std::find(indices.begin(), indices.end(), WORD{0xFFFF}) == indices.end();
+  SelectObject(dc, old);
+  return all;
+}
+
+// By coverage: the face named, else the Windows faces that have the half-width katakana.
+constexpr const char* kCoveringFaces[] = {"MS Gothic", "Yu Gothic", "Meiryo"};
+
 struct FontEngine::Impl {
-  std::unique_ptr<RenderedGlyphs> render(const Font& font, const CellCharacters& characters, bool) {
+  std::unique_ptr<RenderedGlyphs> render(const Font& asked, const CellCharacters& characters,
+                                         bool byCoverage) {
     auto set = std::make_unique<RenderedGlyphs>();
     Scratch s;
+    Font font = asked;
     HFONT hf = createFont(font);
+    for (size_t next = 0; byCoverage && hf && !hasEvery(s.dc(), hf, characters); ++next) {
+      DeleteObject(hf);
+      if (next == std::size(kCoveringFaces)) return nullptr;  // no face has them all
+      font.name = kCoveringFaces[next];
+      hf = createFont(font);
+    }
     if (!hf) {
       fillBlank(*set, font.height);
       return set;
