@@ -85,9 +85,10 @@ if(VELTRA_WINDOWS_TESTS)
   #  jpeg_loader, png_reader, end_message: fixtures written with libjpeg/libpng, which are
   #    not built for this target (WIC decodes there);
   #  picture_search, settings_file, form_settings: symbolic links, FIFOs, mounts and file
-  #    modes of POSIX.
+  #    modes of POSIX;
+  #  glyph_set, glyph_fonts: compared with faces found through fontconfig and drawn by FreeType.
   set(WIN_TEST_EXCLUDE
-    "/(instance_lock|platform_choice|saver_host|jpeg_loader|png_reader|end_message|picture_search|settings_file|form_settings)_test\\.cpp$")
+    "/(instance_lock|platform_choice|saver_host|jpeg_loader|png_reader|end_message|picture_search|settings_file|form_settings|glyph_set|glyph_fonts)_test\\.cpp$")
   foreach(area app host rain session settings slideshow windows)
     file(GLOB area_sources CONFIGURE_DEPENDS tests/${area}/*.cpp)
     list(FILTER area_sources EXCLUDE REGEX "${WIN_TEST_EXCLUDE}")
