@@ -400,18 +400,20 @@ TEST(GdiGlyphs, CharactersTheFaceLacksComeFromAFaceThatHasThem) {
   DeleteDC(dc);
   ASSERT_GT(lacking, 0) << "the face lacks nothing here: the test proves nothing";
 
-  // What the face draws for a character no face has (an unassigned code point).
+  // Every cell draws ink. A set that no face covers (an unassigned code point throughout) is
+  // never drawn as the faces' placeholder boxes: it comes out as the classic set.
   static GlyphSet nothing{"nothing", {}};
   nothing.characters.fill(U'\u0378');
-  const Glyph& placeholder = FontEngine::instance().glyphs(font, nothing).glyphs[1];
   const RenderedGlyphs& set = FontEngine::instance().glyphs(font, defaultGlyphSet());
+  const RenderedGlyphs& uncovered = FontEngine::instance().glyphs(font, nothing);
   for (int code = 0; code < 256; ++code) {
-    if (characters[code] <= 0x20 || characters[code] == 0xA0) continue;
-    const Glyph& g = set.glyphs[code];
     SCOPED_TRACE(testing::Message() << "code " << code);
+    const Glyph& g = set.glyphs[code];
+    const Glyph& u = uncovered.glyphs[code];
+    EXPECT_TRUE(u.left == g.left && u.top == g.top && u.width == g.width && u.rows == g.rows &&
+                u.coverage == g.coverage);
+    if (characters[code] <= 0x20 || characters[code] == 0xA0) continue;
     EXPECT_FALSE(g.coverage.empty());
-    EXPECT_FALSE(g.left == placeholder.left && g.top == placeholder.top && g.width == placeholder.width &&
-                 g.rows == placeholder.rows && g.coverage == placeholder.coverage);
   }
 }
 
