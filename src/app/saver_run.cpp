@@ -26,6 +26,13 @@ struct OtherScreen {
   TForm1 form;
 };
 
+// A new size may come with a new scale (the window went to another output, the output's
+// scale changed): the effect starts again with both.
+void resized(TForm1& form, SaverWindow& window) {
+  form.run.scale = window.scale();
+  form.guarded([&form] { form.screenResized(); });
+}
+
 using OtherScreens = std::vector<std::unique_ptr<OtherScreen>>;
 
 // The form of one more screen, once the main one has started; a window the window system gave
@@ -42,7 +49,8 @@ void startOtherScreen(SaverPlatform& platform, SaverWindow& w, uint32_t number, 
   TForm1& f = other->form;
   // Input on any screen is input to the saver.
   w.attach(f.windowSurface(), input);
-  w.onResize = [&f] { f.guarded([&f] { f.screenResized(); }); };
+  f.run.scale = w.scale();
+  w.onResize = [&f, &w] { resized(f, w); };
   f.guarded([&] { f.startOnOtherScreen(main, number); });
   w.show();
   others.push_back(std::move(other));
@@ -69,6 +77,8 @@ int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
   form.glyphsForThisRun = glyphsForRun();
   FormMessages messages(form);
   window.attach(form.windowSurface(), messages);
+  // The font height is set in logical pixels; each form draws its screen in device pixels.
+  form.run.scale = window.scale();
   bool closed = false;
   // The exit box's hold: a deadline the loop waits for, not a sleep.
   std::unique_ptr<Timer> hold;
@@ -90,7 +100,7 @@ int runSaver(SaverPlatform& platform, const SaverRunOptions& options) {
     hold->setEnabled(true);
   };
   window.onGone = [&form] { form.Close(); };
-  window.onResize = [&form] { form.guarded([&form] { form.screenResized(); }); };
+  window.onResize = [&form, &window] { resized(form, window); };
   platform.setSink(&messages);
   // Nothing of the host reaches the form once the run is over.
   const struct Detach {

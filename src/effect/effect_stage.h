@@ -12,7 +12,7 @@ struct Random;
 
 // What a saver run's effects read and none of them writes: the settings as the file gave
 // them (their font is the glyph field's), and what the program derives from them at the
-// start: the window's colour and the widest glyph of that font.
+// start: the window's colour and the widest glyph of that font; and the screen's scale.
 struct RunSettings {
   Settings settings;
   Color windowColor = 0;  // the main window's colour: the background while the saver runs
@@ -20,6 +20,9 @@ struct RunSettings {
   // The characters the glyph fields' codes show (the settings' glyph set, or this run's own),
   // which the effects' canvases draw their cells with; texts stay in the classic set.
   GlyphSet glyphs = defaultGlyphSet();
+  // Device pixels per logical pixel on this run's screen: the set font height is logical,
+  // the field is laid out in device pixels (the window's scale, given by the host).
+  double scale = 1;
 };
 
 // What an effect is made from: the run's settings (read-only), the surface it draws on,

@@ -22,6 +22,9 @@ class SaverWindow : public WindowServices {
   virtual void show() = 0;
   // The window system has given the window a size it can be drawn at.
   virtual bool ready() const { return true; }
+  // Device pixels per logical pixel on the window's screen (the desktop scale): the set font
+  // height is in logical pixels, the window is drawn in device pixels.
+  virtual double scale() const { return 1; }
 
   void setBoxes(ModalBoxes* boxes) { boxes_ = boxes; }
   void informationBox(const std::string& text) final;

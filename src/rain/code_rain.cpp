@@ -36,7 +36,7 @@ std::optional<int> CodeRain::setup() {
 
   c.font = set.font;
   c.setGlyphSet(run_.glyphs);
-  s.fontHeight = fieldFontHeight(set.autoFontSize, c.font.height, screen.width);
+  s.fontHeight = fieldFontHeight(set.autoFontSize, c.font.height, screen.width, run_.scale);
   c.font.height = s.fontHeight;
   s.glyphWidth = c.glyphWidth(run_.widestGlyph);
 

@@ -1,12 +1,24 @@
 #include "rain/field_math.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltra {
 
-int32_t fieldFontHeight(bool autoFontSize, int32_t fontHeight, int32_t fieldWidth) {
-  const int32_t h = autoFontSize ? fieldWidth / 80 : fontHeight;
-  return std::max<int32_t>(h, 5);
+namespace {
+// What a host may report is bounded here, once: a broken or absurd scale (a resource database
+// may say anything) neither blows the height up nor makes it vanish.
+constexpr double kMinScale = 0.25, kMaxScale = 16;
+}  // namespace
+
+int32_t fieldFontHeight(bool autoFontSize, int32_t fontHeight, int32_t fieldWidth, double scale) {
+  if (autoFontSize) return std::max<int32_t>(fieldWidth / 80, 5);
+  // The minimum is a logical one too, so a scaled screen keeps the counts of an unscaled one.
+  const int32_t logical = std::max<int32_t>(fontHeight, 5);
+  if (!(scale >= kMinScale)) scale = scale > 0 ? kMinScale : 1;  // NaN and <= 0: unscaled
+  scale = std::min(scale, kMaxScale);
+  // Nearest, not truncated: 13 at 1.5 is 19.5 and draws as 20, never always a pixel short.
+  return std::max<int32_t>(static_cast<int32_t>(std::lround(logical * scale)), 5);
 }
 
 FieldGeometry fieldGeometry(int32_t width, int32_t height, int32_t fontHeight, int32_t glyphWidth,

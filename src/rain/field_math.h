@@ -9,9 +9,11 @@ namespace veltra {
 
 // The quantities the field derives from the settings. Every division truncates toward zero.
 
-// The row pitch: with the automatic size the field width div 80, else the font's height;
-// either way at least 5.
-int32_t fieldFontHeight(bool autoFontSize, int32_t fontHeight, int32_t fieldWidth);
+// The row pitch in device pixels: with the automatic size the field width div 80 (the width
+// is in device pixels already), else the font's height, at least 5, in logical pixels times
+// the screen's scale, rounded to the nearest pixel; either way at least 5. At scale 1 the
+// height as set.
+int32_t fieldFontHeight(bool autoFontSize, int32_t fontHeight, int32_t fieldWidth, double scale);
 
 struct FieldGeometry {
   uint16_t columnCount = 0;

@@ -13,8 +13,8 @@ namespace veltra {
 namespace {
 
 // The font height rule over a field of width W, applied to the back buffer's font.
-void applyFontHeight(GlyphField& s, bool autoFontSize, Canvas& buffer, int fieldWidth) {
-  s.fontHeight = fieldFontHeight(autoFontSize, buffer.font.height, fieldWidth);
+void applyFontHeight(GlyphField& s, bool autoFontSize, Canvas& buffer, int fieldWidth, double scale) {
+  s.fontHeight = fieldFontHeight(autoFontSize, buffer.font.height, fieldWidth, scale);
   buffer.font.height = s.fontHeight;
 }
 
@@ -106,13 +106,13 @@ std::optional<int> SlideShow::setup() {
   int fieldW, fieldH;
   if (set.solidMode) {
     placeBuffer({0, 0, screen.width, screen.height});
-    applyFontHeight(s, set.autoFontSize, bc, screen.width);
+    applyFontHeight(s, set.autoFontSize, bc, screen.width, run_.scale);
     drawLeft = drawTop = 0;
     imageLeft = (screen.width - image.width) / 2;
     imageTop = (screen.height - image.height) / 2;
     fieldW = screen.width, fieldH = screen.height;
   } else {
-    applyFontHeight(s, set.autoFontSize, bc, image.width);
+    applyFontHeight(s, set.autoFontSize, bc, image.width, run_.scale);
     drawLeft = (screen.width - image.width) / 2;
     drawTop = (screen.height - image.height) / 2;
     placeBuffer({drawLeft, drawTop, image.width, image.height});

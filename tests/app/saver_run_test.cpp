@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/message.h"
@@ -28,6 +30,9 @@ class ScriptedWindow : public SaverWindow {
   bool shown = false;
   bool closed = false;
   int presents = 0;
+  double desktopScale = 1;
+  // The tallest rectangle put: the rain puts whole rows of glyph cells.
+  int tallestPut = 0;
 
   void attach(Bitmap& s, MessageSink& sink) override {
     surface = &s;
@@ -39,6 +44,10 @@ class ScriptedWindow : public SaverWindow {
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
   void invalidate() override {}
+  void invalidateRects(const std::vector<Rect>& rects) override {
+    for (const Rect& r : rects) tallestPut = std::max(tallestPut, r.height);
+  }
+  double scale() const override { return desktopScale; }
   void present(const Bitmap&) override { ++presents; }
   void destroyWindow() override { closed = true; }
   // As the hosts' windows do: drawing only, the screen is kept instead.
@@ -82,8 +91,12 @@ class ScriptedPlatform : public SaverPlatform {
   bool quitAsked = false;
 
   size_t screenCount() const override { return screens; }
-  SaverWindow& openWindow(size_t) override {
-    return *windows.emplace_back(std::make_unique<ScriptedWindow>(clock));
+  // Each screen's desktop scale; 1 past the list.
+  std::vector<double> scales;
+  SaverWindow& openWindow(size_t index) override {
+    ScriptedWindow& w = *windows.emplace_back(std::make_unique<ScriptedWindow>(clock));
+    if (index < scales.size()) w.desktopScale = scales[index];
+    return w;
   }
   TimerDriver& timers() override { return clock; }
   MediaPlayer& music() override { return player; }
@@ -207,6 +220,47 @@ TEST_F(SaverRunTest, ScreensAndCopies) {
   platform.screens = 1;
   EXPECT_EQ(run(false), 0);
   EXPECT_EQ(platform.windows.size(), 1u);
+}
+
+// The font height is set in logical pixels: each screen's rain draws it times that screen's
+// scale, to the nearest device pixel, and its rows follow; the automatic height comes from
+// the width in device pixels and is not scaled again. A window whose scale changes with its
+// size (moved to another output) starts again at the new one.
+TEST_F(SaverRunTest, EachScreenDrawsTheFontHeightTimesItsScale) {
+  struct Case {
+    const char* size;
+    std::vector<int> rows, rowsAfterTheChange;
+  } const cases[] = {
+      {"13 1", {13, 20, 26}, {26, 20, 26}},
+      {"0 1", {5, 5, 5}, {5, 5, 5}},  // automatic: 320 div 80, at least 5
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    platform.windows.clear();
+    platform.screens = 3;
+    platform.scales = {1, 1.5, 2};
+    writeSettings(
+        {"0 0 0", "Fixedsys", c.size, "255 255 255", "0 128 0", "0 0 0", "1 1 1", "endMusic", "endPictures"});
+    std::vector<int> rows, rowsAfter;
+    platform.script = [&](ScriptedPlatform& p) {
+      const auto tallest = [&p] {
+        std::vector<int> heights;
+        for (auto& w : p.windows) heights.push_back(std::exchange(w->tallestPut, 0));
+        return heights;
+      };
+      p.clock.fastForwardBy(3000);
+      rows = tallest();
+      ScriptedWindow& first = *p.windows.front();
+      first.desktopScale = 2;
+      first.onResize();
+      p.clock.fastForwardBy(3000);
+      rowsAfter = tallest();
+      p.onEndRequest();
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(rowsAfter, c.rowsAfterTheChange);
+  }
 }
 
 // The exit box stays a second while the loop runs on: input then is dropped and nothing is

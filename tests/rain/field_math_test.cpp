@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace veltra {
 namespace {
 
@@ -15,8 +17,29 @@ TEST(FieldMath, FontHeightRule) {
       {false, 13, 1024, 13}, {false, 4, 1024, 5}, {false, 0, 1024, 5},  {false, -20, 1024, 5},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(fieldFontHeight(c.autoSize, c.height, c.width), c.expected)
+    EXPECT_EQ(fieldFontHeight(c.autoSize, c.height, c.width, 1), c.expected)
         << c.autoSize << " " << c.height << " " << c.width;
+}
+
+// A set height is in logical pixels: times the scale, to the nearest device pixel, its
+// minimum of 5 scaled too. The automatic height comes from a width in device pixels already.
+// A scale no screen has is bounded, one that is no number is none.
+TEST(FieldMath, FontHeightFollowsTheScale) {
+  struct Case {
+    bool autoSize;
+    int32_t height;
+    double scale;
+    int32_t expected;
+  } const cases[] = {
+      {false, 13, 1.5, 20},          {false, 13, 2, 26},   {false, 13, 1.25, 16},
+      {false, 12, 1.75, 21},         {false, 3, 2, 10},    {false, -20, 3, 15},
+      {false, 13, 0.75, 10},         {false, 5, 0.5, 5},   {true, 13, 2, 24},
+      {false, 13, 1000, 208},        {false, 13, 0, 13},   {false, 13, -2, 13},
+      {false, 13, std::nan(""), 13}, {false, 13, 0.01, 5}, {false, 65535, 16, 65535 * 16},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fieldFontHeight(c.autoSize, c.height, 1920, c.scale), c.expected)
+        << c.autoSize << " " << c.height << " x " << c.scale;
 }
 
 TEST(FieldMath, GeometryOnA1024x768Screen) {
