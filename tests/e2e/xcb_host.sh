@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The saver's own X host: a saver start maps no Qt library; while another window covers it
 # the saver sleeps (no frames, hardly a wake-up) and draws again once uncovered; a 2x desktop
-# scale changes no pixel; without shared memory the pixels are the same.
+# scale (Xft.dpi 192) doubles the glyph cells and leaves the box as it is; without shared
+# memory the pixels are the same.
 source "$(dirname "$0")/lib/xvfb.sh"
 xvfb_start 1024x768
 install_program "$1"
@@ -59,13 +60,28 @@ sleep 1
 screenshot "$E2E_TMP/uncovered-b.png"
 check '! cmp -s "$E2E_TMP/uncovered-a.png" "$E2E_TMP/uncovered-b.png"' "no drawing after the cover went"
 check '[[ $(($(wakes) - w2)) -ge 15 ]]' "the uncovered saver woke only $(($(wakes) - w2)) times in a second"
+# The rain's row pitch, the height of its glyph cells, over three shots named $1-*.png.
+cell_height() {
+  for i in 1 2 3; do
+    screenshot "$1-$i.png"
+    sleep 0.3
+  done
+  python3 "$(dirname "$0")/lib/shot.py" pitch 0 0 96 "$1"-*.png
+}
+cell_plain=$(cell_height "$E2E_TMP/rain-plain")
 box_shot "$E2E_TMP/box-plain.png"
 
-# --- A 2x desktop scale: the same window, the same pixels.
+# --- A 2x desktop scale: the same window and box, the glyph cells twice as tall (the font
+# height is in logical pixels).
 xrdb -merge <<<"Xft.dpi: 192"
 QT_SCALE_FACTOR=2 GDK_SCALE=2 QT_ENABLE_HIGHDPI_SCALING=1 start_saver
 geometry=$(xdotool getwindowgeometry "$SAVER_WINDOW" | sed -n 3p | awk '{print $2}')
 check '[[ $geometry == 1024x768 ]]' "at 2x the saver window is $geometry"
+sleep 1
+cell_scaled=$(cell_height "$E2E_TMP/rain-scaled")
+echo "glyph cells: $cell_plain px unscaled, $cell_scaled px at Xft.dpi 192"
+check '[[ $cell_plain -eq 13 && $cell_scaled -eq 26 ]]' \
+  "glyph cells $cell_plain px unscaled and $cell_scaled px at Xft.dpi 192: not twice as tall"
 box_shot "$E2E_TMP/box-scaled.png"
 check 'cmp -s <(convert "$E2E_TMP/box-plain.png" rgb:-) <(convert "$E2E_TMP/box-scaled.png" rgb:-)' \
   "the box differs at a 2x scale"

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "host/desktop_scale.h"
 
 namespace veltra {
 
@@ -57,6 +60,17 @@ bool shmWorks(xcb_connection_t* c) {
   return true;
 }
 
+// The resource database xrdb keeps on the root window, read up to a bound (a damaged or
+// hostile property may be huge; what lies beyond is not read).
+std::string resourceDatabase(xcb_connection_t* c, xcb_window_t root) {
+  constexpr uint32_t kMaxWords = 1 << 18;  // 1 MiB
+  const Reply<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+      c, xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kMaxWords), nullptr)};
+  if (!reply || reply->format != 8) return {};
+  return std::string(static_cast<const char*>(xcb_get_property_value(reply.p)),
+                     static_cast<size_t>(xcb_get_property_value_length(reply.p)));
+}
+
 }  // namespace
 
 std::unique_ptr<XcbDisplay> XcbDisplay::open(const char* name) {
@@ -77,6 +91,7 @@ std::unique_ptr<XcbDisplay> XcbDisplay::open(const char* name) {
 
 XcbDisplay::XcbDisplay(xcb_connection_t* c, xcb_screen_t* screen) : c_(c), screen_(screen) {
   maxRequestBytes_ = size_t{xcb_get_maximum_request_length(c)} * 4;
+  desktopScale_ = xftDpiScale(resourceDatabase(c, screen->root));
   if (shmWorks(c)) {
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     shmEventBase_ = shm->first_event;

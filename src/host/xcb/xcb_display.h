@@ -43,6 +43,9 @@ class XcbDisplay {
   bool answersPut(const xcb_generic_event_t& event) const;
   // Largest request in bytes.
   size_t maxRequestBytes() const { return maxRequestBytes_; }
+  // The desktop scale the resource database asked for when the display was opened (Xft.dpi
+  // over 96; 1 when it sets none).
+  double desktopScale() const { return desktopScale_; }
 
   // How windows of this visual take our pixels (its depth is the screen's for it); none when
   // they cannot (a palette, 16-bit colour).
@@ -92,6 +95,7 @@ class XcbDisplay {
   int shmEventBase_ = -1;
   uint8_t shmOpcode_ = 0;
   size_t maxRequestBytes_ = 0;
+  double desktopScale_ = 1;
   xcb_cursor_t blank_ = XCB_NONE;
   std::deque<xcb_generic_event_t*> queue_;
 };

@@ -179,6 +179,9 @@ PixelStore* XcbSaverWindow::surfaceStore() {
   return display_.sharedMemory() && layout_.asOurs() ? this : nullptr;
 }
 
+// One database for the display: every window of the saver on it has the same scale.
+double XcbSaverWindow::scale() const { return display_.desktopScale(); }
+
 void XcbSaverWindow::show() {
   xcb_map_window(c_, window_);
   mapped_ = true;

@@ -37,6 +37,7 @@ class XcbSaverWindow : public SaverWindow, public PixelStore {
 
   // False when the window could not be made (said once on stderr): the copy ends.
   bool ready() const override { return made_; }
+  double scale() const override;
   xcb_window_t id() const { return window_; }
   bool embedded() const { return parent_ != XCB_NONE; }
   // Maps the window (and takes the keyboard, stand-alone).

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reads screenshots for the Wayland end-to-end script (through ImageMagick's PPM output).
+"""Reads screenshots for the end-to-end scripts (through ImageMagick's PPM output).
 
   shot.py size FILE                 -> "W H"
   shot.py count FILE X Y W H R G B  -> pixels of that colour in the region
@@ -7,6 +7,9 @@
                                        middle fifth of the rows (the exit box's outline)
   shot.py split FILE                -> horizontal pixel pairs (2x, 2x+1) that differ; 0 for a
                                        picture scaled up twice from half its width
+  shot.py pitch R G B FILE...       -> the rain's row pitch (its glyph cells' height) over the
+                                       background colour R G B: the lag at which the rows' ink
+                                       best repeats
 """
 import subprocess
 import sys
@@ -27,7 +30,34 @@ def load(path):
     return width, height, data[pos + 1:]
 
 
+def row_pitch(background, paths):
+    """The lag at which the rows' ink (pixels not of the background) best repeats itself: every
+    glyph cell sits on one grid of rows, so baselines and stems line up a row pitch apart. The
+    smallest lag within 5 % of the best: its multiples repeat almost as well."""
+    profiles = []
+    for path in paths:
+        width, height, px = load(path)
+        ink = [width - px[y * width * 3:(y + 1) * width * 3].count(background) for y in range(height)]
+        mean = sum(ink) / len(ink)
+        profiles.append([v - mean for v in ink])
+    shortest = min(len(p) for p in profiles)
+    score = {}
+    for lag in range(5, shortest // 3):
+        num = den = 0.0
+        for p in profiles:
+            num += sum(p[y] * p[y + lag] for y in range(len(p) - lag))
+            den += sum(v * v for v in p) * (len(p) - lag) / len(p)
+        score[lag] = num / den if den else 0
+    if not score:
+        return 0
+    best = max(score.values())
+    return min(lag for lag, v in score.items() if v >= 0.95 * best)
+
+
 def main():
+    if sys.argv[1] == "pitch":
+        print(row_pitch(bytes(map(int, sys.argv[2:5])), sys.argv[5:]))
+        return
     cmd, path = sys.argv[1], sys.argv[2]
     width, height, px = load(path)
     if cmd == "size":
