@@ -87,6 +87,17 @@ done
 # Drawn at half the width and scaled up, every pixel pair would be equal.
 split=$($SHOT split "$E2E_TMP/two.png")
 check '[[ $split -ge 100 ]]' "the 2x output looks scaled up ($split differing pixel pairs)"
+# The font height is in logical pixels: the glyph cells (the rain's row pitch) on the 2x
+# output are twice as tall in device pixels as on the 1x one.
+for i in 1 2; do
+  sleep 0.3
+  grab HEADLESS-1 "$E2E_TMP/one-$i.png"
+  grab HEADLESS-2 "$E2E_TMP/two-$i.png"
+done
+cell1=$($SHOT pitch $BACK "$E2E_TMP"/one*.png)
+cell2=$($SHOT pitch $BACK "$E2E_TMP"/two*.png)
+echo "glyph cells: $cell1 px at 1x, $cell2 px at 2x"
+check '[[ $cell1 -eq 13 && $cell2 -eq 26 ]]' "glyph cells $cell1 px at 1x and $cell2 px at 2x, not 13 and 26"
 
 # --- A key ends it, with the box in the middle of the main output during the pause.
 started=$(now_ms)

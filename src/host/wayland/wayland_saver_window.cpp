@@ -64,6 +64,8 @@ WaylandSaverWindow::~WaylandSaverWindow() {
   wl_display_flush(display_.display());
 }
 
+double WaylandSaverWindow::scale() const { return output_.scale; }
+
 void WaylandSaverWindow::configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
                                    uint32_t height) {
   auto& w = *static_cast<WaylandSaverWindow*>(data);

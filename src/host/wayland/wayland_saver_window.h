@@ -39,6 +39,8 @@ class WaylandSaverWindow : public SaverWindow {
   const WaylandOutput& output() const { return output_; }
   // The compositor has told the surface its size.
   bool ready() const override { return configured_; }
+  // The output's integer scale, which the buffer is drawn at.
+  double scale() const override;
   // Sends what changed, when the compositor is ready for a frame.
   void flush();
 
