@@ -226,6 +226,22 @@ void Win32SaverWindow::present(const Bitmap&) {
   flush();
 }
 
+// The window's monitor's dots an inch over 96. GetDpiForWindow (Windows 10 1607 and later)
+// follows the monitor for a per-monitor aware program and says 96 for an unaware one; before
+// it, the system's dots an inch.
+double Win32SaverWindow::scale() const {
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto forWindow = reinterpret_cast<DpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  UINT dpi = forWindow && hwnd_ ? forWindow(hwnd_) : 0;
+  if (dpi == 0) {
+    HDC screen = GetDC(nullptr);
+    dpi = static_cast<UINT>(std::max(GetDeviceCaps(screen, LOGPIXELSY), 0));
+    ReleaseDC(nullptr, screen);
+  }
+  return dpi > 0 ? dpi / 96.0 : 1;
+}
+
 void Win32SaverWindow::information(const std::string& text) {
   inBox_ = true;
   MessageBoxW(hwnd_, widen(text).c_str(), L"Information", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);

@@ -46,6 +46,7 @@ class Win32SaverWindow : public SaverWindow, public PixelStore, public ModalBoxe
 
   // SaverWindow.
   Size screenSize() override { return {area_.width, area_.height}; }
+  double scale() const override;
   Point cursorPos() override;
   void hideCursor() override;
   void makeSaverWindow(Color background) override;
