@@ -68,21 +68,7 @@ kill "${E2E_PIDS[0]}" 2>/dev/null || true  # the X server is done with
 sway_start
 sway_output HEADLESS-1 1024x768 0 0 1
 # Waits (bounded) until the output shows the background colour in its corners.
-wait_drawn() {
-  local output=$1 file="$E2E_TMP/wait.png" i w h
-  for i in $(seq 1 60); do
-    rm -f "$file"
-    grab "$output" "$file" 2>/dev/null || true
-    if [[ -s "$file" ]]; then
-      read -r w h < <($SHOT size "$file")
-      [[ $($SHOT count "$file" 0 0 1 1 $BACK) == 1 && $($SHOT count "$file" $((w - 1)) $((h - 1)) 1 1 $BACK) == 1 ]] &&
-        return 0
-    fi
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "program ended: $(cat "$E2E_TMP/program.log")"
-    sleep 0.1
-  done
-  fail "$output never showed the saver"
-}
+wait_drawn() { sway_wait_drawn "$1" "$BACK"; }
 write_settings "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "$BACK" "1 1 1" "endMusic" "endPictures"
 start_program /s
 wait_drawn HEADLESS-1

@@ -36,20 +36,7 @@ expect_running() {
 }
 
 # Waits (bounded) until the output shows the background colour in its corners.
-wait_drawn() {
-  local output=$1 file="$E2E_TMP/wait.png" i size w h
-  for i in $(seq 1 60); do
-    grab "$output" "$file" 2>/dev/null || true
-    if [[ -s "$file" ]]; then
-      read -r w h < <($SHOT size "$file")
-      [[ $($SHOT count "$file" 0 0 1 1 $BACK) == 1 && $($SHOT count "$file" $((w - 1)) $((h - 1)) 1 1 $BACK) == 1 ]] &&
-        return 0
-    fi
-    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "program ended: $(cat "$E2E_TMP/program.log")"
-    sleep 0.1
-  done
-  fail "$output never showed the saver"
-}
+wait_drawn() { sway_wait_drawn "$1" "$BACK"; }
 
 start_saver() {
   old_settings

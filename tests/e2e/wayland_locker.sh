@@ -26,20 +26,7 @@ old_settings() {
 rewritten() { [[ $(stat -c %Y "$SETTINGS") -gt 978307200 ]]; }
 
 # Waits (bounded) until the output shows the background colour in its corners.
-wait_drawn() {
-  local output=$1 pid=$2 file="$E2E_TMP/wait.png" i w h
-  for i in $(seq 1 60); do
-    grab "$output" "$file" 2>/dev/null || true
-    if [[ -s "$file" ]]; then
-      read -r w h < <($SHOT size "$file")
-      [[ $($SHOT count "$file" 0 0 1 1 $BACK) == 1 && $($SHOT count "$file" $((w - 1)) $((h - 1)) 1 1 $BACK) == 1 ]] &&
-        return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || fail "program ended: $(tail -5 "$E2E_TMP"/*.log)"
-    sleep 0.1
-  done
-  fail "$output never showed the saver"
-}
+wait_drawn() { sway_wait_drawn "$1" "$BACK" "$2"; }
 
 # Starts a copy under its own stand-in locker; LOCKER_PID is the stand-in's.
 start_locked() {

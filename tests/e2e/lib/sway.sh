@@ -68,3 +68,22 @@ sway_pointer() {
 grab() {
   grim -o "$1" "$2"
 }
+
+# Waits (bounded) until the output shows the colour in both its corners: the saver covers it.
+# The process (the program's by default) must live meanwhile.
+sway_wait_drawn() {  # OUTPUT "R G B" [PID]
+  local output=$1 colour=$2 pid=${3:-$PROGRAM_PID} file="$E2E_TMP/wait.png" i w h
+  local shot="python3 $(dirname "${BASH_SOURCE[0]}")/shot.py"
+  for i in $(seq 1 60); do
+    rm -f "$file"
+    grab "$output" "$file" 2>/dev/null || true
+    if [[ -s "$file" ]]; then
+      read -r w h < <($shot size "$file")
+      [[ $($shot count "$file" 0 0 1 1 $colour) == 1 && $($shot count "$file" $((w - 1)) $((h - 1)) 1 1 $colour) == 1 ]] &&
+        return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "program ended: $(tail -n 5 "$E2E_TMP"/*.log 2>/dev/null)"
+    sleep 0.1
+  done
+  fail "$output never showed the saver"
+}
