@@ -2,6 +2,8 @@
 // custom set taken from a text.
 #include "host/glyph_set.h"
 
+#include "host/utf8.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -103,44 +105,13 @@ bool shownInCustomSet(char32_t c) {
   return true;
 }
 
-// One UTF-8 sequence at the start of `s`: its character and length, or length 0 when the
-// sequence is broken (a stray or missing continuation byte, an overlong form, a surrogate,
-// beyond U+10FFFF, cut off at the end).
-struct Decoded {
-  char32_t c = 0;
-  size_t length = 0;
-};
-
-Decoded decodeOne(std::string_view s) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  if (lead < 0x80) return {lead, 1};
-  size_t more = 0;
-  char32_t c = 0, least = 0;
-  if ((lead & 0xE0) == 0xC0)
-    more = 1, c = lead & 0x1F, least = 0x80;
-  else if ((lead & 0xF0) == 0xE0)
-    more = 2, c = lead & 0x0F, least = 0x800;
-  else if ((lead & 0xF8) == 0xF0)
-    more = 3, c = lead & 0x07, least = 0x10000;
-  else
-    return {};
-  if (s.size() <= more) return {};
-  for (size_t k = 1; k <= more; ++k) {
-    const auto next = static_cast<unsigned char>(s[k]);
-    if ((next & 0xC0) != 0x80) return {};
-    c = c << 6 | (next & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {};
-  return {c, more + 1};
-}
-
 // Calls use(character, its bytes) for each well-formed character among the text's first
 // kMaxGlyphTextBytes bytes (one cut off there is dropped); broken bytes are passed over.
 template <typename Use>
 void forEachCharacter(std::string_view text, Use use) {
   text = text.substr(0, kMaxGlyphTextBytes);
   while (!text.empty()) {
-    const Decoded d = decodeOne(text);
+    const Utf8Char d = decodeUtf8(text);
     if (d.length == 0) {
       text.remove_prefix(1);
       continue;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/error.h"
+#include "host/utf8.h"
 #include "settings/settings_file.h"
 
 namespace veltra {
@@ -90,32 +91,12 @@ std::string_view trimmed(std::string_view s) {
 // Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF) without
 // control characters other than tab.
 bool cleanUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
-      ++i;
-      continue;
-    }
-    int more = 0;
-    uint32_t code = 0, least = 0;
-    if ((c & 0xE0) == 0xC0)
-      more = 1, code = c & 0x1F, least = 0x80;
-    else if ((c & 0xF0) == 0xE0)
-      more = 2, code = c & 0x0F, least = 0x800;
-    else if ((c & 0xF8) == 0xF0)
-      more = 3, code = c & 0x07, least = 0x10000;
-    else
-      return false;
-    if (s.size() - i <= static_cast<size_t>(more)) return false;  // cut short
-    for (int k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += static_cast<size_t>(more) + 1;
+  while (!s.empty()) {
+    const auto c = static_cast<unsigned char>(s[0]);
+    if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+    const size_t length = decodeUtf8(s).length;
+    if (length == 0) return false;
+    s.remove_prefix(length);
   }
   return true;
 }
