@@ -2,10 +2,10 @@
 // custom set taken from a text.
 #include "host/glyph_set.h"
 
-#include "host/utf8.h"
-
 #include <algorithm>
 #include <iterator>
+
+#include "host/utf8.h"
 
 namespace veltra {
 
