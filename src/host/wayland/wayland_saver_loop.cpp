@@ -47,6 +47,15 @@ void WaylandSaverLoop::checkFocus() {
   if (sink_) sink_->message({msg::kActivate, 0});
 }
 
+void WaylandSaverLoop::updateSleep() {
+  const int64_t now = timers_.nowUs();
+  bool unseen = !windows_.empty();
+  for (WaylandSaverWindow* w : windows_) unseen = w->unseen(now, kUnseenUs) && unseen;
+  if (unseen == asleep_) return;
+  asleep_ = unseen;
+  timers_.setPaused(unseen);
+}
+
 void WaylandSaverLoop::run() {
   wl_display* d = display_.display();
   while (!quit_ && !display_.broken()) {
@@ -54,6 +63,7 @@ void WaylandSaverLoop::run() {
     if (focusCheck_ && !quit_) checkFocus();
     if (afterEvents && !quit_) afterEvents();
     if (quit_) break;
+    updateSleep();
     timers_.runDue([this] {
       if (sink_) sink_->message({msg::kTimer, 0});
     });

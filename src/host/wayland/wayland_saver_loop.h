@@ -14,7 +14,8 @@ class WaylandSaverWindow;
 // The saver's one loop on a Wayland compositor: waits in poll() on the connection, the
 // timers' next deadline and the extra descriptors (the music player's wake-ups, the
 // termination signals); hands input and timer ticks to the sink, and sends what changed as
-// each surface's compositor asks for a frame.
+// each surface's compositor asks for a frame. While the compositor asks for none on any
+// surface (nothing of them can be seen), the timers pause: the saver sleeps until it asks.
 class WaylandSaverLoop : public DescriptorLoop {
  public:
   WaylandSaverLoop(WaylandDisplay& display, DeadlineTimers& timers);
@@ -30,8 +31,11 @@ class WaylandSaverLoop : public DescriptorLoop {
   void quit() override { quit_ = true; }
 
  private:
+  // A frame asked for and not wanted for this long: the surface is taken as covered.
+  static constexpr int64_t kUnseenUs = 500'000;
   bool ours(const void* surface) const;
   void checkFocus();
+  void updateSleep();
 
   WaylandDisplay& display_;
   DeadlineTimers& timers_;
@@ -43,6 +47,7 @@ class WaylandSaverLoop : public DescriptorLoop {
   };
   std::vector<Descriptor> descriptors_;
   bool focusCheck_ = false;
+  bool asleep_ = false;
   bool quit_ = false;
 };
 

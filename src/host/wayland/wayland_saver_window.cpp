@@ -93,6 +93,14 @@ void WaylandSaverWindow::frameDone(void* data, wl_callback* callback, uint32_t) 
   auto& w = *static_cast<WaylandSaverWindow*>(data);
   wl_callback_destroy(callback);
   w.frame_ = nullptr;
+  w.frameAskedUs_ = -1;
+}
+
+bool WaylandSaverWindow::unseen(int64_t nowUs, int64_t forUs) {
+  if (gone_ || closed_) return true;
+  if (!frame_) return false;
+  if (frameAskedUs_ < 0) frameAskedUs_ = nowUs;
+  return nowUs - frameAskedUs_ >= forUs;
 }
 
 void WaylandSaverWindow::released(void* data, wl_buffer* buffer) {

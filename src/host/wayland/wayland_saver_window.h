@@ -43,6 +43,10 @@ class WaylandSaverWindow : public SaverWindow {
   double scale() const override;
   // Sends what changed, when the compositor is ready for a frame.
   void flush();
+  // Whether nothing of the surface has been seen for `forUs`: the compositor has not asked for
+  // the frame sent that long ago (it asks for none while a fullscreen window covers the
+  // surface or the output is off), or the surface is gone.
+  bool unseen(int64_t nowUs, int64_t forUs);
 
   // SaverWindow.
   Size screenSize() override { return size_; }
@@ -85,6 +89,7 @@ class WaylandSaverWindow : public SaverWindow {
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
   wl_callback* frame_ = nullptr;
+  int64_t frameAskedUs_ = -1;  // when a frame not yet asked for was first seen waiting
   Buffer buffers_[2];
   const Bitmap* bitmap_ = nullptr;
   Size size_;
