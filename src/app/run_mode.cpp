@@ -21,13 +21,15 @@ RunMode decideRunMode(int argc, const char* const* argv) {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: veltra-tarnith [/c | /s [--window-id ID | --layer LAYER]]\n"
+    "Usage: veltra-tarnith [/c | /s [--window-id ID | --root | --layer LAYER]]\n"
     "A screen saver of falling glyphs or a slide show of your pictures, and its own settings dialog.\n"
     "\n"
     "  (none), /c, -c   the settings dialog\n"
     "  /s, -s, /S       the saver, on every monitor (X11, or a Wayland compositor with a layer shell)\n"
     "  --window-id ID   (after /s) draw into the window ID, as a screen-saver daemon asks;\n"
     "                   XSCREENSAVER_WINDOW does the same\n"
+    "  --root           (after /s) the desktop's background, below every window: it only\n"
+    "                   draws, sleeps while covered, and never locks the saver out\n"
     "  --layer LAYER    (after /s, Wayland) background, bottom, top or overlay; below the\n"
     "                   overlay the saver only draws and input does not end it\n"
     "  --glyphs SET     (anywhere) the saver draws this glyph set for this run: classic,\n"

@@ -31,17 +31,26 @@ SaverHost chooseSaverHost(const SaverTarget& target, const EnvironmentReader& en
   const bool waylandPlatform = isSet(platform) && startsWith(platform, "wayland");
   if (!xcbPlatform && !waylandPlatform) return SaverHost::Qt;
   if (target.kind == SaverTarget::Kind::Window) return SaverHost::Xcb;
+  // A background goes below the windows of the session's own display server.
+  if (target.kind == SaverTarget::Kind::Desktop)
+    return isSet(env("WAYLAND_DISPLAY")) ? SaverHost::Wayland : SaverHost::Xcb;
   if (isSet(env("WAYLAND_SOCKET")) || argumentAfter("--layer", argc, argv)) return SaverHost::Wayland;
   if (isSet(env("DISPLAY")) && xcbPlatform) return SaverHost::Xcb;
   if (isSet(env("WAYLAND_DISPLAY"))) return SaverHost::Wayland;
   return SaverHost::Qt;
 }
 
-WaylandSaverMode waylandSaverMode(const EnvironmentReader& env, int argc, const char* const* argv) {
+WaylandSaverMode waylandSaverMode(const SaverTarget& target, const EnvironmentReader& env, int argc,
+                                  const char* const* argv) {
   WaylandSaverMode mode;
   if (isSet(env("WAYLAND_SOCKET"))) {
     mode.layer = WaylandSaverMode::Layer::Background;
     mode.drawOnly = true;
+  }
+  if (target.kind == SaverTarget::Kind::Desktop) {
+    mode.layer = WaylandSaverMode::Layer::Background;
+    mode.drawOnly = true;
+    mode.desktop = true;
   }
   if (const std::optional<std::string_view> name = argumentAfter("--layer", argc, argv)) {
     constexpr std::pair<std::string_view, WaylandSaverMode::Layer> kLayers[] = {

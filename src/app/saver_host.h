@@ -11,7 +11,8 @@ namespace veltra {
 enum class SaverHost { Xcb, Wayland, Qt };
 
 // A Qt platform the user chose other than X11 or Wayland (QT_QPA_PLATFORM, -platform) leaves
-// it all to Qt. Then a daemon's window is X11's; a screen locker (WAYLAND_SOCKET, or a layer
+// it all to Qt. Then a daemon's window is X11's; the desktop background is the session's
+// own (Wayland's where a compositor runs, else X11's); a screen locker (WAYLAND_SOCKET, or a layer
 // asked for) is Wayland's; otherwise an X display wins (its pointer position can be read),
 // then a Wayland session without one; with no display at all, Qt again.
 SaverHost chooseSaverHost(const SaverTarget& target, const EnvironmentReader& env, int argc,
@@ -25,6 +26,8 @@ struct WaylandSaverMode {
   // Drawing only, for a locker or a desktop background: no input watch, no box, and only the
   // first of several copies plays music and keeps the settings file.
   bool drawOnly = false;
+  // The desktop's background ("--root"): like a preview, no music and the settings only read.
+  bool desktop = false;
   // The one output to cover (SWAYLOCK_PLUGIN_OUTPUT_NAME); empty: every output.
   std::string outputName;
   // "--layer" without a known layer name: the run ends silently.
@@ -32,7 +35,8 @@ struct WaylandSaverMode {
 };
 
 // "--layer NAME" (background, bottom, top, overlay) after the mode argument; a locker's
-// socket alone means the background layer.
-WaylandSaverMode waylandSaverMode(const EnvironmentReader& env, int argc, const char* const* argv);
+// socket alone, or the desktop background asked for, means the background layer.
+WaylandSaverMode waylandSaverMode(const SaverTarget& target, const EnvironmentReader& env, int argc,
+                                  const char* const* argv);
 
 }  // namespace veltra

@@ -28,7 +28,9 @@ std::optional<uint32_t> parseWindowId(std::string_view text) {
 }
 
 SaverTarget saverTarget(int argc, const char* const* argv, const char* windowVariable) {
+  bool desktop = false;
   for (int i = 2; i < argc; ++i) {
+    desktop = desktop || std::string_view(argv[i]) == "--root";
     const std::string_view arg = argv[i];
     if (arg != "--window-id" && arg != "-window-id") continue;
     const std::optional<uint32_t> id = i + 1 < argc ? parseWindowId(argv[i + 1]) : std::nullopt;
@@ -39,6 +41,7 @@ SaverTarget saverTarget(int argc, const char* const* argv, const char* windowVar
     if (const std::optional<uint32_t> id = parseWindowId(windowVariable))
       return {SaverTarget::Kind::Window, *id};
   }
+  if (desktop) return {SaverTarget::Kind::Desktop, 0};
   return {};
 }
 

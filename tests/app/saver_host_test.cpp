@@ -35,6 +35,7 @@ TEST(SaverHost, DaemonWindowsAreX11LockersAndPureWaylandSessionsAreWayland) {
   };
   const SaverTarget screens{};
   const SaverTarget window{SaverTarget::Kind::Window, 0x600008};
+  const SaverTarget desktop{SaverTarget::Kind::Desktop, 0};
   const Case cases[] = {
       {"x11 session", {{"DISPLAY", ":0"}}, {"/s"}, screens, SaverHost::Xcb},
       {"wayland session with XWayland",
@@ -81,6 +82,12 @@ TEST(SaverHost, DaemonWindowsAreX11LockersAndPureWaylandSessionsAreWayland) {
        SaverHost::Qt},
       {"-platform", {{"WAYLAND_DISPLAY", "w"}}, {"/s", "-platform", "wayland"}, screens, SaverHost::Qt},
       {"no display at all", {}, {"/s"}, screens, SaverHost::Qt},
+      {"desktop on X11", {{"DISPLAY", ":0"}}, {"/s", "--root"}, desktop, SaverHost::Xcb},
+      {"desktop in a Wayland session with XWayland",
+       {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-1"}},
+       {"/s", "--root"},
+       desktop,
+       SaverHost::Wayland},
   };
   for (const Case& c : cases) {
     const std::vector<const char*> argv = argvOf(c.args);
@@ -99,9 +106,21 @@ TEST(SaverHost, WaylandModeFromTheLockerSocketTheLayerArgumentAndTheOutputName) 
     Layer layer;
     bool drawOnly;
     bool invalid;
+    SaverTarget target = {};
+    bool desktop = false;
   };
+  const SaverTarget background{SaverTarget::Kind::Desktop, 0};
   const Case cases[] = {
       {"stand-alone", {}, {"/s"}, Layer::Overlay, false, false},
+      {"the desktop's background", {}, {"/s", "--root"}, Layer::Background, true, false, background, true},
+      {"the desktop's background on another layer",
+       {},
+       {"/s", "--root", "--layer", "bottom"},
+       Layer::Bottom,
+       true,
+       false,
+       background,
+       true},
       {"under a locker", {{"WAYLAND_SOCKET", "5"}}, {"/s"}, Layer::Background, true, false},
       {"background asked for", {}, {"/s", "--layer", "background"}, Layer::Background, true, false},
       {"bottom asked for", {}, {"/s", "--layer", "bottom"}, Layer::Bottom, true, false},
@@ -118,14 +137,16 @@ TEST(SaverHost, WaylandModeFromTheLockerSocketTheLayerArgumentAndTheOutputName) 
   };
   for (const Case& c : cases) {
     const std::vector<const char*> argv = argvOf(c.args);
-    const WaylandSaverMode mode = waylandSaverMode(reader(c.env), static_cast<int>(argv.size()), argv.data());
+    const WaylandSaverMode mode =
+        waylandSaverMode(c.target, reader(c.env), static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(mode.layer, c.layer) << c.name;
+    EXPECT_EQ(mode.desktop, c.desktop) << c.name;
     EXPECT_EQ(mode.drawOnly, c.drawOnly) << c.name;
     EXPECT_EQ(mode.invalid, c.invalid) << c.name;
   }
   const Env output = {{"SWAYLOCK_PLUGIN_OUTPUT_NAME", "HEADLESS-2"}};
   const std::vector<const char*> argv = argvOf({"/s"});
-  EXPECT_EQ(waylandSaverMode(reader(output), 2, argv.data()).outputName, "HEADLESS-2");
+  EXPECT_EQ(waylandSaverMode({}, reader(output), 2, argv.data()).outputName, "HEADLESS-2");
 }
 
 }  // namespace

@@ -278,6 +278,12 @@ TEST(SaverTarget, WindowIdFromArgumentOrVariable) {
       {{"/s", "--window-id", "0x400EE5"}, "0x600008", {K::Window, 0x400EE5}},
       {{"/s", "-window-id", "0x400ee5"}, nullptr, {K::Window, 0x400EE5}},
       {{"/s", "-root", "--window-id", "42"}, nullptr, {K::Window, 42}},
+      // The desktop's background, unless a daemon's window is named; "-root" is no such wish.
+      {{"/s", "--root"}, nullptr, {K::Desktop, 0}},
+      {{"/s", "--root"}, "0x600008", {K::Window, 0x600008}},
+      {{"/s", "--root", "--window-id", "42"}, nullptr, {K::Window, 42}},
+      {{"/s", "-root"}, nullptr, {K::Screens, 0}},
+      {{"--root"}, nullptr, {K::Screens, 0}},
       // An id argument the program cannot use ends it, like any argument it cannot use.
       {{"/s", "--window-id"}, nullptr, {K::Invalid, 0}},
       {{"/s", "--window-id", "0x"}, "0x600008", {K::Invalid, 0}},

@@ -49,17 +49,19 @@ int main(int wholeArgc, char** wholeArgv) {
   if (target.kind == SaverTarget::Kind::Invalid) return 0;
   const EnvironmentReader env = [](const char* name) { return static_cast<const char*>(std::getenv(name)); };
   const SaverHost host = mode == RunMode::Saver ? chooseSaverHost(target, env, argc, argv) : SaverHost::Qt;
+  // A background is one of several programs on the desktop: it never locks another out.
+  const bool desktop = target.kind == SaverTarget::Kind::Desktop;
   if (host == SaverHost::Xcb) {
     // A daemon runs a copy per monitor, and its preview besides: those never lock each other out.
     const bool embedded = target.kind == SaverTarget::Kind::Window;
     std::optional<InstanceLock> lock;
-    if (!embedded && !takeSingleInstanceLock(lock)) return 0;
+    if (!embedded && !desktop && !takeSingleInstanceLock(lock)) return 0;
     ModuleBoxes boxes(programDir);
     if (const std::optional<int> rc = runXcbSaver(target, programDir, fontRulesPath(programDir), boxes))
       return *rc;
     // This X server cannot be served directly: the Qt host takes over, and its own lock.
   } else if (host == SaverHost::Wayland) {
-    const WaylandSaverMode wayland = waylandSaverMode(env, argc, argv);
+    const WaylandSaverMode wayland = waylandSaverMode(target, env, argc, argv);
     if (wayland.invalid) return 0;
     // A locker runs a copy per output: those never lock each other out.
     std::optional<InstanceLock> lock;
@@ -68,6 +70,12 @@ int main(int wholeArgc, char** wholeArgv) {
     if (const std::optional<int> rc = runWaylandSaver(wayland, programDir, fontRulesPath(programDir), boxes))
       return *rc;
     // No compositor with a layer shell here: the Qt host takes over, and its own lock.
+  }
+  // The Qt host would make a saver that input ends, not a background.
+  if (desktop) {
+    std::fprintf(stderr, "%s: no X display or Wayland compositor with a layer shell to draw the desktop on\n",
+                 kApplicationTitle);
+    return 1;
   }
   std::string why;
   const QtModule* qt = QtModule::load(programDir, why);

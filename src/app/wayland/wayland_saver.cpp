@@ -201,7 +201,10 @@ std::optional<int> runWaylandSaver(const WaylandSaverMode& mode, const std::stri
   // Drawing only (a locker's copy per output, a background): the first copy plays the music
   // and keeps the settings file.
   options.watchInput = !mode.drawOnly;
-  if (mode.drawOnly) options.tryLead = leadLockTaker();
+  if (mode.drawOnly && !mode.desktop) options.tryLead = leadLockTaker();
+  // The desktop's background runs all session beside the saver: it only draws, like a preview
+  // (no music, the settings file only read).
+  options.preview = mode.desktop;
   return runSaver(platform, options);
 }
 

@@ -17,27 +17,35 @@ namespace veltra {
 
 namespace {
 
-// The X server as a saver host: a window per monitor, or one child of a daemon's window.
+using Role = XcbSaverWindow::Role;
+
+// The X server as a saver host: a window per monitor (the saver's, or the desktop's
+// background), or one child of a daemon's window.
 class XcbSaverPlatform : public PosixSaverPlatform {
  public:
-  XcbSaverPlatform(XcbDisplay& display, std::vector<Rect> areas, xcb_window_t parent, ModalBoxes& boxes)
-      : display_(display), areas_(std::move(areas)), parent_(parent), boxes_(endedBySignals(boxes)) {
+  XcbSaverPlatform(XcbDisplay& display, std::vector<Rect> areas, Role role, xcb_window_t parent,
+                   ModalBoxes& boxes)
+      : display_(display),
+        areas_(std::move(areas)),
+        role_(role),
+        parent_(parent),
+        boxes_(endedBySignals(boxes)) {
     // Nobody looks at a powered-down display: the effect sleeps then.
     loop_.setPowerSource(power_.get());
-    // Stand-alone, monitors that come and go are followed (a daemon's window is its own).
-    if (parent_ == XCB_NONE) loop_.watchScreens([this] { followMonitors(); });
+    // On its own, monitors that come and go are followed (a daemon's window is its own).
+    if (role_ != Role::Inside) loop_.watchScreens([this] { followMonitors(); });
   }
 
   size_t screenCount() const override { return areas_.size(); }
 
   SaverWindow& openWindow(size_t index) override {
-    const xcb_window_t parent = index == 0 ? parent_ : XCB_NONE;
+    const Role role = role_ == Role::Inside && index != 0 ? Role::Saver : role_;
     XcbSaverWindow& w =
-        *windows_.emplace_back(std::make_unique<XcbSaverWindow>(display_, areas_[index], parent));
+        *windows_.emplace_back(std::make_unique<XcbSaverWindow>(display_, areas_[index], role, parent_));
     loop_.addWindow(w);
-    if (parent != XCB_NONE)
+    if (role == Role::Inside)
       loop_.watchParent(
-          parent,
+          parent_,
           [&w](int width, int height) {
             w.fitTo(width, height);
             if (w.onResize) w.onResize();
@@ -50,12 +58,13 @@ class XcbSaverPlatform : public PosixSaverPlatform {
 
   // The keyboard stays with the main window.
   void started() override {
-    if (parent_ == XCB_NONE && windows_.size() > 1) windows_.front()->takeFocus();
+    if (role_ == Role::Saver && windows_.size() > 1) windows_.front()->takeFocus();
   }
 
   // Inside a daemon's window no box can be seen or answered (the daemon covers the screen and
-  // holds the keyboard and the pointer): the text goes to the daemon's log instead.
-  ModalBoxes* boxes() override { return parent_ == XCB_NONE ? &boxes_ : nullptr; }
+  // holds the keyboard and the pointer): the text goes to the daemon's log instead. Nor does
+  // a box belong on the desktop's background, which nothing ends: its text goes to stderr.
+  ModalBoxes* boxes() override { return role_ == Role::Saver ? &boxes_ : nullptr; }
 
  private:
   DescriptorLoop& loop() override { return loop_; }
@@ -84,11 +93,12 @@ class XcbSaverPlatform : public PosixSaverPlatform {
       added = true;
     }
     // A new window took the keyboard when it was shown: it goes back to the main one.
-    if (added) windows_.front()->takeFocus();
+    if (added && role_ == Role::Saver) windows_.front()->takeFocus();
   }
 
   XcbDisplay& display_;
   std::vector<Rect> areas_;
+  Role role_;
   xcb_window_t parent_;
   ModalBoxes& boxes_;
   XcbSaverLoop loop_{display_, timers_};
@@ -126,14 +136,20 @@ std::optional<int> runXcbSaver(const SaverTarget& target, const std::string& pro
     areas = display->monitors();
   }
 
-  XcbSaverPlatform platform(*display, std::move(areas), embedded ? target.windowId : XCB_NONE, boxes);
+  const Role role = embedded                                    ? Role::Inside
+                    : target.kind == SaverTarget::Kind::Desktop ? Role::Desktop
+                                                                : Role::Saver;
+  XcbSaverPlatform platform(*display, std::move(areas), role, embedded ? target.windowId : XCB_NONE, boxes);
   SaverRunOptions options;
   options.programDir = programDir;
   options.fontRules = fontRules;
   // Under a daemon, input, locking and the cursor are the daemon's; of the copies it runs at
   // once (one per monitor, and its preview), the first plays the music and keeps the file.
-  options.watchInput = !embedded;
+  // The desktop's background runs all session beside the saver: it only draws, like a preview
+  // (no music, the settings file only read).
+  options.watchInput = role == Role::Saver;
   if (embedded) options.tryLead = leadLockTaker();
+  options.preview = role == Role::Desktop;
   return runSaver(platform, options);
 }
 

@@ -86,8 +86,12 @@ std::optional<XcbSaverWindow::Visual> XcbSaverWindow::visualOf(xcb_window_t pare
   return visual;
 }
 
-XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t parent)
-    : display_(display), c_(display.connection()), area_(area), parent_(parent) {
+XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, Role role, xcb_window_t parent)
+    : display_(display),
+      c_(display.connection()),
+      area_(area),
+      role_(role),
+      parent_(role == Role::Inside ? parent : XCB_NONE) {
   const xcb_window_t under = parent_ != XCB_NONE ? parent_ : display.root();
   const std::optional<Visual> visual = visualOf(parent_);
   if (!visual) {
@@ -105,15 +109,16 @@ XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t pare
   }
   layout_ = *layout;
   window_ = xcb_generate_id(c_);
-  // Stand-alone the window watches the input; under a daemon the input is the daemon's.
+  // The saver watches the input; under a daemon the input is the daemon's, and on the desktop
+  // a click goes on to the root window (where a window manager may open its menu).
   uint32_t events =
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_VISIBILITY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  if (parent_ == XCB_NONE)
+  if (role_ == Role::Saver)
     events |= XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
               XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE;
   // In the order of their bits: background, border, override-redirect, events, colormap.
   const uint32_t values[] = {pixelValue(rgb(0, 0, 0)), pixelValue(rgb(0, 0, 0)),
-                             parent_ == XCB_NONE ? 1u : 0u, events, visual->colormap};
+                             role_ == Role::Saver ? 1u : 0u, events, visual->colormap};
   // Checked: an error here would otherwise come back as one silent error for every put.
   xcb_generic_error_t* error = xcb_request_check(
       c_, xcb_create_window_checked(c_, static_cast<uint8_t>(layout_.depth), window_, under,
@@ -139,6 +144,7 @@ XcbSaverWindow::XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t pare
   const uint32_t pid = static_cast<uint32_t>(getpid());
   xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, display.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
                       1, &pid);
+  if (role_ == Role::Desktop) markAsDesktop();
   const uint32_t noExposures = 0;
   gc_ = xcb_generate_id(c_);
   xcb_create_gc(c_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -168,6 +174,30 @@ void XcbSaverWindow::log(const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.c_str());
 }
 
+void XcbSaverWindow::markAsDesktop() {
+  const auto atoms = [this](xcb_atom_t property, std::initializer_list<const char*> names) {
+    std::vector<xcb_atom_t> values;
+    for (const char* name : names) values.push_back(display_.atom(name));
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, property, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(values.size()), values.data());
+  };
+  atoms(display_.atom("_NET_WM_WINDOW_TYPE"), {"_NET_WM_WINDOW_TYPE_DESKTOP"});
+  atoms(display_.atom("_NET_WM_STATE"), {"_NET_WM_STATE_BELOW", "_NET_WM_STATE_STICKY",
+                                         "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+  const uint32_t everyWorkspace = 0xFFFFFFFF;
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, display_.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL,
+                      32, 1, &everyWorkspace);
+  // WM_HINTS: the input field set, to no: the keyboard stays with the windows above.
+  const uint32_t hints[9] = {1, 0};
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+  // WM_NORMAL_HINTS: the monitor's place and size are the user's, and the only size there is.
+  const uint32_t w = static_cast<uint32_t>(area_.width), h = static_cast<uint32_t>(area_.height);
+  constexpr uint32_t kPlaceAndSize = 1 | 2 | 16 | 32;  // USPosition, USSize, PMinSize, PMaxSize
+  const uint32_t sizeHints[18] = {kPlaceAndSize, 0, 0, 0, 0, w, h, w, h};
+  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                      32, 18, sizeHints);
+}
+
 void XcbSaverWindow::attach(Bitmap& surface, MessageSink& input) {
   surface_ = &surface;
   input_ = &input;
@@ -185,7 +215,12 @@ double XcbSaverWindow::scale() const { return display_.desktopScale(); }
 void XcbSaverWindow::show() {
   xcb_map_window(c_, window_);
   mapped_ = true;
-  if (!embedded()) takeFocus();
+  if (role_ == Role::Saver) takeFocus();
+  // Without a window manager nothing else puts a new window below those already open.
+  if (role_ == Role::Desktop) {
+    const uint32_t below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+  }
   xcb_flush(c_);
 }
 
@@ -209,7 +244,7 @@ Point XcbSaverWindow::cursorPos() {
 }
 
 void XcbSaverWindow::hideCursor() {
-  if (embedded()) return;  // the daemon's business
+  if (role_ != Role::Saver) return;  // the daemon's business, or the desktop's ordinary pointer
   const xcb_cursor_t blank = display_.blankCursor();
   xcb_change_window_attributes(c_, window_, XCB_CW_CURSOR, &blank);
 }
@@ -333,7 +368,7 @@ void XcbSaverWindow::present(const Bitmap&) {
 
 // A box took the keyboard; the saver takes it back once the box is answered.
 void XcbSaverWindow::afterBox() {
-  if (!embedded()) takeFocus();
+  if (role_ == Role::Saver) takeFocus();
 }
 
 void XcbSaverWindow::destroyWindow() {

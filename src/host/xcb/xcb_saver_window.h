@@ -19,15 +19,17 @@ namespace veltra {
 class XcbDisplay;
 
 // One saver window straight on the X server: full screen on one monitor (override-redirect,
-// pointer hidden) or a child filling a window of another program (a screen-saver daemon's).
+// pointer hidden), a child filling a window of another program (a screen-saver daemon's), or
+// the desktop's background on one monitor (below every other window, never taking input).
 // Its surface lives in shared memory the server reads, so the raster draws straight into
 // what gets put; each put sends the changed rectangles, and the next frame does not touch
 // those pixels before the server reports them done. Without shared memory the pixels go in
 // the requests themselves.
 class XcbSaverWindow : public SaverWindow, public PixelStore {
  public:
-  // `area`: the monitor in root coordinates; with `parent` set, the parent's inside instead.
-  XcbSaverWindow(XcbDisplay& display, Rect area, xcb_window_t parent = XCB_NONE);
+  enum class Role { Saver, Inside, Desktop };
+  // `area`: the monitor in root coordinates; Inside, the inside of `parent`.
+  XcbSaverWindow(XcbDisplay& display, Rect area, Role role = Role::Saver, xcb_window_t parent = XCB_NONE);
   ~XcbSaverWindow() override;
   XcbSaverWindow(const XcbSaverWindow&) = delete;
   XcbSaverWindow& operator=(const XcbSaverWindow&) = delete;
@@ -39,8 +41,7 @@ class XcbSaverWindow : public SaverWindow, public PixelStore {
   bool ready() const override { return made_; }
   double scale() const override;
   xcb_window_t id() const { return window_; }
-  bool embedded() const { return parent_ != XCB_NONE; }
-  // Maps the window (and takes the keyboard, stand-alone).
+  // Maps the window (and takes the keyboard as the saver; goes below every window as the desktop).
   void show() override;
   void takeFocus();
   // The parent's inside changed size: follow it.
@@ -99,10 +100,13 @@ class XcbSaverWindow : public SaverWindow, public PixelStore {
   void putClipped(uint32_t seg, const std::vector<Rect>& rects);
   void putWithoutSharing(const Rect& r);
   static void log(const std::string& text);
+  // Tells the window manager to keep it below the others, on every workspace, out of task lists.
+  void markAsDesktop();
 
   XcbDisplay& display_;
   xcb_connection_t* c_;
   Rect area_;
+  Role role_;
   xcb_window_t parent_;
   xcb_window_t window_ = XCB_NONE;
   xcb_colormap_t ownColormap_ = XCB_NONE;  // made when the parent has none
