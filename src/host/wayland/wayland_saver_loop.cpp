@@ -13,7 +13,9 @@ namespace veltra {
 WaylandSaverLoop::WaylandSaverLoop(WaylandDisplay& display, DeadlineTimers& timers)
     : display_(display), timers_(timers) {
   display_.onInput = [this](wl_surface* surface, const Message& m) {
-    if (sink_ && !quit_ && ours(surface)) sink_->message(m);
+    if (!ours(surface)) return;
+    lastInputUs_ = timers_.nowUs();
+    if (sink_ && !quit_) sink_->message(m);
   };
   // Where the keyboard went is looked at once the events read together are handled: moving
   // between the saver's own surfaces is no switch away.
@@ -49,7 +51,7 @@ void WaylandSaverLoop::checkFocus() {
 
 void WaylandSaverLoop::updateSleep() {
   const int64_t now = timers_.nowUs();
-  bool unseen = !windows_.empty();
+  bool unseen = !windows_.empty() && now - lastInputUs_ >= kAwakeAfterInputUs;
   for (WaylandSaverWindow* w : windows_) unseen = w->unseen(now, kUnseenUs) && unseen;
   if (unseen == asleep_) return;
   asleep_ = unseen;

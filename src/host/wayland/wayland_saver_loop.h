@@ -33,6 +33,9 @@ class WaylandSaverLoop : public DescriptorLoop {
  private:
   // A frame asked for and not wanted for this long: the surface is taken as covered.
   static constexpr int64_t kUnseenUs = 500'000;
+  // Input keeps the timers running this long even so (longer than the exit box's second): an
+  // output switched off does not turn on by itself when someone comes back.
+  static constexpr int64_t kAwakeAfterInputUs = 2'000'000;
   bool ours(const void* surface) const;
   void checkFocus();
   void updateSleep();
@@ -48,6 +51,7 @@ class WaylandSaverLoop : public DescriptorLoop {
   std::vector<Descriptor> descriptors_;
   bool focusCheck_ = false;
   bool asleep_ = false;
+  int64_t lastInputUs_ = -kAwakeAfterInputUs;
   bool quit_ = false;
 };
 
