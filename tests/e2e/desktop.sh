@@ -10,9 +10,6 @@ xvfb_start 1024x768
 install_program "$1"
 write_settings "0 0 0" "Fixedsys" "13 1" "255 255 0" "0 128 0" "0 0 120" "1 1 1" "endMusic" "endPictures"
 
-wakes() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/task/$1/status"; }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-
 # An ordinary window of a small X client (white inside): sets WINDOW_ID, WINDOW_PID.
 open_window() {
   local name=$1 geometry=$2 id="" i
@@ -26,19 +23,6 @@ open_window() {
   done
   [[ -n "$id" ]] || fail "the test's window $name did not appear"
   WINDOW_ID=$id
-}
-
-# The region shows the rain (its body colour over mostly background), within 3 s.
-expect_rain() {
-  local region=$1 what=$2 w h body back i
-  w=${region%%x*} h=${region#*x} h=${h%%+*}
-  for i in $(seq 1 30); do
-    body=$(colour_pixels "$region" 0 128 0)
-    back=$(colour_pixels "$region" 0 0 120)
-    [[ $body -ge 20 && $back -gt $((w * h / 2)) ]] && return 0
-    sleep 0.1
-  done
-  fail "$what: $body rain and $back background pixels in $region"
 }
 
 # The region shows only the test's window (white, with the black frame of its inner window):
@@ -85,13 +69,7 @@ stamp=$(stat -c '%i %Y' "$SETTINGS")
 open_window cover 1024x768+0+0
 cover_pid=$WINDOW_PID
 sleep 0.5
-w0=$(wakes "$BACKGROUND_PID") c0=$(cpu_ticks "$BACKGROUND_PID")
-sleep 3
-w1=$(wakes "$BACKGROUND_PID") c1=$(cpu_ticks "$BACKGROUND_PID")
-echo "covered for 3 s: $((w1 - w0)) wake-ups, $((c1 - c0)) CPU ticks of $(getconf CLK_TCK)/s"
-# Drawing at 20 frames a second wakes the loop 60 times in 3 s at the least.
-check '[[ $((w1 - w0)) -lt 20 ]]' "the covered background woke $((w1 - w0)) times in 3 s: it goes on drawing"
-check '[[ $((c1 - c0)) -le 3 ]]' "the covered background used $((c1 - c0)) CPU ticks in 3 s"
+expect_asleep "$BACKGROUND_PID" "the covered background"
 kill "$cover_pid"
 wait "$cover_pid" 2>/dev/null || true
 expect_rain 400x300+600+400 "the background uncovered"

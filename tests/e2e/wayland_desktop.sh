@@ -20,8 +20,6 @@ write_settings "0 0 0" "Fixedsys" "13 1" "255 255 0" "0 128 0" "$BACK" "1 1 1" "
 touch -d '2001-01-01' "$SETTINGS"
 stamp=$(stat -c '%i %Y' "$SETTINGS")
 
-wakes() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/task/$1/status"; }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 shot() { grab HEADLESS-1 "$1"; }
 focused_app() { swaymsg -t get_tree | python3 -c '
 import json, sys
@@ -54,13 +52,7 @@ check '[[ $(focused_app) == veltra-window ]]' "the background took the keyboard:
 # --- Covered by a fullscreen window: asleep; back to floating: drawing again.
 swaymsg '[app_id="veltra-window"] fullscreen enable' >/dev/null
 sleep 1
-w0=$(wakes "$BACKGROUND_PID") c0=$(cpu_ticks "$BACKGROUND_PID")
-sleep 3
-w1=$(wakes "$BACKGROUND_PID") c1=$(cpu_ticks "$BACKGROUND_PID")
-echo "covered for 3 s: $((w1 - w0)) wake-ups, $((c1 - c0)) CPU ticks of $(getconf CLK_TCK)/s"
-# Drawing at 20 frames a second wakes the loop 60 times in 3 s at the least.
-check '[[ $((w1 - w0)) -lt 20 ]]' "the covered background woke $((w1 - w0)) times in 3 s: it goes on drawing"
-check '[[ $((c1 - c0)) -le 3 ]]' "the covered background used $((c1 - c0)) CPU ticks in 3 s"
+expect_asleep "$BACKGROUND_PID" "the background under a fullscreen window"
 swaymsg '[app_id="veltra-window"] fullscreen disable' >/dev/null
 sleep 0.5
 shot "$E2E_TMP/again-a.png"

@@ -53,20 +53,6 @@ check_no_top_level() {
 
 inode() { stat -c %i "$SETTINGS"; }
 
-# The region shows the code rain: its body colour, over mostly background. The first
-# columns may take a few frames to reach a region, so it looks again for up to 3 s.
-expect_rain() {
-  local region=$1 what=$2 w h body back i
-  w=${region%%x*} h=${region#*x} h=${h%%+*}
-  for i in $(seq 1 30); do
-    body=$(colour_pixels "$region" 0 128 0)
-    back=$(colour_pixels "$region" 0 0 120)
-    [[ $body -ge 20 && $back -gt $((w * h / 2)) ]] && return 0
-    sleep 0.1
-  done
-  fail "$what: $body rain and $back background pixels in $region"
-}
-
 # A pixel of the saver's window: background, a shade of the rain, a head, or a head glyph's
 # edge (yellow blended over the background: red = green, blue = 120 x (255 - red) / 255).
 saver_pixel() {

@@ -10,6 +10,8 @@
 #   pixel X Y                     # "r g b" of the screen pixel at X,Y
 #   check COND MESSAGE            # fails the script with MESSAGE unless COND holds
 #   wait_for_rect X Y W H R G B SECONDS WHAT  # until the rectangle shows that colour (within 12)
+#   expect_rain WxH+X+Y WHAT      # the region shows the rain (body 0 128 0 over 0 0 120)
+#   expect_asleep PID WHAT        # the process hardly wakes and uses no CPU for 3 s
 set -euo pipefail
 
 E2E_PIDS=()
@@ -194,4 +196,35 @@ wait_for_rect() {
     ((SECONDS < deadline)) || fail "$what did not show within ${seconds}s: $(echo $colours | head -c 300)"
     sleep 0.2
   done
+}
+
+# The region shows the code rain of the settings the scripts use for it (body 0 128 0 over
+# background 0 0 120): its body colour, over mostly background. The first columns may take
+# a few frames to reach a region, so it looks again for up to 3 s.
+expect_rain() {
+  local region=$1 what=$2 w h body back i
+  w=${region%%x*} h=${region#*x} h=${h%%+*}
+  for i in $(seq 1 30); do
+    body=$(colour_pixels "$region" 0 128 0)
+    back=$(colour_pixels "$region" 0 0 120)
+    [[ $body -ge 20 && $back -gt $((w * h / 2)) ]] && return 0
+    sleep 0.1
+  done
+  fail "$what: $body rain and $back background pixels in $region"
+}
+
+# A process's wake-ups (voluntary context switches) and CPU ticks so far.
+wakes_of() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/task/$1/status"; }
+cpu_ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# The process sleeps for 3 s: fewer than 20 wake-ups (drawing at 20 frames a second wakes it
+# 60 times at the least) and at most 3 CPU ticks.
+expect_asleep() {
+  local pid=$1 what=$2 w0 c0 w1 c1
+  w0=$(wakes_of "$pid") c0=$(cpu_ticks_of "$pid")
+  sleep 3
+  w1=$(wakes_of "$pid") c1=$(cpu_ticks_of "$pid")
+  echo "$what for 3 s: $((w1 - w0)) wake-ups, $((c1 - c0)) CPU ticks of $(getconf CLK_TCK)/s"
+  check '[[ $((w1 - w0)) -lt 20 ]]' "$what: woke $((w1 - w0)) times in 3 s: it goes on drawing"
+  check '[[ $((c1 - c0)) -le 3 ]]' "$what: used $((c1 - c0)) CPU ticks in 3 s"
 }
