@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The saver's own X host: a saver start maps no Qt library; while another window covers it
 # the saver sleeps (no frames, hardly a wake-up) and draws again once uncovered; a 2x desktop
-# scale (Xft.dpi 192) doubles the glyph cells and leaves the box as it is; without shared
-# memory the pixels are the same.
+# scale (Xft.dpi 192) doubles the glyph cells and leaves the box as it is, and the Qt host
+# draws sharp at 2x too; without shared memory the pixels are the same.
 source "$(dirname "$0")/lib/xvfb.sh"
 xvfb_start 1024x768
 install_program "$1"
@@ -13,7 +13,7 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$PROGRAM_PID/stat"; }
 
 start_saver() {
   xdotool mousemove 300 300
-  start_program /s
+  start_program /s "$@"
   SAVER_WINDOW=$(wait_for_window)
   sleep 0.5
 }
@@ -86,6 +86,18 @@ box_shot "$E2E_TMP/box-scaled.png"
 check 'cmp -s <(convert "$E2E_TMP/box-plain.png" rgb:-) <(convert "$E2E_TMP/box-scaled.png" rgb:-)' \
   "the box differs at a 2x scale"
 xrdb -remove
+
+# --- The Qt host (here by -platform) at a 2x scale draws in device pixels too: the cells twice
+# as tall, and sharp rather than a picture enlarged twice (where every pixel pair is equal).
+QT_SCALE_FACTOR=2 start_saver -platform xcb
+sleep 1
+cell_qt=$(cell_height "$E2E_TMP/rain-qt")
+split=$(python3 "$(dirname "$0")/lib/shot.py" split "$E2E_TMP/rain-qt-1.png")
+echo "Qt host at 2x: glyph cells $cell_qt px, $split differing pixel pairs"
+check '[[ $cell_qt -eq 26 && $split -ge 100 ]]' \
+  "the Qt host at 2x: cells $cell_qt px, $split differing pixel pairs (an enlarged picture has none)"
+xdotool key a
+wait_exit 8
 
 # --- Without MIT-SHM (a remote display): the same pixels, the rain too.
 xvfb_start 1024x768 -extension MIT-SHM

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,10 +61,15 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     }
     return;
   }
+  // The surface is in device pixels: each logical rectangle takes its device pixels one to
+  // one, so a scaled screen gets sharp glyphs rather than an enlarged picture.
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  const QImage image = surfaceImage(surface);
-  for (const QRect& r : event->region()) painter.drawImage(r, image, r);
+  const qreal dpr = devicePixelRatioF();
+  QImage image = surfaceImage(surface);
+  image.setDevicePixelRatio(dpr);
+  for (const QRect& r : event->region())
+    painter.drawImage(QRectF(r), image, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -100,7 +106,13 @@ void QtHost::fitSaverWindow() { window_->setGeometry(saverGeometry()); }
 
 Size QtHost::screenSize() {
   const QRect r = saverGeometry();
-  return {r.width(), r.height()};
+  const double dpr = scale();
+  return {static_cast<int>(std::lround(r.width() * dpr)), static_cast<int>(std::lround(r.height() * dpr))};
+}
+
+double QtHost::scale() const {
+  if (parent_) return window_->devicePixelRatioF();
+  return (screen_ ? screen_ : QGuiApplication::primaryScreen())->devicePixelRatio();
 }
 
 Point QtHost::cursorPos() {
@@ -143,13 +155,25 @@ void QtHost::makeDialogWindow() {
 void QtHost::invalidate() { window_->update(); }
 
 void QtHost::invalidateRects(const std::vector<Rect>& rects) {
-  // The rectangles come banded as a region wants them (disjoint, sorted, one height per top),
-  // so they are taken over as they are instead of being merged one by one.
-  std::vector<QRect> qrects;
-  qrects.reserve(rects.size());
-  for (const Rect& r : rects) qrects.emplace_back(r.x, r.y, r.width, r.height);
   QRegion region;
-  region.setRects(qrects.data(), static_cast<int>(qrects.size()));
+  const double dpr = window_->devicePixelRatioF();
+  if (dpr == 1) {
+    // The rectangles come banded as a region wants them (disjoint, sorted, one height per
+    // top), so they are taken over as they are instead of being merged one by one.
+    std::vector<QRect> qrects;
+    qrects.reserve(rects.size());
+    for (const Rect& r : rects) qrects.emplace_back(r.x, r.y, r.width, r.height);
+    region.setRects(qrects.data(), static_cast<int>(qrects.size()));
+  } else {
+    // In device pixels, and the window counts in logical ones: rounded outwards they may
+    // overlap, so they are merged.
+    for (const Rect& r : rects) {
+      const int left = static_cast<int>(std::floor(r.x / dpr)), top = static_cast<int>(std::floor(r.y / dpr));
+      const int right = static_cast<int>(std::ceil((r.x + r.width) / dpr));
+      const int bottom = static_cast<int>(std::ceil((r.y + r.height) / dpr));
+      region += QRect(left, top, right - left, bottom - top);
+    }
+  }
   window_->update(region);
 }
 

@@ -67,7 +67,9 @@ class QtHost : public SaverWindow, public DialogWindow {
   // Fits the saver window to its screen or parent window again (after a size change).
   void fitSaverWindow();
 
+  // The saver draws in device pixels: the window's size times its screen's scale.
   Size screenSize() override;
+  double scale() const override;
   Point cursorPos() override;
   void hideCursor() override;
   void makeSaverWindow(Color background) override;
