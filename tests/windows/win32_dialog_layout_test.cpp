@@ -13,34 +13,13 @@
 #include "host/deadline_timers.h"
 #include "host/media_player.h"
 #include "test_support.h"
+#include "win32_children.h"
 
 namespace veltra {
 namespace {
 
-struct Child {
-  std::wstring cls, text;
-  RECT place;  // in the window's client coordinates
-  HWND hwnd;
-};
-
-std::vector<Child> childrenOf(HWND window) {
-  std::vector<Child> found;
-  EnumChildWindows(
-      window,
-      [](HWND h, LPARAM p) -> BOOL {
-        auto& list = *reinterpret_cast<std::vector<Child>*>(p);
-        wchar_t cls[64] = {}, text[128] = {};
-        GetClassNameW(h, cls, 64);
-        GetWindowTextW(h, text, 128);
-        RECT r{};
-        GetWindowRect(h, &r);
-        MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-        list.push_back({cls, text, r, h});
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+using test::Child;
+using test::childrenOf;
 
 int scaledBy(int v, int dpi) { return MulDiv(v, dpi, 96); }
 
@@ -74,6 +53,10 @@ TEST(Win32DialogLayout, ControlsFontsAndRowsFollowTheWindowsDpi) {
       {L"Button", L"font", 343, 385, 61, 29, 13},
       {L"Button", L"auto", 350, 419, 50, 17, 11},
       {L"Static", L"bkground", 334, 324, 68, 20, 13},
+      // The glyph set's controls (the drop-down list closed: its open list reaches further).
+      {L"ComboBox", L"", 543, 4, 84, 18, 11},
+      {L"Button", L"mirror", 575, 202, 52, 17, 11},
+      {L"Edit", L"", 490, 225, 137, 17, 11},
   };
   for (int dpi : {96, 144, 192, 96}) {
     SCOPED_TRACE(testing::Message() << dpi << " dots an inch");

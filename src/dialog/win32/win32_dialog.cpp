@@ -54,6 +54,22 @@ void adjustForDpi(RECT& r, DWORD style, DWORD exStyle, UINT dpi) {
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_BORDER;
 constexpr DWORD kExStyle = WS_EX_TOPMOST;
 
+// A drop-down list sizes its closed part by its font: its selection field is set so that the
+// whole is as tall as its place. The frame around the field differs between themes and
+// systems (wine counts two pixels more than it reports), so the height is measured after each
+// try and the field corrected by what is left over.
+void fitClosedHeight(HWND combo, int height) {
+  auto field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  for (int tries = 0; tries < 3 && field > 0; ++tries) {
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    RECT r{};
+    GetWindowRect(combo, &r);
+    const int over = (r.bottom - r.top) - height;
+    if (over == 0) return;
+    field -= over;
+  }
+}
+
 bool inside(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -134,20 +150,22 @@ void Win32DialogWindow::applyDpi(UINT dpi, int left, int top) {
   const HFONT oldFonts[] = {font_, captionFont_, boldFont_};
   font_ = captionFont_ = boldFont_ = nullptr;
   createFonts();
-  for (const Placed& p : layout_) {
-    const RECT r = scaled(p.design);
-    MoveWindow(p.child, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
-    const HFONT font = p.font == FontKind::Window ? font_
-                       : p.font == FontKind::Bold ? boldFont_
-                                                  : captionFont_;
-    SendMessageW(p.child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  }
+  for (const Placed& p : layout_) place(p);
   for (HWND list : {pictures_, music_}) SendMessageW(list, LB_SETITEMHEIGHT, 0, scaled(13));
   for (HFONT f : oldFonts)
     if (f) DeleteObject(f);
   const SIZE size = outerSize();
   SetWindowPos(hwnd_, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Win32DialogWindow::place(const Placed& p) {
+  const RECT r = scaled(p.design);
+  // A drop-down list's window reaches down over its open list.
+  MoveWindow(p.child, r.left, r.top, r.right - r.left, r.bottom - r.top + scaled(p.dropHeight), FALSE);
+  const HFONT font = p.font == FontKind::Window ? font_ : p.font == FontKind::Bold ? boldFont_ : captionFont_;
+  SendMessageW(p.child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (p.dropHeight > 0) fitClosedHeight(p.child, r.bottom - r.top);
 }
 
 HWND Win32DialogWindow::hint(HWND control, const char* text) {
@@ -290,6 +308,65 @@ void Win32DialogWindow::build() {
   label("1X  2X  3X  4X  5X", 180, 421, 148, 20, d.xtensivityBox);
   button("font", 343, 385, 61, 29, d.fontButton, [&f] { f.fontButtonClick(); });
   autoFont_ = hint(check("auto", 350, 419, 50, 17, d.autoFontBox, font_), "autosize");
+
+  // The glyph set, in space the classic layout left free: beside code emulation, solid and
+  // music. Made last, so they come after the automatic size in the tab order.
+  glyphSet_ = add("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 543, 4, 84, 18, &d.glyphSetBox,
+                  {}, font_);
+  for (GlyphSetKind kind : kGlyphSetKinds)
+    SendMessageW(glyphSet_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(glyphSetKindName(kind)).c_str()));
+  commands_[GetDlgCtrlID(glyphSet_)] = [this, &d] {
+    const auto index = static_cast<size_t>(SendMessageW(glyphSet_, CB_GETCURSEL, 0, 0));
+    if (index < kGlyphSetKinds.size()) run([&d, index] { d.glyphSetBox.setKind(kGlyphSetKinds[index]); });
+  };
+  layout_.back().dropHeight = 18 * static_cast<int>(kGlyphSetKinds.size());
+  place(layout_.back());
+  glyphSetHint_ = d.glyphSetBox.hint;
+  hint(glyphSet_, glyphSetHint_.c_str());
+  glyphsMirrored_ =
+      hint(check("mirror", 575, 202, 52, 17, d.glyphsMirrored, font_), "each glyph flipped left to right");
+  glyphsText_ = hint(
+      add("EDIT", "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 490, 225, 137, 17, &d.glyphsText, {}, font_),
+      "custom glyphs: the characters of this text");
+  SendMessageW(glyphsText_, EM_SETLIMITTEXT, kMaxGlyphTextBytes, 0);
+  SendMessageW(glyphsText_, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"custom glyphs"));
+}
+
+void Win32DialogWindow::glyphsTextEdited() {
+  if (syncingText_) return;
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(glyphsText_)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(glyphsText_, text.data(), static_cast<int>(text.size()))));
+  DialogControls& d = *model_;
+  run([&d, utf8 = narrow(text)] { d.glyphsText.setText(utf8); });
+}
+
+void Win32DialogWindow::syncGlyphs() {
+  const DialogControls& d = *model_;
+  SendMessageW(glyphsMirrored_, BM_SETCHECK, d.glyphsMirrored.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+  const auto chosen = std::find(kGlyphSetKinds.begin(), kGlyphSetKinds.end(), d.glyphSetBox.kind());
+  SendMessageW(glyphSet_, CB_SETCURSEL, static_cast<WPARAM>(chosen - kGlyphSetKinds.begin()), 0);
+  if (glyphSetHint_ != d.glyphSetBox.hint && tips_) {
+    glyphSetHint_ = d.glyphSetBox.hint;
+    std::wstring wide = widen(glyphSetHint_);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(glyphSet_);
+    tool.lpszText = wide.data();
+    SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  // The model may keep less than was typed (a pasted line end): the field shows what is kept,
+  // the caret after it.
+  std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(glyphsText_)) + 1, L'\0');
+  shown.resize(
+      static_cast<size_t>(GetWindowTextW(glyphsText_, shown.data(), static_cast<int>(shown.size()))));
+  if (narrow(shown) != d.glyphsText.text()) {
+    syncingText_ = true;
+    SetWindowTextW(glyphsText_, widen(d.glyphsText.text()).c_str());
+    const int end = GetWindowTextLengthW(glyphsText_);
+    SendMessageW(glyphsText_, EM_SETSEL, static_cast<WPARAM>(end), end);
+    syncingText_ = false;
+  }
 }
 
 void Win32DialogWindow::syncList(HWND list, const ListBox& model, uint64_t& revision) {
@@ -323,6 +400,7 @@ void Win32DialogWindow::sync() {
                             std::pair{xtensity_, &d.dopXtensivityBar}, std::pair{speed_, &d.dopSpeedBar}})
     SendMessageW(bar, TBM_SETPOS, TRUE, model->position());
   for (auto& [id, shape] : swatches_) InvalidateRect(GetDlgItem(hwnd_, id), nullptr, TRUE);
+  syncGlyphs();
   syncList(pictures_, d.visPicturesBox, picturesRevision_);
   syncList(music_, d.visMusicBox, musicRevision_);
   const RECT pictures = scaled(preview_), about = scaled(about2_);
@@ -373,9 +451,13 @@ LRESULT Win32DialogWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         closeWindow(0);
         return 0;
       }
+      if (code == EN_CHANGE && reinterpret_cast<HWND>(lParam) == glyphsText_) {
+        glyphsTextEdited();
+        return 0;
+      }
       const auto it = commands_.find(id);
       if (it == commands_.end()) break;
-      if (code == BN_CLICKED || code == LBN_SELCHANGE || code == STN_CLICKED) {
+      if (code == BN_CLICKED || code == LBN_SELCHANGE || code == CBN_SELCHANGE || code == STN_CLICKED) {
         // Copied: the handler may rebuild what the map holds.
         const std::function<void()> command = it->second;
         command();

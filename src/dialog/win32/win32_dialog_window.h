@@ -82,6 +82,9 @@ class Win32DialogWindow : public WindowServices {
   HWND add(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, const Control* control,
            std::function<void()> onCommand = {}, HFONT font = nullptr);
   void syncList(HWND list, const ListBox& model, uint64_t& revision);
+  void syncGlyphs();
+  // The custom text as the user left it in its field.
+  void glyphsTextEdited();
   // Every control, font and the window itself at this many dots an inch; the window's
   // top-left corner stays at `left`, `top`.
   void applyDpi(UINT dpi, int left, int top);
@@ -103,7 +106,11 @@ class Win32DialogWindow : public WindowServices {
     HWND child;
     RECT design;
     FontKind font;
+    // A drop-down list's open list below its place (0: none); its closed height is the place's.
+    int dropHeight = 0;
   };
+  // Puts a control at its place in the layout, scaled, in its font.
+  void place(const Placed& p);
   std::vector<Placed> layout_;
   static constexpr int kFirstId = 100;
   int nextId_ = kFirstId;
@@ -114,6 +121,11 @@ class Win32DialogWindow : public WindowServices {
   std::map<int, const Shape*> swatches_;
   HWND screenRadio_ = nullptr, showRadio_ = nullptr, solid_ = nullptr, muzon_ = nullptr, autoFont_ = nullptr;
   HWND fitPictures_ = nullptr;
+  HWND glyphSet_ = nullptr, glyphsMirrored_ = nullptr, glyphsText_ = nullptr;
+  // The glyph set's hint as its tip shows it.
+  std::string glyphSetHint_;
+  // Set while sync puts the model's text into the field: that change is no edit of the user's.
+  bool syncingText_ = false;
   HWND intensity_ = nullptr, xtensity_ = nullptr, speed_ = nullptr;
   HWND pictures_ = nullptr, music_ = nullptr, defaultButton_ = nullptr;
   uint64_t picturesRevision_ = ~uint64_t{0}, musicRevision_ = ~uint64_t{0};
