@@ -5,14 +5,17 @@
 #include <wincodec.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/error.h"
 #include "host/font.h"
 #include "host/glyph_set.h"
+#include "host/win32/dib.h"
 #include "host/win32/gdi_font.h"
 #include "host/win32/mci_player.h"
 #include "host/win32/wide.h"
@@ -415,6 +418,97 @@ TEST(GdiGlyphs, CharactersTheFaceLacksComeFromAFaceThatHasThem) {
     if (characters[code] <= 0x20 || characters[code] == 0xA0) continue;
     EXPECT_FALSE(g.coverage.empty());
   }
+}
+
+// A cell's coverage, advance x cell height, row by row.
+std::vector<uint8_t> cellOf(const Glyph& g, int cellHeight) {
+  std::vector<uint8_t> cell(static_cast<size_t>(g.advance) * cellHeight, 0);
+  for (int y = 0; y < cellHeight; ++y)
+    if (const uint8_t* row = g.boxRow(y))
+      for (int x = 0; x < g.width && g.left + x < g.advance; ++x)
+        cell[static_cast<size_t>(y) * g.advance + g.left + x] = row[x];
+  return cell;
+}
+
+// One character drawn straight through GDI's wide call, white on black, in the face at a cell
+// height: its advance and its cell's grey levels.
+struct DirectGlyph {
+  int advance = 0;
+  std::vector<uint8_t> cell;
+};
+DirectGlyph drawnByGdi(const std::string& face, int cellHeight, wchar_t ch) {
+  HFONT f =
+      CreateFontW(cellHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FIXED_PITCH | FF_MODERN, widen(face).c_str());
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFont = SelectObject(dc, f);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, &ch, 1, &size);
+  DirectGlyph out{static_cast<int>(size.cx), {}};
+  const BITMAPINFO bi = topDownDib(out.advance * 2, cellHeight);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  SetTextColor(dc, RGB(255, 255, 255));
+  SetBkColor(dc, RGB(0, 0, 0));
+  const RECT all{0, 0, out.advance * 2, cellHeight};
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, &ch, 1, nullptr);
+  GdiFlush();
+  const auto* pixels = static_cast<const uint32_t*>(bits);
+  for (int y = 0; y < cellHeight; ++y)
+    for (int x = 0; x < out.advance; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * out.advance * 2 + x];
+      out.cell.push_back(static_cast<uint8_t>(std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF})));
+    }
+  SelectObject(dc, oldBitmap);
+  SelectObject(dc, oldFont);
+  DeleteObject(bitmap);
+  DeleteObject(f);
+  DeleteDC(dc);
+  return out;
+}
+
+// The half-width katakana through GDI's wide calls. Wine has none of the Windows faces that
+// hold them (MS Gothic, Yu Gothic, Meiryo), but it lists the system's IPAGothic
+// (fonts-ipafont-gothic): named, it draws every cell. Each cell is the character GDI draws for
+// that code point (an 8-bit call would draw '?' or a Latin letter in its place, a character
+// cut to 8 bits another one); mirrored, the exact mirror of it.
+TEST(GdiGlyphs, KatakanaCellsShowTheirCharactersAndMirroredIsTheirMirror) {
+  const std::string face = "IPAGothic";
+  ASSERT_EQ(FontEngine::instance().resolveFamily(face), face) << "wine does not list " << face;
+  Font font;
+  font.name = face;
+  font.height = 20;
+  const GlyphSet upright = glyphSetFor({GlyphSetKind::Katakana, false, ""});
+  const GlyphSet mirrored = glyphSetFor({GlyphSetKind::Katakana, true, ""});
+  const RenderedGlyphs& set = FontEngine::instance().glyphs(font, upright);
+  const RenderedGlyphs& flipped = FontEngine::instance().glyphs(font, mirrored);
+  ASSERT_FALSE(set.classicInstead);
+  ASSERT_EQ(set.cellHeight, 20);
+  ASSERT_EQ(flipped.cellHeight, 20);
+  std::set<std::vector<uint8_t>> distinct;
+  // Codes 1 to 66 show each of the set's 56 katakana and ten digits once.
+  for (int code = 1; code <= 66; ++code) {
+    const char32_t c = upright.characters[code];
+    SCOPED_TRACE(testing::Message() << "code " << code << ", U+" << std::hex << uint32_t(c));
+    const Glyph& g = set.glyphs[code];
+    const DirectGlyph want = drawnByGdi(face, set.cellHeight, static_cast<wchar_t>(c));
+    ASSERT_EQ(g.advance, want.advance);
+    const std::vector<uint8_t> cell = cellOf(g, set.cellHeight);
+    EXPECT_EQ(cell, want.cell);
+    EXPECT_GT(std::count_if(cell.begin(), cell.end(), [](uint8_t a) { return a > 128; }), 4) << "no ink";
+    distinct.insert(cell);
+    const Glyph& m = flipped.glyphs[code];
+    ASSERT_EQ(m.advance, g.advance);
+    const std::vector<uint8_t> mirroredCell = cellOf(m, set.cellHeight);
+    for (int y = 0; y < set.cellHeight; ++y)
+      for (int x = 0; x < g.advance; ++x)
+        ASSERT_EQ(mirroredCell[static_cast<size_t>(y) * g.advance + x],
+                  cell[static_cast<size_t>(y) * g.advance + (g.advance - 1 - x)])
+            << x << "," << y;
+  }
+  EXPECT_EQ(distinct.size(), 66u) << "characters drawn alike";
+  EXPECT_TRUE(set.glyphs[0].coverage.empty()) << "code 0 is the blank";
 }
 
 // --- MCI.
