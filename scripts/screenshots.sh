@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the program under a virtual X server: the code rain, a
-# slide-show stage and the settings dialog, into docs/images/*.png, scaled down and with
+# Takes the README's pictures of the program under a virtual X server: the code rain, the
+# katakana, mirrored katakana and custom glyph sets, a slide-show stage and the settings
+# dialog, into docs/images/*.png, scaled down and with
 # fewer colours so that each stays small. The slide show shows a picture generated here.
 #
 #   scripts/screenshots.sh [path/to/veltra-tarnith]   (default: build/veltra-tarnith, built if missing)
@@ -35,6 +36,25 @@ sleep 6
 screenshot "$E2E_TMP/rain.png"
 quit_program
 shrink "$E2E_TMP/rain.png" "$OUT/code-rain.png" 960 32
+
+# The other glyph sets, in the same rain: the katakana (upright, then mirrored through the
+# second settings file, which the command line has no switch for) and a custom set of a text.
+glyph_rain() { # name args...
+  local name=$1
+  shift
+  start_program /s "$@"
+  wait_for_window >/dev/null
+  sleep 6
+  # A part of the screen at its own size: the glyphs as crisp as they are drawn.
+  import -window root -crop 960x540+0+0 +repage "$E2E_TMP/$name.png"
+  quit_program
+  shrink "$E2E_TMP/$name.png" "$OUT/$name.png" 960 32
+}
+glyph_rain katakana-rain --glyphs katakana
+printf 'glyphs=katakana\nglyphs_mirrored=1\n' >"$E2E_TMP/prog/VeltraTarnith.ini"
+glyph_rain katakana-mirrored-rain
+rm "$E2E_TMP/prog/VeltraTarnith.ini"
+glyph_rain custom-rain --glyphs-text 'VELTRA TARNITH 0110 ΔΣΩ'
 
 # A slide-show stage: a generated dusk scene, revealed through glyphs tinted by it.
 picture="$E2E_TMP/Dusk.jpg"
