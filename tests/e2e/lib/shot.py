@@ -10,6 +10,9 @@
   shot.py pitch R G B FILE...       -> the rain's row pitch (its glyph cells' height) over the
                                        background colour R G B: the lag at which the rows' ink
                                        best repeats
+  shot.py colpitch R G B FILE...    -> the rain's column pitch (its glyph slots' width): the
+                                       smallest period of the slots' grid in the columns' ink
+  shot.py ink FILE R G B            -> pixels not of that (background) colour
 """
 import subprocess
 import sys
@@ -54,9 +57,44 @@ def row_pitch(background, paths):
     return min(lag for lag, v in score.items() if v >= 0.95 * best)
 
 
+def column_ink(background, path):
+    """Pixels not of the background in each column of the picture."""
+    width, height, px = load(path)
+    ink = [0] * width
+    for y in range(height):
+        line = px[y * width * 3:(y + 1) * width * 3]
+        for x in range(width):
+            ink[x] += line[x * 3:x * 3 + 3] != background
+    return ink
+
+
+def column_pitch(background, paths):
+    """The rain's columns stand on a grid of slots from the left edge, every glyph at the same
+    place in its slot: folded at the true pitch (or a multiple), the columns' ink gathers at the
+    glyphs' places and leaves their side bearings (nearly) empty; folded at any other width it
+    spreads evenly. Each width's score is its emptiest place's ink against the mean; the pitch
+    is the smallest width scoring well apart from the rest: within a third of the way from the
+    best score to the median one (a multiple of the pitch may score a little better)."""
+    inks = [column_ink(background, p) for p in paths]
+    score = {}
+    for pitch in range(4, 41):
+        folded = [0] * pitch
+        for ink in inks:
+            for x in range(len(ink) - len(ink) % pitch):
+                folded[x % pitch] += ink[x]
+        mean = sum(folded) / pitch
+        score[pitch] = min(folded) / mean if mean else 1.0
+    best = min(score.values())
+    median = sorted(score.values())[len(score) // 2]
+    return min(p for p, v in score.items() if v <= best + (median - best) / 3)
+
+
 def main():
     if sys.argv[1] == "pitch":
         print(row_pitch(bytes(map(int, sys.argv[2:5])), sys.argv[5:]))
+        return
+    if sys.argv[1] == "colpitch":
+        print(column_pitch(bytes(map(int, sys.argv[2:5])), sys.argv[5:]))
         return
     cmd, path = sys.argv[1], sys.argv[2]
     width, height, px = load(path)
@@ -81,6 +119,9 @@ def main():
                 run = run + 1 if line[col * 3:col * 3 + 3] == want else 0
                 best = max(best, run)
         print(best)
+    elif cmd == "ink":
+        background = bytes(map(int, sys.argv[3:6]))
+        print(sum(px[i:i + 3] != background for i in range(0, width * height * 3, 3)))
     elif cmd == "split":
         n = 0
         for row in range(height):
