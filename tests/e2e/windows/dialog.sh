@@ -2,7 +2,7 @@
 # The Windows settings dialog under wine: without a settings file the information box comes
 # first and the default file is written; /c shows the window at the dialog's size with its
 # controls and the live preview; closing (by the close box or Esc) saves nothing; a click on
-# "auto" and on SAVE writes the file.
+# "auto" and on SAVE writes the file; the glyph set's controls and SAVE write the second file.
 source "$(dirname "$0")/../lib/xvfb.sh"
 source "$(dirname "$0")/../lib/wine.sh"
 xvfb_start 1024x768
@@ -94,6 +94,29 @@ for i in $(seq 1 100); do
   sleep 0.1
 done
 check '[[ "$(cat "$ini" 2>/dev/null)" == "picture_size=fit" ]]' "SAVE did not write the picture size: $(cat "$ini" 2>&1)"
+check '[[ $(wc -l <"$SETTINGS") -eq 9 ]]' "the settings file changed its length: $(cat "$SETTINGS")"
+
+# The glyph set: the list beside code emulation (opened, "cu" typed to reach custom, Return),
+# "mirror" beside solid veltra, the text beside music typed into; SAVE adds them to the
+# second file after its picture size.
+xdotool mousemove $((x + 585)) $((y + 13)) click 1
+sleep 0.5
+xdotool type --delay 50 cu
+xdotool key Return
+sleep 0.3
+xdotool mousemove $((x + 580)) $((y + 210)) click 1
+sleep 0.3
+xdotool mousemove $((x + 550)) $((y + 233)) click 1
+sleep 0.3
+xdotool type --delay 50 'AB 01'
+sleep 0.3
+xdotool mousemove $((x + 457)) $((y + 431)) click 1
+want=$'picture_size=fit\nglyphs=custom\nglyphs_mirrored=1\nglyphs_text=AB 01'
+for i in $(seq 1 100); do
+  [[ "$(cat "$ini")" == "$want" ]] && break
+  sleep 0.1
+done
+check '[[ "$(cat "$ini")" == "$want" ]]' "SAVE did not write the glyph set: $(cat "$ini")"
 check '[[ $(wc -l <"$SETTINGS") -eq 9 ]]' "the settings file changed its length: $(cat "$SETTINGS")"
 
 # Esc closes the dialog as its close box does: saving nothing.
