@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "bench_window.h"
 #include "host/font.h"
 #include "host/virtual_clock.h"
 #include "rain/code_rain.h"
@@ -22,20 +23,6 @@
 
 namespace veltra {
 namespace {
-
-class ScreenOnly : public WindowServices {
- public:
-  Size screenSize() override { return {1920, 1080}; }
-  Point cursorPos() override { return {}; }
-  void hideCursor() override {}
-  void makeSaverWindow(Color) override {}
-  void invalidate() override {}
-  void present(const Bitmap&) override {}
-  void informationBox(const std::string&) override {}
-  void errorBox(const std::string&) override {}
-  void closeWindow(int) override {}
-  void terminate() override {}
-};
 
 double threadCpuMs() {
   timespec t{};
@@ -70,7 +57,7 @@ struct StartedSaver {
   static inline int counter = 0;
   std::filesystem::path dir;
   VirtualClock clock;
-  ScreenOnly window;
+  BenchWindow window;
   NullMediaPlayer player;
   std::unique_ptr<TForm1> form;
 };

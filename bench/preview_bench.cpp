@@ -3,27 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "app/form.h"
+#include "bench_window.h"
 #include "dialog/builtin_pictures.h"
 #include "host/font.h"
 #include "host/virtual_clock.h"
 
 namespace veltra {
 namespace {
-
-// Only the screen width matters to the preview.
-class BenchWindow : public WindowServices {
- public:
-  Size screenSize() override { return {1920, 1080}; }
-  Point cursorPos() override { return {}; }
-  void hideCursor() override {}
-  void makeSaverWindow(Color) override {}
-  void invalidate() override {}
-  void present(const Bitmap&) override {}
-  void informationBox(const std::string&) override {}
-  void errorBox(const std::string&) override {}
-  void closeWindow(int) override {}
-  void terminate() override {}
-};
 
 // Arguments: effect (0 code emulation, 1 slide show, 2 solid slide show), font height,
 // density and length positions (0..4).
@@ -34,7 +20,7 @@ void BM_Preview(benchmark::State& st) {
   }();
   (void)rules;
   VirtualClock clock;
-  BenchWindow window;
+  BenchWindow window;  // only its width matters to the preview
   NullMediaPlayer player;
   TForm1 form(Host{window, clock, player}, "/nonexistent/");
   DialogModel& d = form.dialog;
