@@ -70,6 +70,12 @@ void fitClosedHeight(HWND combo, int height) {
   }
 }
 
+std::wstring windowText(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 bool inside(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -334,10 +340,8 @@ void Win32DialogWindow::build() {
 
 void Win32DialogWindow::glyphsTextEdited() {
   if (syncingText_) return;
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(glyphsText_)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(glyphsText_, text.data(), static_cast<int>(text.size()))));
   DialogControls& d = *model_;
-  run([&d, utf8 = narrow(text)] { d.glyphsText.setText(utf8); });
+  run([&d, utf8 = narrow(windowText(glyphsText_))] { d.glyphsText.setText(utf8); });
 }
 
 void Win32DialogWindow::syncGlyphs() {
@@ -357,10 +361,7 @@ void Win32DialogWindow::syncGlyphs() {
   }
   // The model may keep less than was typed (a pasted line end): the field shows what is kept,
   // the caret after it.
-  std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(glyphsText_)) + 1, L'\0');
-  shown.resize(
-      static_cast<size_t>(GetWindowTextW(glyphsText_, shown.data(), static_cast<int>(shown.size()))));
-  if (narrow(shown) != d.glyphsText.text()) {
+  if (narrow(windowText(glyphsText_)) != d.glyphsText.text()) {
     syncingText_ = true;
     SetWindowTextW(glyphsText_, widen(d.glyphsText.text()).c_str());
     const int end = GetWindowTextLengthW(glyphsText_);
