@@ -32,8 +32,8 @@ double threadCpuMs() {
 
 // A saver started as the program starts one (a settings file, the second file choosing the
 // set), its rain set up and run until the columns fill the screen. Both sets start from the
-// same random seed; the column pitch follows each set's widest glyph, so their column counts
-// may differ (printed).
+// same random seed and get as many columns (printed); the columns' slots are as wide as each
+// set's widest glyph.
 struct StartedSaver {
   StartedSaver(const std::string& settings, const std::string& ini, int warmUpFrames) {
     static const bool rules = (FontEngine::setRulesFile(VELTRA_FONTS_CONF), true);
@@ -87,10 +87,15 @@ void compareFrames(benchmark::State& state, const char* look, const std::string&
     }
   }
   const double c = median(classicMs), k = median(katakanaMs);
+  const auto columns = [](StartedSaver& s) {
+    return int{s.form->session.effect<CodeRain>()->field().columnCount};
+  };
   std::printf(
-      "glyph sets at 1920x1080, %s, %d rounds of %d frames, median CPU a frame: classic %.4f ms, "
-      "katakana %.4f ms%s, katakana / classic %.3f\n",
-      look, kRounds, kFrames, c, k, drawsKatakana ? "" : " (NO katakana face: classic drawn)", k / c);
+      "glyph sets at 1920x1080, %s, %d rounds of %d frames, median CPU a frame: classic %.4f ms (%d "
+      "columns), "
+      "katakana %.4f ms (%d columns)%s, katakana / classic %.3f\n",
+      look, kRounds, kFrames, c, columns(classic), k, columns(katakana),
+      drawsKatakana ? "" : " (NO katakana face: classic drawn)", k / c);
   state.counters["classic_ms"] = c;
   state.counters["katakana_ms"] = k;
   state.counters["ratio"] = k / c;
