@@ -347,8 +347,11 @@ void Win32DialogWindow::glyphsTextEdited() {
 void Win32DialogWindow::syncGlyphs() {
   const DialogControls& d = *model_;
   SendMessageW(glyphsMirrored_, BM_SETCHECK, d.glyphsMirrored.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+  // Only a change: the list's own selection (the user's, in an open list) is left alone.
   const auto chosen = std::find(kGlyphSetKinds.begin(), kGlyphSetKinds.end(), d.glyphSetBox.kind());
-  SendMessageW(glyphSet_, CB_SETCURSEL, static_cast<WPARAM>(chosen - kGlyphSetKinds.begin()), 0);
+  const auto index = static_cast<WPARAM>(chosen - kGlyphSetKinds.begin());
+  if (static_cast<WPARAM>(SendMessageW(glyphSet_, CB_GETCURSEL, 0, 0)) != index)
+    SendMessageW(glyphSet_, CB_SETCURSEL, index, 0);
   if (glyphSetHint_ != d.glyphSetBox.hint && tips_) {
     glyphSetHint_ = d.glyphSetBox.hint;
     std::wstring wide = widen(glyphSetHint_);
