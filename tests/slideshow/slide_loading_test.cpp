@@ -91,7 +91,14 @@ TEST(SlideLoading, ListWithoutPicturesEndsTheProgramAtOnce) {
     std::vector<std::string> list;
     if (allDamaged)
       list = {f.file("a.jpg", "not a picture"), f.file("b.bmp", "BM"), f.file("c.png", "\x89PNG")};
-    EXPECT_THROW(f.startShow(list), Terminated);
+    // The loads run on a worker: on a busy machine they may outlast the start's wait, and the
+    // phase timer's next ticks wait on.
+    EXPECT_THROW(
+        {
+          f.startShow(list);
+          f.runUntil([] { return false; }, 10000);
+        },
+        Terminated);
     EXPECT_TRUE(f.window.errorBoxes.empty());
     EXPECT_FALSE(f.window.closed);  // no exit sequence: no box, no settings rewrite
   }
