@@ -8,6 +8,7 @@
 #   wait_for_scr_window NAME [PID]  # until a window of that name is mapped, while the program
 #                                 # (or PID) runs; prints its id
 #   scr_running                   # whether the .scr still runs
+#   wait_for_scr_rain WHAT        # until the code rain (font colour 0 128 0) fills the screen
 
 wine_start() {
   [[ -n "$E2E_TMP" ]] || e2e_tmpdir
@@ -48,4 +49,16 @@ wait_for_scr_window() {
     sleep 0.05
   done
   fail "no window named '$name' appeared"
+}
+
+# Waits (10 s at most) until the screen shows the code rain: over 2000 pixels of the font
+# colour 0 128 0 the scripts' settings use. WHAT names the run in the failure.
+wait_for_scr_rain() {
+  local what=$1 i green=0
+  for i in $(seq 1 100); do
+    green=$(colour_pixels 1024x768+0+0 0 128 0)
+    ((green > 2000)) && return 0
+    sleep 0.1
+  done
+  fail "$what: no code rain ($green pixels of the font colour)"
 }

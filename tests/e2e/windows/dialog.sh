@@ -9,8 +9,7 @@ xvfb_start 1024x768
 wine_start
 install_scr "$1"
 expected="$E2E_TMP/expected.dat"
-printf '%s\r\n' "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 0" "1 1 1" "endMusic" "endPictures" \
-  >"$expected"
+SETTINGS="$expected" write_settings
 
 # Without a settings file: the information box, then the default file, then the dialog.
 start_scr /c

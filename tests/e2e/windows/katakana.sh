@@ -10,22 +10,16 @@ source "$(dirname "$0")/../lib/wine.sh"
 xvfb_start 1024x768
 wine_start
 install_scr "$1"
-printf '%s\r\n' "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 0" "1 1 1" "endMusic" "endPictures" \
-  >"$SETTINGS"
+write_settings
 printf 'glyphs=katakana\n' >"$PROG_DIR/VeltraTarnith.ini"
 uncovered="no installed font has every character of the katakana glyph set"
 
 # Runs the saver until its rain shows, keeps a screenshot, ends it with a key.
 rain_run() {
-  local name=$1 i green=0
+  local name=$1
   start_scr /s
   wait_for_scr_window "Veltra Tarnith" >/dev/null
-  for i in $(seq 1 100); do
-    green=$(colour_pixels 1024x768+0+0 0 128 0)
-    ((green > 2000)) && break
-    sleep 0.1
-  done
-  ((green > 2000)) || fail "$name: no code rain ($green pixels of the font colour)"
+  wait_for_scr_rain "$name"
   sleep 1
   [[ -n "${E2E_SHOTS:-}" ]] && mkdir -p "$E2E_SHOTS" && screenshot "$E2E_SHOTS/wine-$name.png"
   xdotool key a

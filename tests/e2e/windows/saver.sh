@@ -9,8 +9,7 @@ wine_start
 install_scr "$1"
 
 expected="$E2E_TMP/expected.dat"
-printf '%s\r\n' "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 0" "1 1 1" "endMusic" "endPictures" \
-  >"$expected"
+SETTINGS="$expected" write_settings
 
 # --- Without a settings file: the box, then the defaults, then the rain.
 rm -f "$SETTINGS"
@@ -26,13 +25,7 @@ check 'cmp -s "$SETTINGS" "$expected"' "the default file differs: $(od -c "$SETT
 
 # --- The rain: the font colour and the white heads on the black background.
 wait_for_scr_window "Veltra Tarnith" >/dev/null
-green=0
-for i in $(seq 1 100); do
-  green=$(colour_pixels 1024x768+0+0 0 128 0)
-  ((green > 2000)) && break
-  sleep 0.1
-done
-((green > 2000)) || fail "no code rain on the screen ($green pixels of the font colour)"
+wait_for_scr_rain "the saver"
 check '(( $(colour_pixels 1024x768+0+0 255 255 255) > 20 ))' "no white heads in the rain"
 
 # --- A key: the box in the middle of the screen, then the end, the file rewritten.

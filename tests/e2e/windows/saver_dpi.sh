@@ -9,19 +9,12 @@ install_scr "$1"
 SHOT="python3 $(dirname "$0")/../lib/shot.py"
 
 for dpi in 96 192; do
-  printf '%s\r\n' "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 96" "1 1 1" "endMusic" "endPictures" \
-    >"$SETTINGS"
+  write_settings "0 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 96" "1 1 1" "endMusic" "endPictures"
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
   start_scr /s
   wait_for_scr_window "Veltra Tarnith" >/dev/null
-  green=0
-  for i in $(seq 1 100); do
-    green=$(colour_pixels 1024x768+0+0 0 128 0)
-    ((green > 2000)) && break
-    sleep 0.1
-  done
-  ((green > 2000)) || fail "at $dpi dots an inch no code rain ($green pixels of the font colour)"
+  wait_for_scr_rain "at $dpi dots an inch"
   sleep 1
   for i in 1 2 3; do
     screenshot "$E2E_TMP/rain-$dpi-$i.png"
