@@ -271,6 +271,8 @@ void Win32SaverWindow::destroyWindow() {
 }
 
 void Win32SaverWindow::terminate() {
+  // A preview with nothing to show keeps its window until its host closes it.
+  if (keepScreenOnTerminate) return;
   std::fflush(nullptr);
   ExitProcess(0);
 }

@@ -47,32 +47,55 @@ wait_exit 15
 check '[[ $SETTINGS -nt $stamp ]]' "the settings file was not rewritten at the end"
 check 'cmp -s "$SETTINGS" "$expected"' "the rewritten file differs: $(od -c "$SETTINGS" | head -20)"
 
+# Runs the saver with /p in the preview host's window for 3 s, then closes that window:
+# sets HELPER_RC (0: the saver ended with it) and PREVIEW_LOG.
+run_preview() {
+  local stop="$E2E_TMP/stop-preview" i
+  PREVIEW_LOG="$E2E_TMP/preview.log"
+  rm -f "$stop"
+  wine "$helper" "$(winepath -w "$PROGRAM")" "$(winepath -w "$stop")" >"$PREVIEW_LOG" 2>&1 &
+  HELPER_PID=$!
+  E2E_PIDS+=($HELPER_PID)
+  wait_for_scr_window "Preview host" "$HELPER_PID" >/dev/null
+  for i in $(seq 1 100); do
+    pgrep -f 'VeltraTarnith.scr /p' >/dev/null && break
+    sleep 0.1
+  done
+  sleep 3
+  touch "$stop"
+  for i in $(seq 1 200); do
+    kill -0 "$HELPER_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  HELPER_RC=0
+  wait "$HELPER_PID" || HELPER_RC=$?
+}
+
+# The saver's window fills the preview host's (it was there when the host closed).
+check_preview_child() {
+  local inside
+  inside=$(sed -nE 's/^inside ([0-9]+x[0-9]+).*/\1/p' "$PREVIEW_LOG")
+  check 'grep -q "^child VeltraTarnithSaver $inside of another process" "$PREVIEW_LOG"' \
+    "$1: no saver window filling the given one: $(cat "$PREVIEW_LOG")"
+}
+
 # --- /p: the rain inside a window of another program, which nothing is written for.
-rm -f "$SETTINGS"
-stop="$E2E_TMP/stop-preview"
 helper="$(dirname "$1")/tests/preview_host.exe"
-wine "$helper" "$(winepath -w "$PROGRAM")" "$(winepath -w "$stop")" >"$E2E_TMP/preview.log" 2>&1 &
-HELPER_PID=$!
-E2E_PIDS+=($HELPER_PID)
-wait_for_scr_window "Preview host" "$HELPER_PID" >/dev/null
+rm -f "$SETTINGS"
 # wine does not show what a process draws into a child window of another process's window,
 # so the preview's pixels are not seen here: its window, its size and its end are.
-for i in $(seq 1 100); do
-  pgrep -f 'VeltraTarnith.scr /p' >/dev/null && break
-  sleep 0.1
-done
-sleep 3
-touch "$stop"
-for i in $(seq 1 200); do
-  kill -0 "$HELPER_PID" 2>/dev/null || break
-  sleep 0.1
-done
-helper_rc=0
-wait "$HELPER_PID" || helper_rc=$?
-check '[[ $helper_rc -eq 0 ]]' "/p: the saver did not end with its window: $(cat "$E2E_TMP/preview.log")"
-inside=$(sed -nE 's/^inside ([0-9]+x[0-9]+).*/\1/p' "$E2E_TMP/preview.log")
-check 'grep -q "^child VeltraTarnithSaver $inside of another process" "$E2E_TMP/preview.log"' \
-  "/p: no saver window filling the given one: $(cat "$E2E_TMP/preview.log")"
+run_preview
+check '[[ $HELPER_RC -eq 0 ]]' "/p: the saver did not end with its window: $(cat "$PREVIEW_LOG")"
+check_preview_child "/p"
 check '[[ ! -e $SETTINGS ]]' "/p: a settings file was written"
 check '[[ -z $(ls "$PROG_DIR" | grep -v -e "^VeltraTarnith.scr$") ]]' "/p: files left beside the program: $(ls "$PROG_DIR")"
+
+# --- /p with a slide show that has no picture: nothing to show is no end of the preview,
+# which keeps its window (in the background colour) until the host closes it.
+write_settings "1 0 0" "Fixedsys" "13 1" "255 255 255" "0 128 0" "0 0 0" "1 1 1" "endMusic" "endPictures"
+cp "$SETTINGS" "$E2E_TMP/slides.dat"
+run_preview
+check '[[ $HELPER_RC -eq 0 ]]' "/p, no picture: the saver did not end with its window: $(cat "$PREVIEW_LOG")"
+check_preview_child "/p, no picture"
+check 'cmp -s "$SETTINGS" "$E2E_TMP/slides.dat"' "/p, no picture: the settings file changed"
 echo "windows saver: ok"
