@@ -4,7 +4,8 @@
 # anchor asked for, the connection and the output pipe closed at unlock, no signal): one copy
 # covers every output; a copy stopped by SIGTERM never attaches a NULL buffer (the real
 # locker's server crashes on one); at unlock the copies end with exit code 0 and the lead
-# rewrites the settings file; a dead or refused connection ends the program with one line.
+# rewrites the settings file; a fractional scale the compositor prefers is drawn at; a dead
+# or refused connection ends the program with one line.
 source "$(dirname "$0")/lib/xvfb.sh"
 source "$(dirname "$0")/lib/sway.sh"
 
@@ -28,11 +29,13 @@ rewritten() { [[ $(stat -c %Y "$SETTINGS") -gt 978307200 ]]; }
 # Waits (bounded) until the output shows the background colour in its corners.
 wait_drawn() { sway_wait_drawn "$1" "$BACK" "$2"; }
 
-# Starts a copy under its own stand-in locker; LOCKER_PID is the stand-in's.
+# Starts a copy under its own stand-in locker; LOCKER_PID is the stand-in's. STAND_IN holds
+# more of the stand-in's options.
+STAND_IN=()
 start_locked() {
   local log=$1
   shift
-  env "$@" python3 "$WITH_SOCKET" --locker "$PROGRAM" /s >"$E2E_TMP/$log" 2>&1 &
+  env "$@" python3 "$WITH_SOCKET" --locker "${STAND_IN[@]}" "$PROGRAM" /s >"$E2E_TMP/$log" 2>&1 &
   LOCKER_PID=$!
   E2E_PIDS+=($LOCKER_PID)
 }
@@ -93,6 +96,33 @@ check '[[ $LOCKER_RC -eq 0 ]]' "unlock: the first copy's exit code $LOCKER_RC: $
 wait_locker "$second"
 check '[[ $LOCKER_RC -eq 0 ]]' "unlock: the second copy's exit code $LOCKER_RC: $(cat "$E2E_TMP/second.log")"
 check 'rewritten' "unlock: the settings file was not rewritten"
+
+# --- A compositor that prefers a fractional scale (the stand-in tells 1.5 = 180/120 through
+# wp_fractional_scale_v1; sway's own viewporter does the rest): the buffer is drawn at 1.5
+# times the output's 1024x768 and shown through a viewport at 1024x768, and the font height
+# follows (13 drawn 20 tall, rows shown 13⅓ apart on this scale-1 output, three in 40 pixels;
+# unscaled they would be 8⅔ apart, three in 26).
+old_settings
+STAND_IN=(--fractional 180)
+start_locked fractional.log WAYLAND_DEBUG=client SWAYLOCK_PLUGIN_OUTPUT_NAME=HEADLESS-1
+STAND_IN=()
+wait_drawn HEADLESS-1 "$LOCKER_PID"
+sleep 1
+trace="$E2E_TMP/fractional.log"
+check 'grep -q "preferred_scale(180)" "$trace"' "the stand-in told no fractional scale"
+check 'grep -q -- "-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, 1536, 1152," "$trace"' \
+  "no 1536x1152 buffer at 1.5: $(grep -m2 -- '-> wl_shm_pool@[0-9]*\.create_buffer' "$trace")"
+check 'grep -q -- "-> wp_viewport@[0-9]*\.set_destination(1024, 768)" "$trace"' \
+  "no viewport at the output's size: $(grep -m2 -- 'set_destination' "$trace")"
+for i in 1 2 3; do
+  grab HEADLESS-1 "$E2E_TMP/fractional-$i.png"
+  sleep 0.3
+done
+pitch=$($SHOT pitch $BACK "$E2E_TMP"/fractional-*.png)
+check '[[ $pitch -eq 13 || $pitch -eq 40 ]]' "at 1.5 the rows repeat every $pitch pixels on the screen, not 13⅓"
+kill -USR1 "$LOCKER_PID"
+wait_locker "$LOCKER_PID"
+check '[[ $LOCKER_RC -eq 0 ]]' "fractional: exit code $LOCKER_RC: $(grep -v '^\[' "$trace" | tail -3)"
 
 # --- A connection that is dead (its far end closed) or no connection at all (a descriptor
 # that is not open): exit code 1, one line that says so, no toolkit fallback.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <optional>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -124,6 +126,8 @@ WaylandDisplay::~WaylandDisplay() {
   if (pointerDevice_) wl_pointer_destroy(pointerDevice_);
   if (seat_) wl_seat_destroy(seat_);
   if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
+  if (fractionalScales_) wp_fractional_scale_manager_v1_destroy(fractionalScales_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
@@ -158,6 +162,11 @@ void WaylandDisplay::global(void* data, wl_registry* registry, uint32_t name, co
     d.shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
     d.layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
+  } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+    d.viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+  } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+    d.fractionalScales_ =
+        static_cast<wp_fractional_scale_manager_v1*>(bind(&wp_fractional_scale_manager_v1_interface, 1));
   } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
     d.xdgOutputs_ = static_cast<zxdg_output_manager_v1*>(bind(&zxdg_output_manager_v1_interface, 3));
   } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !d.seat_) {

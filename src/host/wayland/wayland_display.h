@@ -14,6 +14,8 @@
 struct zwlr_layer_shell_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
+struct wp_viewporter;
+struct wp_fractional_scale_manager_v1;
 
 namespace veltra {
 
@@ -48,6 +50,9 @@ class WaylandDisplay {
   wl_compositor* compositor() const { return compositor_; }
   wl_shm* shm() const { return shm_; }
   zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+  // Both, where the compositor offers them: surfaces drawn at a fractional scale.
+  wp_viewporter* viewporter() const { return viewporter_; }
+  wp_fractional_scale_manager_v1* fractionalScales() const { return fractionalScales_; }
   const std::vector<std::unique_ptr<WaylandOutput>>& outputs() const { return outputs_; }
   int fd() const { return wl_display_get_fd(display_); }
   // The connection failed (the compositor went away, or a protocol error).
@@ -91,6 +96,8 @@ class WaylandDisplay {
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScales_ = nullptr;
   bool initialised_ = false;
   zxdg_output_manager_v1* xdgOutputs_ = nullptr;
   wl_seat* seat_ = nullptr;

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fractional-scale-v1-client-protocol.h"
 #include "host/wayland/wayland_display.h"
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace veltra {
@@ -28,12 +30,19 @@ const zwlr_layer_surface_v1_listener WaylandSaverWindow::kLayerListener = {Wayla
                                                                            WaylandSaverWindow::closed};
 const wl_callback_listener WaylandSaverWindow::kFrameListener = {WaylandSaverWindow::frameDone};
 const wl_buffer_listener WaylandSaverWindow::kBufferListener = {WaylandSaverWindow::released};
+const wp_fractional_scale_v1_listener WaylandSaverWindow::kFractionalListener = {
+    WaylandSaverWindow::preferredScale};
 
 WaylandSaverWindow::WaylandSaverWindow(WaylandDisplay& display, WaylandOutput& output, uint32_t layer,
                                        bool exclusiveKeyboard)
     : display_(display), output_(output) {
   surface_ = wl_compositor_create_surface(display.compositor());
   wl_surface_set_buffer_scale(surface_, output.scale);
+  if (display.viewporter() && display.fractionalScales()) {
+    viewport_ = wp_viewporter_get_viewport(display.viewporter(), surface_);
+    fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(display.fractionalScales(), surface_);
+    wp_fractional_scale_v1_add_listener(fractional_, &kFractionalListener, this);
+  }
   layer_ =
       zwlr_layer_shell_v1_get_layer_surface(display.layerShell(), surface_, output.output, layer, kNamespace);
   zwlr_layer_surface_v1_add_listener(layer_, &kLayerListener, this);
@@ -60,24 +69,47 @@ WaylandSaverWindow::~WaylandSaverWindow() {
   for (Buffer& b : buffers_) destroyBuffer(b);
   if (frame_) wl_callback_destroy(frame_);
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
+  if (fractional_) wp_fractional_scale_v1_destroy(fractional_);
+  if (viewport_) wp_viewport_destroy(viewport_);
   if (surface_) wl_surface_destroy(surface_);
   wl_display_flush(display_.display());
 }
 
-double WaylandSaverWindow::scale() const { return output_.scale; }
+double WaylandSaverWindow::scale() const { return scale120_ ? scale120_ / 120.0 : output_.scale; }
 
 void WaylandSaverWindow::configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
                                    uint32_t height) {
   auto& w = *static_cast<WaylandSaverWindow*>(data);
   zwlr_layer_surface_v1_ack_configure(layer, serial);
-  // Device pixels: the output's scale times the surface's size.
-  const Size size{static_cast<int>(std::min<uint32_t>(width, 1 << 14)) * w.output_.scale,
-                  static_cast<int>(std::min<uint32_t>(height, 1 << 14)) * w.output_.scale};
-  const bool changed = w.configured_ && !(size == w.size_);
-  w.size_ = size;
-  w.configured_ = true;
-  w.invalidate();
-  if (changed && w.onResize) w.onResize();
+  w.logical_ = {static_cast<int>(std::min<uint32_t>(width, 1 << 14)),
+                static_cast<int>(std::min<uint32_t>(height, 1 << 14))};
+  w.applySize();
+}
+
+void WaylandSaverWindow::preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
+  auto& w = *static_cast<WaylandSaverWindow*>(data);
+  // Bounded as the other hosts' scales are (a quarter to 16 times).
+  scale = std::clamp<uint32_t>(scale, 30, 1920);
+  if (scale == w.scale120_) return;
+  w.scale120_ = scale;
+  // The viewport maps the buffer onto the surface from now on.
+  wl_surface_set_buffer_scale(w.surface_, 1);
+  if (w.configured_) w.applySize();
+}
+
+void WaylandSaverWindow::applySize() {
+  Size size{logical_.width * output_.scale, logical_.height * output_.scale};
+  if (scale120_ && logical_.width > 0 && logical_.height > 0) {
+    // Rounded half away from zero, as the compositor rounds the same sizes.
+    const auto device = [this](int v) { return static_cast<int>((int64_t(v) * scale120_ + 60) / 120); };
+    size = {device(logical_.width), device(logical_.height)};
+    wp_viewport_set_destination(viewport_, logical_.width, logical_.height);
+  }
+  const bool changed = configured_ && !(size == size_);
+  size_ = size;
+  configured_ = true;
+  invalidate();
+  if (changed && onResize) onResize();
 }
 
 void WaylandSaverWindow::closed(void* data, zwlr_layer_surface_v1*) {

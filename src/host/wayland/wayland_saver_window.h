@@ -10,6 +10,9 @@
 
 struct zwlr_layer_surface_v1;
 struct zwlr_layer_surface_v1_listener;
+struct wp_viewport;
+struct wp_fractional_scale_v1;
+struct wp_fractional_scale_v1_listener;
 
 namespace veltra {
 
@@ -18,9 +21,10 @@ struct WaylandOutput;
 
 // One saver surface on one output of a Wayland compositor: a layer-shell surface anchored to
 // every edge, as large as the compositor makes it, drawn in device pixels (the buffer scale is
-// the output's scale). The window surface is copied into one of two shared-memory buffers,
-// only where it changed since that buffer was last shown, and a new frame goes out only once
-// the compositor asked for one (its frame callback).
+// the output's scale; where the compositor tells a fractional scale, the buffer is drawn at
+// that scale and a viewport shows it at the surface's size). The window surface is copied into one of two
+// shared-memory buffers, only where it changed since that buffer was last shown, and a new frame goes out
+// only once the compositor asked for one (its frame callback).
 class WaylandSaverWindow : public SaverWindow {
  public:
   // `layer` and `exclusiveKeyboard` as the layer-shell protocol names them.
@@ -39,7 +43,8 @@ class WaylandSaverWindow : public SaverWindow {
   const WaylandOutput& output() const { return output_; }
   // The compositor has told the surface its size.
   bool ready() const override { return configured_; }
-  // The output's integer scale, which the buffer is drawn at.
+  // The scale the buffer is drawn at: the fractional one the compositor prefers, else the
+  // output's integer scale.
   double scale() const override;
   // Sends what changed, when the compositor is ready for a frame.
   void flush();
@@ -73,6 +78,9 @@ class WaylandSaverWindow : public SaverWindow {
                         uint32_t height);
   static void closed(void* data, zwlr_layer_surface_v1* layer);
   static void frameDone(void* data, wl_callback* callback, uint32_t time);
+  static void preferredScale(void* data, wp_fractional_scale_v1* fractional, uint32_t scale);
+  // The buffer's size in device pixels for the surface's size and scale; says a new one.
+  void applySize();
   static void released(void* data, wl_buffer* buffer);
   void destroyBuffer(Buffer& b);
   Buffer* freeBuffer();
@@ -82,12 +90,17 @@ class WaylandSaverWindow : public SaverWindow {
 
   static const ::zwlr_layer_surface_v1_listener kLayerListener;
   static const wl_callback_listener kFrameListener;
+  static const wp_fractional_scale_v1_listener kFractionalListener;
   static const wl_buffer_listener kBufferListener;
 
   WaylandDisplay& display_;
   WaylandOutput& output_;
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
+  wp_viewport* viewport_ = nullptr;
+  wp_fractional_scale_v1* fractional_ = nullptr;
+  uint32_t scale120_ = 0;  // the fractional scale in 120ths; 0 while none is known
+  Size logical_;           // the surface's size as the compositor configured it
   wl_callback* frame_ = nullptr;
   int64_t frameAskedUs_ = -1;  // when a frame not yet asked for was first seen waiting
   Buffer buffers_[2];
