@@ -1,6 +1,7 @@
 // The reveal: glyph columns fall over the picture and take their colours from it, in four
 // stages counted in column restarts (tint, fade, true colour, paint-over).
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -51,18 +52,23 @@ bool SlideShow::ShowTimerTimer() {
   const int visibleEnd = set.solidMode ? screenH : screenH - 2 * drawTop;  // rows 0 < y < visibleEnd
   auto visible = [visibleEnd](int y) { return 0 < y && y < visibleEnd; };
   const int64_t stageLength = int64_t{s.columnCount} * stageWeight(set.intensity);
-  const int cellHeight = bc.renderedGlyphs().cellHeight;
-  // Every cell drawn is marked for the window.
-  changed_.begin({backBuffer->width(), backBuffer->height()}, s.glyphWidth, h);
-  auto solidCell = [&](int x, int y) {
-    bc.fillRect(x, y, x + s.glyphWidth, y + cellHeight);
-    changed_.mark(x, y, s.glyphWidth, cellHeight);
-  };
+  raster.begin(bc, *backBuffer, s.glyphWidth, h);
+  auto solidCell = [&](int x, int y) { raster.solid(x, y, bc.brushColor); };
   auto glyphCell = [&](int x, int y, uint8_t code) {
-    bc.glyphOut(x, y, code);
-    changed_.mark(x, y, cellWidth_, cellHeight);
+    raster.glyph(x, y, code, bc.font.color, bc.brushColor);
   };
   auto exact = [&](int x, int y) { return pictureSample(picture, x - imageLeft, y - imageTop); };
+  // pictureColor by table: the tint depends on one channel of the pixel only, the font
+  // colour's first non-zero one (a black font: any, all give black).
+  const Color font = set.fontColor;
+  const int tintShift = redOf(font) > 0 ? 0 : greenOf(font) > 0 ? 8 : 16;
+  std::array<Color, 256> tints;
+  for (int v = 0; v < 256; ++v) tints[v] = tintOf(font, rgb(v, v, v));
+  const ImageControl& image = cursor_.image1;
+  auto tint = [&](int xp, int yp) {
+    if (xp < 0 || yp < 0 || xp >= image.width || yp >= image.height) return font;
+    return tints[(pictureSample(picture, xp, yp) >> tintShift) & 0xFF];
+  };
   bool ended = false;
   auto advanceStage = [&] {
     if (revealPhase) {
@@ -125,7 +131,7 @@ bool SlideShow::ShowTimerTimer() {
       if (revealPhase) {
         for (int k = kLo; k <= kHi; ++k) {
           const int y = headY - h * k;
-          bc.font.color = pictureColor(x - imageLeft, y - imageTop);
+          bc.font.color = tint(x - imageLeft, y - imageTop);
           glyphCell(x, y, symbols[k]);
         }
       } else if (painter) {
@@ -142,9 +148,7 @@ bool SlideShow::ShowTimerTimer() {
         for (int k = kLo; k <= kHi; ++k) {
           const int y = headY - h * k;
           const int xp = x - imageLeft, yp = y - imageTop;
-          bc.font.color = !revealDone[c]   ? pictureColor(xp, yp)
-                          : trueColorPhase ? exact(x, y)
-                                           : revealColor(xp, yp);
+          bc.font.color = !revealDone[c] ? tint(xp, yp) : trueColorPhase ? exact(x, y) : revealColor(xp, yp);
           glyphCell(x, y, symbols[k]);
         }
       }
@@ -153,14 +157,8 @@ bool SlideShow::ShowTimerTimer() {
     std::copy_backward(symbols, symbols + len, symbols + len + 1);
     symbols[0] = static_cast<uint8_t>(random_.next(256));
   }
-  if (showWhole_) {
-    showWhole_ = false;
-    const Point at = backBuffer->origin();
-    const Rect field{at.x, at.y, backBuffer->width(), backBuffer->height()};
-    window_.invalidateRects(field.empty() ? std::vector<Rect>{} : std::vector<Rect>{field});
-  } else {
-    changed_.report(window_, backBuffer->origin());
-  }
+  raster.finish(window_, backBuffer->origin(), showWhole_);
+  showWhole_ = false;
   return ended;
 }
 

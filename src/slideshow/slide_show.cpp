@@ -120,9 +120,6 @@ std::optional<int> SlideShow::setup() {
     fieldW = image.width, fieldH = image.height;
   }
   s.glyphWidth = bc.glyphWidth(run_.widestGlyph);
-  // The reveal marks each cell it draws for the window: none is wider than the widest glyph.
-  cellWidth_ = s.glyphWidth;
-  for (const Glyph& g : bc.renderedGlyphs().glyphs) cellWidth_ = std::max<int>(cellWidth_, g.advance);
   const FieldGeometry g =
       fieldGeometry(fieldW, fieldH, s.fontHeight, s.glyphWidth, set.intensity, set.lengthFactor);
   // A picture narrower than one row pitch still gets a column, or no column would ever
@@ -138,6 +135,7 @@ std::optional<int> SlideShow::setup() {
   image.top = (screen.height - image.height) / 2;
   bc.brushColor = bc.penColor = run_.windowColor;
   bc.rectangle(0, 0, surface_.width(), surface_.height());
+  raster.forget();
   showWhole_ = true;
   step_ = Step::Reveal;
   return kRevealFrameMs;

@@ -7,9 +7,9 @@
 #include "effect/effect_stage.h"
 #include "rain/glyph_field.h"
 #include "rain/random.h"
-#include "slideshow/changed_cells.h"
 #include "slideshow/end_message.h"
 #include "slideshow/picture_search.h"
+#include "slideshow/reveal_raster.h"
 #include "slideshow/slide_common.h"
 
 namespace veltra {
@@ -80,6 +80,8 @@ class SlideShow : public Effect {
 
   // Finds and loads the next picture off the UI thread.
   PictureSearch pictureSearch;
+  // Draws the reveal's cells into the field and tells the window what changed.
+  RevealRaster raster;
   // The field's place on the window surface, as a view of it: what the show draws there is
   // on the screen's pixels already, so a frame is shown without a copy. Empty until a picture
   // is placed; never null, so a set-up without a picture draws nowhere.
@@ -133,9 +135,7 @@ class SlideShow : public Effect {
   PictureCursor cursor_;
   Step step_ = Step::SetUp;
   MessageStep messageStep_ = MessageStep::LastPicture;
-  ChangedCells changed_;    // the reveal's cells drawn this frame
   bool nothingToShow_ = false;
-  int cellWidth_ = 0;       // the widest cell of the field's font (set-up)
   bool showWhole_ = false;  // the set-up cleared the field: the next frame shows all of it
 };
 

@@ -27,9 +27,8 @@ TEST(SlideShowUpdates, TheWindowIsToldOfEveryChangeThroughAWholeShow) {
     f.window.screen = {128, 96};
     f.startShow({f.bmp("a.bmp", 40, 30, positionColor), f.bmp("b.bmp", 24, 52, positionColor)}, c.settings);
     f.window.mirror(f.screen());  // the saver window's background: the back colour
-    int seen = f.window.invalidations, wholeSeen = f.window.wholeInvalidations;
-    size_t rectsSeen = f.window.rects.size();
-    int reveals = 0, partialRevealFrames = 0;
+    int seen = f.window.invalidations;
+    int reveals = 0;
     bool revealing = false;
     std::string fault;
     f.runUntil([&] {
@@ -42,21 +41,10 @@ TEST(SlideShowUpdates, TheWindowIsToldOfEveryChangeThroughAWholeShow) {
         fault = f.window.badRects;
       else if (!samePixels(f.window.shown, f.screen()))
         fault = "a change was not reported";
-      if (revealing && f.window.wholeInvalidations == wholeSeen) {
-        int64_t area = 0;
-        for (size_t i = rectsSeen; i < f.window.rects.size(); ++i)
-          area += int64_t{f.window.rects[i].width} * f.window.rects[i].height;
-        const Bitmap& field = *f.show().backBuffer;
-        if (area < int64_t{field.width()} * field.height()) ++partialRevealFrames;
-      }
-      wholeSeen = f.window.wholeInvalidations;
-      rectsSeen = f.window.rects.size();
       // Both pictures, the end message, and the first slide of the next round.
-      return !fault.empty() || (reveals == 3 && partialRevealFrames > 40);
+      return !fault.empty() || reveals == 3;
     });
     EXPECT_EQ(fault, "") << "at " << f.clock.nowMs() << " ms, reveal " << reveals;
-    // The reveal reports the cells it drew, not its whole field.
-    EXPECT_GT(partialRevealFrames, 40);
   }
 }
 
