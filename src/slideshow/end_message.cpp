@@ -3,6 +3,7 @@
 #include "slideshow/end_message.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "slideshow/slide_show.h"
 
@@ -26,18 +27,27 @@ EndMessage::Step EndMessage::type() {
     wc.font.color = kMessageGreen;
   }
   const int left = margin();
+  // The first step blackened the whole window; later ones change only the text they type.
+  const bool blackened = messagePos == 0;
+  auto show = [&](int x, std::string_view text) {
+    if (blackened) return window_.invalidate();
+    const Rect cell =
+        clippedTo({x, left, wc.textWidth(text), wc.textHeight(text)}, {surface_.width(), surface_.height()});
+    window_.invalidateRects(cell.empty() ? std::vector<Rect>{} : std::vector<Rect>{cell});
+  };
   if (messagePos > 63) {
     wc.textOut(left, left, kClosingLine);
+    show(left, kClosingLine);
     typedMessage.clear();
     reset();
-    window_.invalidate();
     return Step::Closed;
   }
   ++messagePos;
   const char c = kEndMessage[messagePos - 1];
-  wc.textOut(left + wc.textWidth(typedMessage), left, {&c, 1});
+  const int x = left + wc.textWidth(typedMessage);
+  wc.textOut(x, left, {&c, 1});
   typedMessage += c;
-  window_.invalidate();
+  show(x, {&c, 1});
   if (messagePos % 17 == 0 && !firstBreakDone) {
     firstBreakDone = true;
     typedMessage.clear();

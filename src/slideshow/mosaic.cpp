@@ -1,5 +1,7 @@
 // After the reveal: the picture resolves from a shrinking block mosaic, is held, and pours
 // down off the screen before the next slide.
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "slideshow/slide_show.h"
@@ -10,15 +12,26 @@ namespace {
 
 // Blocks of size m over the picture, each the colour of its own top-left pixel, moved by
 // (dx, dy). Both grid bounds are included, so the last blocks reach past the picture's
-// edges; their samples lie outside it and are black.
-void drawMosaic(Canvas& target, const ImageControl& image, int m, int dx, int dy) {
-  for (int j = 0; j <= image.height / m; ++j) {
-    for (int i = 0; i <= image.width / m; ++i) {
-      const int x = m * i, y = m * j;
-      target.penColor = target.brushColor = pictureSample(image.picture, x, y);
-      target.rectangle(x + dx, y + dy, x + dx + m, y + dy + m);
+// edges; their samples lie outside it and are black. Drawn a row of blocks at a time: one row
+// of pixels made from the blocks' colours and copied to each of the m rows, each pixel written
+// once; the target's pen and brush end in the last block's colour, as drawing the blocks one by
+// one leaves them.
+void drawMosaic(Bitmap& target, const ImageControl& image, int m, int dx, int dy) {
+  const int cols = image.width / m + 1, rows = image.height / m + 1;
+  const int x0 = std::max(dx, 0), x1 = std::min(dx + cols * m, target.width());
+  std::vector<Pixel> line(static_cast<size_t>(std::max(x1 - x0, 0)));
+  for (int j = 0; j < rows && x0 < x1; ++j) {
+    const int y0 = std::max(dy + j * m, 0), y1 = std::min(dy + j * m + m, target.height());
+    if (y0 >= y1) continue;
+    for (int i = 0; i < cols; ++i) {
+      const int bx0 = std::max(dx + i * m, x0), bx1 = std::min(dx + i * m + m, x1);
+      if (bx0 < bx1)
+        fillPixels(line.data() + (bx0 - x0), bx1 - bx0, toNative(pictureSample(image.picture, m * i, m * j)));
     }
+    for (int y = y0; y < y1; ++y) std::memcpy(target.row(y) + x0, line.data(), sizeof(Pixel) * line.size());
   }
+  Canvas& canvas = target.canvas();
+  canvas.penColor = canvas.brushColor = pictureSample(image.picture, m * (cols - 1), m * (rows - 1));
 }
 
 }  // namespace
@@ -55,12 +68,12 @@ void SlideShow::mosaicFrame() {
     // screen, then shrink the buffer to the picture.
     bc.penColor = bc.brushColor = run_.windowColor;
     bc.rectangle(0, 0, backBuffer->width(), backBuffer->height());
-    drawMosaic(bc, image, mosaicSize, image.left, image.top);
+    drawMosaic(*backBuffer, image, mosaicSize, image.left, image.top);
     window_.invalidate();
     placeBuffer({image.left, image.top, image.width, image.height});
     return;
   }
-  drawMosaic(bc, image, mosaicSize, 0, 0);
+  drawMosaic(*backBuffer, image, mosaicSize, 0, 0);
   showPictureArea(false);
 }
 
@@ -115,21 +128,37 @@ bool SlideShow::scrollFrame() {
   bc.draw(0, offset, image.picture);
   Canvas& wc = surface_.canvas();
   const Size screen = window_.screenSize();
-  if (screen.height > image.height) {
-    // The row that just left the rectangle pours down the screen below it.
-    const int bottom = image.top + image.height, clientHeight = surface_.height();
-    for (int i = 0; i < image.width; ++i) {
-      wc.penColor = pictureSample(image.picture, i, image.height - offset);
-      wc.moveTo(image.left + i, bottom);
-      wc.lineTo(image.left + i, clientHeight);
-    }
-  }
+  if (screen.height > image.height) pourRow(wc, image.height - offset);
   showPictureArea(screen.height > image.height);
   if (screen.height < 2 * image.top + offset) {
     scrollOffset = 0;
     return true;
   }
   return false;
+}
+
+// The picture's row `source` pours down the screen below the picture's rectangle: each of its
+// pixels a vertical line from the rectangle's bottom to the window's, end excluded. Made as
+// one row of pixels copied to every row the lines cover, each pixel written once; the pen
+// ends as the last line leaves it.
+void SlideShow::pourRow(Canvas& wc, int source) {
+  const ImageControl& image = cursor_.image1;
+  const int bottom = image.top + image.height, clientHeight = surface_.height();
+  // A line drawn upwards (a window lower than the rectangle's bottom) leaves out its end too.
+  const int y0 = std::max(clientHeight >= bottom ? bottom : clientHeight + 1, 0);
+  const int y1 = std::min(clientHeight >= bottom ? clientHeight : bottom + 1, surface_.height());
+  const int x0 = std::max(image.left, 0), x1 = std::min(image.left + image.width, surface_.width());
+  if (x0 < x1 && y0 < y1) {
+    line_.resize(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+      line_[x - x0] = toNative(pictureSample(image.picture, x - image.left, source));
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(surface_.row(y) + x0, line_.data(), sizeof(Pixel) * line_.size());
+  }
+  if (image.width > 0) {
+    wc.penColor = pictureSample(image.picture, image.width - 1, source);
+    wc.moveTo(image.left + image.width - 1, clientHeight);
+  }
 }
 
 void SlideShow::showPictureArea(bool withBelow) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "effect/effect.h"
 #include "effect/effect_stage.h"
@@ -122,6 +123,7 @@ class SlideShow : public Effect {
   bool scrollFrame();
   // The buffer becomes the part `area` of the window surface.
   void placeBuffer(Rect area);
+  void pourRow(Canvas& wc, int source);
   // The window shows what changed in the picture's rectangle (and below it).
   void showPictureArea(bool withBelow);
   // The next slide from the list's current entry; its set-up a tick later.
@@ -136,7 +138,8 @@ class SlideShow : public Effect {
   Step step_ = Step::SetUp;
   MessageStep messageStep_ = MessageStep::LastPicture;
   bool nothingToShow_ = false;
-  bool showWhole_ = false;  // the set-up cleared the field: the next frame shows all of it
+  bool showWhole_ = false;   // the set-up cleared the field: the next frame shows all of it
+  std::vector<Pixel> line_;  // one row of the scroll-out's pour
 };
 
 }  // namespace veltra
