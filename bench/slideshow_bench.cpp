@@ -30,7 +30,8 @@ constexpr Size kScreen{1920, 1080};
 
 class BenchWindow : public WindowServices {
  public:
-  Size screenSize() override { return kScreen; }
+  Size screen = kScreen;
+  Size screenSize() override { return screen; }
   Point cursorPos() override { return {}; }
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
@@ -185,7 +186,7 @@ void BM_DecodeAndPlaceBmp4000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndPlaceBmp4000x3000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The slide show on its stage over a full-screen picture, laid out by the real set-up.
+// The slide show on its stage over a screen-sized picture, laid out by the real set-up.
 struct ShowBench {
   VirtualClock clock;
   BenchWindow window;
@@ -194,10 +195,11 @@ struct ShowBench {
   Random random;
   SlideShow show{{run, surface, random, window}};
 
-  ShowBench(bool solid, int density, int length) {
+  ShowBench(bool solid, int density, int length, int speed = 1, Size screen = kScreen) {
     useFontRules();
+    window.screen = screen;
     Settings& s = run.settings;
-    surface.setSize(kScreen.width, kScreen.height);
+    surface.setSize(screen.width, screen.height);
     s.font = Font{"Fixedsys", 13, kBold, 0};
     run.windowColor = 0;
     s.fontColor = rgb(0, 128, 0);
@@ -205,21 +207,23 @@ struct ShowBench {
     s.solidMode = solid;
     s.intensity = static_cast<uint8_t>(density);
     s.lengthFactor = static_cast<uint8_t>(length);
-    s.speed = 1;
+    s.speed = static_cast<uint8_t>(speed);
     s.slideShowMode = true;
     PictureBuffer picture;
-    picture.resize(kScreen.width, kScreen.height);
-    for (int y = 0; y < kScreen.height; ++y)
-      for (int x = 0; x < kScreen.width; ++x)
+    picture.resize(screen.width, screen.height);
+    for (int y = 0; y < screen.height; ++y)
+      for (int x = 0; x < screen.width; ++x)
         picture.row(y)[x] =
             pixelOf(0xFF000000u | channelAt(x, y, 0) << 16 | channelAt(x, y, 1) << 8 | channelAt(x, y, 2));
-    placePicture(show.cursor().image1, picture, kScreen);
-    show.backBuffer = std::make_unique<Bitmap>(kScreen.width, kScreen.height);
+    placePicture(show.cursor().image1, picture, screen);
+    show.backBuffer = std::make_unique<Bitmap>(screen.width, screen.height);
     show.revealPhase = true;
     show.setup();
-    // Columns spread over the whole height, as they are once the show is under way.
+    // Columns spread over the whole height, as they are once the show is under way (whole
+    // rows: a column moves by rows, so its cells stay on the grid of slots and rows).
     GlyphField& field = show.field();
-    for (int i = 1; i <= field.columnCount; ++i) field.headY[i] += random.next(kScreen.height + 200);
+    for (int i = 1; i <= field.columnCount; ++i)
+      field.headY[i] += field.fontHeight * random.next(screen.height / field.fontHeight + 16);
   }
   // 1 tint, 2 fade (every column revealed), 3 true colour, 4 half of the columns painting.
   void setStage(int stage) {
@@ -235,6 +239,12 @@ struct ShowBench {
   }
 };
 
+// The share of one core a step takes when it runs every `periodMs`, in per cent.
+benchmark::Counter shareOfCore(int periodMs) {
+  return benchmark::Counter(periodMs / 1000.0 / 100.0,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_RevealFrame1920x1080(benchmark::State& state) {
   const int stage = static_cast<int>(state.range(0));
   const bool solid = state.range(1) != 0;
@@ -247,8 +257,7 @@ void BM_RevealFrame1920x1080(benchmark::State& state) {
   }
   state.counters["columns"] = bench.show.field().columnCount;
   // Share of the 50 ms frame period the work takes, in per cent.
-  state.counters["busy_of_50ms_%"] =
-      benchmark::Counter(0.0005, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["busy_of_50ms_%"] = shareOfCore(SlideShow::kRevealFrameMs);
 }
 BENCHMARK(BM_RevealFrame1920x1080)
     ->ArgNames({"stage", "solid", "density", "length"})
@@ -261,36 +270,115 @@ BENCHMARK(BM_RevealFrame1920x1080)
     ->Args({2, 0, 5, 5})
     ->Unit(benchmark::kMillisecond);
 
-void BM_MosaicStep1920x1080(benchmark::State& state) {
+// --- Every step of a slide on its own, at the settings of the measured run (levels 5 3 5:
+// density 5, length 3, speed 5; normal variant) over a screen-sized picture, at 1920 x 1080
+// and 3840 x 2160. Each says the share of one core it takes at its own frame period.
+
+Size screenOf(int64_t height) { return height == 2160 ? Size{3840, 2160} : kScreen; }
+
+void BM_ShowReveal(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  ShowBench bench(false, 5, 3, 5, screenOf(state.range(1)));
+  bench.setStage(stage);
+  int64_t painted = 0;
+  for (auto _ : state) {
+    bench.show.ShowTimerTimer();
+    painted += bench.show.raster.lastCellsPainted();
+    bench.setStage(stage);
+  }
+  state.counters["cells_painted"] =
+      benchmark::Counter(static_cast<double>(painted), benchmark::Counter::kAvgIterations);
+  state.counters["core_%"] = shareOfCore(SlideShow::kRevealFrameMs);
+}
+BENCHMARK(BM_ShowReveal)
+    ->ArgNames({"stage", "height"})
+    ->ArgsProduct({{1, 2, 3, 4}, {1080, 2160}})
+    ->Unit(benchmark::kMillisecond);
+
+// One mosaic tick of block size m; the ticks run m = glyph width - 1 down to 3.
+void BM_ShowMosaic(benchmark::State& state) {
   const int m = static_cast<int>(state.range(0));
-  ShowBench bench(false, 1, 1);
+  ShowBench bench(false, 5, 3, 5, screenOf(state.range(1)));
   for (auto _ : state) {
     bench.show.mosaicSize = static_cast<uint8_t>(m + 1);  // the tick draws blocks of size m
     bench.show.field().glyphWidth = 100;                  // not the first mosaic tick
     bench.show.digitTimerTimer();
   }
-  // Share of the 50 ms frame period the work takes, in per cent.
-  state.counters["busy_of_50ms_%"] =
-      benchmark::Counter(0.0005, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["core_%"] = shareOfCore(SlideShow::kMosaicFrameMs);
 }
-BENCHMARK(BM_MosaicStep1920x1080)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowMosaic)
+    ->ArgNames({"m", "height"})
+    ->ArgsProduct({{3, 6}, {1080, 2160}})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_ScrollTick1920x1080(benchmark::State& state) {
-  // A picture of 1920 x 700: the scroll redraws it and the strip below on every tick.
-  ShowBench bench(false, 1, 1);
-  PictureBuffer picture;
-  picture.resize(1920, 700);
-  for (int y = 0; y < 700; ++y) std::fill_n(picture.row(y), 1920, pixelOf(0xFF336699u));
+// The last step of the mosaic, the picture itself after the wait; then the hold's one step,
+// which draws nothing.
+void BM_ShowPictureAndHold(benchmark::State& state) {
+  ShowBench bench(false, 5, 3, 5, screenOf(state.range(0)));
   SlideShow& show = bench.show;
-  placePicture(show.cursor().image1, picture, kScreen);
-  show.cursor().image1.top = (kScreen.height - 700) / 2;
-  show.backBuffer = std::make_unique<Bitmap>(1920, 700);
+  bench.run.settings.picturesBox.assign(
+      {"a.jpg", "b.jpg", std::string(kPicturesMarker)});  // not the list's last
+  double pictureMs = 0, holdMs = 0;
+  for (auto _ : state) {
+    show.cursor().pictureIndex = 0;
+    show.mosaicSize = 3;
+    show.digitTimerTimer();  // into the wait
+    double t0 = threadCpuMs();
+    show.digitTimerTimer();  // the picture
+    const double t1 = threadCpuMs();
+    show.changeTimerTimer();  // the hold
+    holdMs += threadCpuMs() - t1;
+    pictureMs += t1 - t0;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["picture_cpu_ms"] = pictureMs / n;
+  state.counters["hold_cpu_ms"] = holdMs / n;
+}
+BENCHMARK(BM_ShowPictureAndHold)->ArgNames({"height"})->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
+
+// One row of the scroll-out of a picture 300 rows less tall than the screen: the picture slides
+// down in its place and its row that left pours down the 300 rows below it. The scroll asks for
+// a frame every millisecond; its share is given at that rate.
+void BM_ShowScroll(benchmark::State& state) {
+  const Size screen = screenOf(state.range(0));
+  ShowBench bench(false, 5, 3, 5, screen);
+  const int height = screen.height - 300;
+  PictureBuffer picture;
+  picture.resize(screen.width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < screen.width; ++x)
+      picture.row(y)[x] =
+          pixelOf(0xFF000000u | channelAt(x, y, 0) << 16 | channelAt(x, y, 1) << 8 | channelAt(x, y, 2));
+  SlideShow& show = bench.show;
+  placePicture(show.cursor().image1, picture, screen);
+  show.cursor().image1.top = 150;
+  show.backBuffer->viewOf(bench.surface, {0, 150, screen.width, height});
+  bench.run.settings.picturesBox.assign({"a.jpg", "b.jpg", std::string(kPicturesMarker)});
+  show.mosaicSize = 3;
+  show.digitTimerTimer();   // into the wait
+  show.digitTimerTimer();   // the picture
+  show.changeTimerTimer();  // the hold
   for (auto _ : state) {
     show.scrollOffset = 100;
-    show.changeTimerTimer();  // the scroll: the set-up left the hold behind
+    show.changeTimerTimer();
   }
+  state.counters["core_%"] = shareOfCore(SlideShow::kScrollFrameMs);
 }
-BENCHMARK(BM_ScrollTick1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowScroll)->ArgNames({"height"})->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
+
+// One character of the end message typed (a blank waited for first, where one comes).
+void BM_ShowMessage(benchmark::State& state) {
+  ShowBench bench(false, 5, 3, 5, screenOf(state.range(0)));
+  SlideShow& show = bench.show;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (show.message.messagePos >= 16) show.message.reset();
+    state.ResumeTiming();
+    show.message.type();
+  }
+  state.counters["core_%"] = shareOfCore(SlideShow::kMessageFrameMs);
+}
+BENCHMARK(BM_ShowMessage)->ArgNames({"height"})->Arg(1080)->Arg(2160)->Unit(benchmark::kMicrosecond);
 
 // --- Peak memory of a slide show at 1920 x 1080 over the 6000 x 4000 JPEG. Each figure
 // comes from a fresh process (this program, started again with --slide-show-peak), so
