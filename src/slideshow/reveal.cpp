@@ -57,7 +57,15 @@ bool SlideShow::ShowTimerTimer() {
   auto glyphCell = [&](int x, int y, uint8_t code) {
     raster.glyph(x, y, code, bc.font.color, bc.brushColor);
   };
-  auto exact = [&](int x, int y) { return pictureSample(picture, x - imageLeft, y - imageTop); };
+  // The picture's pixels read straight from its rows (it is a bitmap of its own, never a view):
+  // black outside it, as pictureSample gives them.
+  const Pixel* pixels = picture.width() > 0 && picture.height() > 0 ? picture.row(0) : nullptr;
+  const int pictureW = picture.width(), pictureH = picture.height();
+  auto sample = [&](int xp, int yp) -> Color {
+    if (xp < 0 || yp < 0 || xp >= pictureW || yp >= pictureH) return 0;
+    return fromNative(pixels[size_t(yp) * pictureW + xp]);
+  };
+  auto exact = [&](int x, int y) { return sample(x - imageLeft, y - imageTop); };
   // pictureColor by table: the tint depends on one channel of the pixel only, the font
   // colour's first non-zero one (a black font: any, all give black).
   const Color font = set.fontColor;
@@ -67,7 +75,7 @@ bool SlideShow::ShowTimerTimer() {
   const ImageControl& image = cursor_.image1;
   auto tint = [&](int xp, int yp) {
     if (xp < 0 || yp < 0 || xp >= image.width || yp >= image.height) return font;
-    return tints[(pictureSample(picture, xp, yp) >> tintShift) & 0xFF];
+    return tints[(sample(xp, yp) >> tintShift) & 0xFF];
   };
   bool ended = false;
   auto advanceStage = [&] {

@@ -23,14 +23,16 @@ constexpr size_t kMaxWeightBytes = size_t{4} << 20;
 // glyphPixel(bg, fg, its coverage), with glyphRows' arithmetic (per channel b + the signed high
 // half of (f - b) * 128 times 2w), from weights prepared per pixel and channel. The last block
 // of a row starts at lastX and may overlap the one before: those pixels are written twice with
-// the same value.
+// the same value. Both colours are opaque, so the alpha lanes stay 255 with no mask: their
+// difference is 0. Blocks is a template argument where it is known, so the row is unrolled.
+template <int kBlocks>
 void blendCell(Pixel* dst, size_t dstStride, const int16_t* weights, int blocks, int lastX, int rows,
                Pixel bg, Pixel fg) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i b16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(bitsOf(bg))), zero);
   const __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(bitsOf(fg))), zero);
   const __m128i d = _mm_slli_epi16(_mm_sub_epi16(f16, b16), 7);
-  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  if constexpr (kBlocks > 0) blocks = kBlocks;
   for (int r = 0; r < rows; ++r, dst += dstStride) {
     for (int k = 0; k < blocks; ++k, weights += 16) {
       const __m128i w01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
@@ -38,7 +40,7 @@ void blendCell(Pixel* dst, size_t dstStride, const int16_t* weights, int blocks,
       const __m128i lo = _mm_add_epi16(b16, _mm_mulhi_epi16(d, w01));
       const __m128i hi = _mm_add_epi16(b16, _mm_mulhi_epi16(d, w23));
       const int x = k + 1 < blocks ? 4 * k : lastX;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
     }
   }
 }
@@ -165,8 +167,11 @@ void RevealRaster::paintCell(const Pixels& to, int slot, int row, int64_t record
   // A whole cell's width (not cut at the right edge): one blend over it, no fills.
   if (!weights_.values.empty() && w == slotPitch_) {
     const size_t perCell = size_t(weights_.blocks) * 16 * weights_.height;
-    return blendCell(to.at(x0, y0), to.stride, weights_.values.data() + perCell * code, weights_.blocks,
-                     weights_.lastX, h, bg, fg);
+    const int16_t* weights = weights_.values.data() + perCell * code;
+    // Cells 5 to 8 pixels wide (fonts of some 9 to 16 pixels) are the common ones.
+    if (weights_.blocks == 2)
+      return blendCell<2>(to.at(x0, y0), to.stride, weights, 2, weights_.lastX, h, bg, fg);
+    return blendCell<0>(to.at(x0, y0), to.stride, weights, weights_.blocks, weights_.lastX, h, bg, fg);
   }
 #endif
   // The glyph's box, clipped to the cell; the cell's colour around it, each pixel written once.
