@@ -18,26 +18,34 @@ Color SlideShow::pictureColor(int xp, int yp) const {
   return tintOf(font, pictureSample(image.picture, xp, yp));
 }
 
+namespace {
+
+// One channel of the fade: from the font's f toward the target's t, by count restarts of a
+// stage n / 100 restarts long.
+int fadeChannel(int64_t n, int64_t count, int f, int t) {
+  const int d = t - f;
+  if (d == 0) return f;
+  const int64_t step = n / d;
+  int64_t v;
+  if (step != 0)
+    v = f + count * 100 / step;
+  else  // the difference exceeds 100 x the stage length (or the stage is empty): no divisor of 0
+    v = n > 0 ? f + count * 100 * d / n : t;
+  return static_cast<int>(std::clamp<int64_t>(v, 0, 255));
+}
+
+}  // namespace
+
 Color SlideShow::revealColor(int xp, int yp) const {
   const Settings& s = run_.settings;
   const ImageControl& image = cursor_.image1;
   const int64_t n = int64_t{field_.columnCount} * stageWeight(s.intensity) * 100;  // 100 x the stage length
   const bool inside = xp >= 0 && yp >= 0 && xp < image.width && yp < image.height;
   const Color target = inside ? pictureSample(image.picture, xp, yp) : run_.windowColor;
-  const int64_t count = restartCount;
-  auto channel = [&](int f, int t) -> int {
-    const int d = t - f;
-    if (d == 0) return f;
-    const int64_t step = n / d;
-    int64_t v;
-    if (step != 0)
-      v = f + count * 100 / step;
-    else  // the difference exceeds 100 x the stage length (or the stage is empty): no divisor of 0
-      v = n > 0 ? f + count * 100 * d / n : t;
-    return static_cast<int>(std::clamp<int64_t>(v, 0, 255));
-  };
-  return rgb(channel(redOf(s.fontColor), redOf(target)), channel(greenOf(s.fontColor), greenOf(target)),
-             channel(blueOf(s.fontColor), blueOf(target)));
+  const Color font = s.fontColor;
+  return rgb(fadeChannel(n, restartCount, redOf(font), redOf(target)),
+             fadeChannel(n, restartCount, greenOf(font), greenOf(target)),
+             fadeChannel(n, restartCount, blueOf(font), blueOf(target)));
 }
 
 bool SlideShow::ShowTimerTimer() {
@@ -76,6 +84,26 @@ bool SlideShow::ShowTimerTimer() {
   auto tint = [&](int xp, int yp) {
     if (xp < 0 || yp < 0 || xp >= image.width || yp >= image.height) return font;
     return tints[(sample(xp, yp) >> tintShift) & 0xFF];
+  };
+  // revealColor by memo: per channel the faded value of each target value at the current
+  // restart count, which moves a few times a frame (each value costs two divisions).
+  const int64_t fadeN = int64_t{s.columnCount} * stageWeight(set.intensity) * 100;
+  std::array<std::array<int16_t, 256>, 3> faded;  // -1: not yet known at this count
+  int64_t fadedAt = -1;
+  auto fade = [&](int xp, int yp) {
+    if (restartCount != fadedAt) {
+      for (auto& channel : faded) channel.fill(-1);
+      fadedAt = restartCount;
+    }
+    const bool inside = xp >= 0 && yp >= 0 && xp < image.width && yp < image.height;
+    const Color target = inside ? sample(xp, yp) : windowColor;
+    auto channel = [&](int i, int f, int t) {
+      int16_t& v = faded[i][t];
+      if (v < 0) v = static_cast<int16_t>(fadeChannel(fadeN, restartCount, f, t));
+      return v;
+    };
+    return rgb(channel(0, redOf(font), redOf(target)), channel(1, greenOf(font), greenOf(target)),
+               channel(2, blueOf(font), blueOf(target)));
   };
   bool ended = false;
   auto advanceStage = [&] {
@@ -156,7 +184,7 @@ bool SlideShow::ShowTimerTimer() {
         for (int k = kLo; k <= kHi; ++k) {
           const int y = headY - h * k;
           const int xp = x - imageLeft, yp = y - imageTop;
-          bc.font.color = !revealDone[c] ? tint(xp, yp) : trueColorPhase ? exact(x, y) : revealColor(xp, yp);
+          bc.font.color = !revealDone[c] ? tint(xp, yp) : trueColorPhase ? exact(x, y) : fade(xp, yp);
           glyphCell(x, y, symbols[k]);
         }
       }
