@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/form.h"
+#include "bench_window.h"
 #include "host/font.h"
 #include "host/virtual_clock.h"
 #include "rain/field_math.h"
@@ -27,21 +28,6 @@ namespace veltra {
 namespace {
 
 constexpr Size kScreen{1920, 1080};
-
-class BenchWindow : public WindowServices {
- public:
-  Size screen = kScreen;
-  Size screenSize() override { return screen; }
-  Point cursorPos() override { return {}; }
-  void hideCursor() override {}
-  void makeSaverWindow(Color) override {}
-  void invalidate() override {}
-  void present(const Bitmap&) override {}
-  void informationBox(const std::string&) override {}
-  void errorBox(const std::string&) override {}
-  void closeWindow(int) override {}
-  void terminate() override {}
-};
 
 void useFontRules() {
   static const bool loaded = [] {
