@@ -14,6 +14,14 @@ void nextFrame(ShowFixture& f) {
   f.runUntil([&] { return f.window.invalidations > seen; });
 }
 
+// The field's glyphs are all one slot wide and no taller than a row.
+bool fitsTheGrid(ShowFixture& f) {
+  const RenderedGlyphs& glyphs = f.show().backBuffer->canvas().renderedGlyphs();
+  bool fits = glyphs.cellHeight <= f.field().fontHeight;
+  for (const Glyph& g : glyphs.glyphs) fits = fits && g.advance == f.field().glyphWidth;
+  return fits;
+}
+
 struct Pair {
   ShowFixture fast, inOrder;
 
@@ -47,7 +55,7 @@ TEST(RevealRaster, FastPathDrawsThePixelsOfDrawingInOrder) {
     const char* name;
     ShowSettings settings;
     Size screen, picture;
-    bool grid;  // whether the fast path can use the grid for these glyphs
+    bool grid;  // whether the faces the names map to here fit the grid (one width, no taller than a row)
   };
   const Color back = rgb(30, 0, 60);
   const Case cases[] = {
@@ -85,7 +93,11 @@ TEST(RevealRaster, FastPathDrawsThePixelsOfDrawingInOrder) {
     int gridFrames = 0, frames = 0;
     if (!pair.sameReveal(gridFrames, frames, c.name)) continue;
     EXPECT_GT(frames, 20) << c.name;
-    EXPECT_EQ(gridFrames, c.grid ? frames : 0) << c.name;
+    const bool fits = fitsTheGrid(pair.fast);
+#ifndef _WIN32
+    EXPECT_EQ(fits, c.grid) << c.name;  // under wine every classic face maps to one font
+#endif
+    EXPECT_EQ(gridFrames, fits ? frames : 0) << c.name;
   }
 }
 
