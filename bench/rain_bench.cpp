@@ -94,6 +94,9 @@ void runFrames(benchmark::State& state, Size screen, const RainLook& st, RainRas
   state.counters["cells_issued"] = static_cast<double>(issued) / frames;
   state.counters["cells_painted"] = static_cast<double>(painted) / frames;
   state.counters["columns"] = rain.form->session.effect<CodeRain>()->field().columnCount;
+  // The frame's time over the cells it issued: what one cell costs from the field to the surface.
+  state.counters["ns_per_cell"] =
+      benchmark::Counter(static_cast<double>(issued) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 constexpr Size k1080{1920, 1080};
@@ -122,6 +125,11 @@ void BM_RainFrame1080WorstPlain(benchmark::State& s) {
 void BM_RainFrame1080WorstSpeed5(benchmark::State& s) {
   runFrames(s, k1080, kWorstFast, RainRaster::Path::Fast, 400);
 }
+// The densest rain at 4K (font height 5, levels 5 5 5), well past its start: almost every cell
+// changes every frame.
+void BM_RainFrame2160Densest(benchmark::State& s) {
+  runFrames(s, k2160, kWorstFast, RainRaster::Path::Fast, 500);
+}
 void BM_RainFrame1080Proportional(benchmark::State& s) {
   runFrames(s, k1080, kProportional, RainRaster::Path::Fast, 300);
 }
@@ -136,6 +144,7 @@ BENCHMARK(BM_RainFrame2160DefaultPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RainFrame1080Worst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RainFrame1080WorstPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RainFrame1080WorstSpeed5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainFrame2160Densest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RainFrame1080Proportional)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RainFrame1080ProportionalPlain)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #   scripts/measure-cpu.sh 1920x1080 20 "1 0 0" ... "5 5 1" endMusic /tmp/a.bmp endPictures  # a slide show
 #   VELTRA_ROUNDS=5 scripts/measure-cpu.sh ...               # rounds of each (at least 3)
 #   VELTRA_BASE=/tmp/old/veltra-tarnith scripts/measure-cpu.sh  # and an older build in every round
+#   VELTRA_WARMUP=25 scripts/measure-cpu.sh ...              # seconds the saver runs unmeasured (default 2)
 #
 # Prints every round, the medians (program + X server, share of one core), the ratio of the
 # saver to the floor, and the saver's resident memory.
@@ -19,6 +20,7 @@ size=${1:-1920x1080}
 seconds=${2:-20}
 rounds=${VELTRA_ROUNDS:-3}
 ((rounds >= 3)) || rounds=3
+warmup=${VELTRA_WARMUP:-2}
 shift $(($# < 2 ? $# : 2))
 source "$root/tests/e2e/lib/xvfb.sh"
 
@@ -65,7 +67,7 @@ run_saver() {
   PROGRAM_PID=$!
   E2E_PIDS+=($PROGRAM_PID)
   wait_for_window >/dev/null
-  sleep 2  # past the start-up
+  sleep "$warmup"  # past the start-up
   read -r p x < <(measure "$PROGRAM_PID")
   awk '/^VmRSS/ {print $2}' "/proc/$PROGRAM_PID/status" >>"$3"
   kill -TERM "$PROGRAM_PID"
