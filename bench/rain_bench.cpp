@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -80,13 +82,22 @@ struct RainBench {
   CodeRain& rain() { return *form->session.effect<CodeRain>(); }
 };
 
+int64_t threadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
 void runFrames(benchmark::State& state, Size screen, const RainLook& st, RainRaster::Path path, int warmUp) {
   RainBench rain(screen, st, warmUp);
   rain.rain().raster.setPath(path);
   rain.rain().ScreenTimerTimer();  // a plain frame, or the fast path's first whole frame
   int64_t issued = 0, painted = 0, frames = 0;
+  int64_t spentNs = 0;  // the thread's CPU time: the machine is shared
   for (auto _ : state) {
+    const int64_t start = threadCpuNs();
     rain.rain().ScreenTimerTimer();
+    spentNs += threadCpuNs() - start;
     issued += rain.rain().raster.lastCellsIssued();
     painted += rain.rain().raster.lastCellsPainted();
     ++frames;
@@ -95,8 +106,7 @@ void runFrames(benchmark::State& state, Size screen, const RainLook& st, RainRas
   state.counters["cells_painted"] = static_cast<double>(painted) / frames;
   state.counters["columns"] = rain.form->session.effect<CodeRain>()->field().columnCount;
   // The frame's time over the cells it issued: what one cell costs from the field to the surface.
-  state.counters["ns_per_cell"] =
-      benchmark::Counter(static_cast<double>(issued) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_cell"] = static_cast<double>(spentNs) / static_cast<double>(std::max<int64_t>(issued, 1));
 }
 
 constexpr Size k1080{1920, 1080};
