@@ -106,7 +106,8 @@ void runFrames(benchmark::State& state, Size screen, const RainLook& st, RainRas
   state.counters["cells_painted"] = static_cast<double>(painted) / frames;
   state.counters["columns"] = rain.form->session.effect<CodeRain>()->field().columnCount;
   // The frame's time over the cells it issued: what one cell costs from the field to the surface.
-  state.counters["ns_per_cell"] = static_cast<double>(spentNs) / static_cast<double>(std::max<int64_t>(issued, 1));
+  state.counters["ns_per_cell"] =
+      static_cast<double>(spentNs) / static_cast<double>(std::max<int64_t>(issued, 1));
 }
 
 constexpr Size k1080{1920, 1080};

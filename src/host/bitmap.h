@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,30 @@ inline void fillPixels(Pixel* p, int n, Pixel v) {
   }
 #endif
   for (int i = 0; i < n; ++i) p[i] = v;
+}
+
+// Copies n pixels. A small glyph cell's row of 2 to 8 pixels takes two loads and two stores
+// that may overlap (the same pixels written twice), where a call to memcpy would cost more
+// than the copy.
+inline void copyPixels(Pixel* to, const Pixel* from, int n) {
+  if (n >= 2 && n <= 4) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - 2, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - 2, &tail, sizeof tail);
+    return;
+  }
+#ifdef __SSE2__
+  if (n > 4 && n <= 8) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 4), tail);
+    return;
+  }
+#endif
+  if (n > 0) std::memcpy(to, from, sizeof(Pixel) * static_cast<size_t>(n));
 }
 
 // Blends fg over bg by coverage a (0..255): red and blue in one product, green in another,

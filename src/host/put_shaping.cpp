@@ -30,4 +30,16 @@ std::vector<Rect> shapePuts(const std::vector<Rect>& changed, Size surface, cons
   return puts;
 }
 
+bool wholePutCheaper(const std::vector<Rect>& changed, Size surface, const ClipCost& cost) {
+  const double whole = cost.of({0, 0, surface.width, surface.height});
+  double clipped = 0;
+  for (const Rect& raw : changed) {
+    const Rect r = clippedTo(raw, surface);
+    if (r.empty()) continue;
+    clipped += cost.of(r);
+    if (clipped > whole) return true;
+  }
+  return false;
+}
+
 }  // namespace veltra

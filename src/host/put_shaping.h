@@ -27,6 +27,24 @@ struct PutCost {
 // again as they are.
 std::vector<Rect> shapePuts(const std::vector<Rect>& changed, Size surface, const PutCost& cost = {});
 
+// What one shared-memory put through a clip list costs the X server, fitted on this kind of
+// machine (Xvfb, 3840 x 2160, rectangles of 3 to 600 pixels by 5 or 10 rows): every clip
+// rectangle (the region it joins), every row piece copied, every pixel. A put of the whole
+// surface is one rectangle of full rows.
+struct ClipCost {
+  double rectUs = 0.05;
+  double rowPieceUs = 0.005;
+  double pixelUs = 0.0004;
+  double of(const Rect& r) const {
+    return rectUs + r.height * rowPieceUs + double(r.width) * r.height * pixelUs;
+  }
+};
+
+// Whether one put of the whole surface costs the server less than a put of `changed`, the
+// frame's disjoint changed rectangles, through a clip list of them: when most of the screen
+// changed in small pieces.
+bool wholePutCheaper(const std::vector<Rect>& changed, Size surface, const ClipCost& cost = {});
+
 // Whether a clip list may be declared YX-banded, which spares the server sorting it into
 // bands (it refuses a list that is not): sorted by top, then left; rectangles that share a
 // scan line share their top and height and do not overlap. For Rect and xcb_rectangle_t.

@@ -60,6 +60,12 @@ void RainRaster::build(const Layout& layout) {
   cur_.assign(entries, 0);
   prev_.assign(entries, 0);
   prevValid_ = false;
+
+  // One width: a cell's stack holds at most one write.
+  cellPixels_ = gw * fh;
+  storedCells_ = stride_ == 2 && cellPixels_ <= kMaxStoredCellPixels;
+  for (std::bitset<256>& stored : cellStored_) stored.reset();
+  emptyCell_.assign(storedCells_ ? cellPixels_ : 0, background_);
 }
 
 void RainRaster::begin(const Frame& frame) {
@@ -99,8 +105,12 @@ void RainRaster::fillBox(const Pixels& to, int x0, int y0, int x1, int y1) {
 void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* cell) {
   const int gw = layout_.slotPitch, fh = layout_.rowPitch;
   const int x0 = slot * gw, y0 = (row + firstRow_) * fh;
-  const int x1 = std::min(x0 + gw, layout_.width);
-  const int top = std::max(y0, 0), y1 = std::min(y0 + fh, layout_.height);
+  drawRecord(to, x0, y0, std::min(x0 + gw, layout_.width), std::max(y0, 0), std::min(y0 + fh, layout_.height),
+             cell);
+}
+
+// The grid cell whose top-left is (x0, y0), drawn where it lies in x0..x1-1, top..y1-1.
+void RainRaster::drawRecord(const Pixels& to, int x0, int y0, int x1, int top, int y1, const uint16_t* cell) {
   if (top >= y1) return;
   const int depth = cell[0];
   if (depth == 0) return fillBox(to, x0, top, x1, y1);
@@ -120,6 +130,18 @@ void RainRaster::paintCell(const Pixels& to, int slot, int row, const uint16_t* 
                 g.coverage.data() + size_t(by0 - g.top) * g.width + (bx0 - g.left), g.width, bx1 - bx0,
                 by1 - by0, background_, foreground_[cell[k] >> 8]);
   }
+}
+
+// Draws a grid cell's picture into the store, the first time it is asked for.
+const Pixel* RainRaster::storeCell(const uint16_t* cell) {
+  const int code = cell[1] & 0xFF, colour = cell[1] >> 8;
+  std::vector<Pixel>& store = cellStore_[colour];
+  if (store.size() != size_t(256) * cellPixels_) store.resize(size_t(256) * cellPixels_);
+  Pixel* picture = store.data() + size_t(code) * cellPixels_;
+  const int gw = layout_.slotPitch;
+  drawRecord({picture, size_t(gw)}, 0, 0, gw, 0, layout_.rowPitch, cell);
+  cellStored_[colour].set(code);
+  return picture;
 }
 
 void RainRaster::paintAll(const std::vector<uint16_t>& grid) {
@@ -155,7 +177,7 @@ void RainRaster::finish(WindowServices& services) {
   if (whole || blank) std::fill(prev_.begin(), prev_.end(), uint16_t{0});
   const Pixels to = pixelsOf(target);
   runs_.clear();
-  for (int r = 0; r < rows_; ++r) repaintRow(r, to);
+  for (int r = 0; r < rows_; ++r) storedCells_ ? repaintRowOfStoredCells(r, to) : repaintRow(r, to);
   cur_.swap(prev_);
   prevValid_ = true;
   targetSeen_ = target.revision();
@@ -205,6 +227,36 @@ void RainRaster::repaintRow(int r, const Pixels& to) {
       runEnd = slot + 1;
     }
     i = firstDifference(cur, prev, size_t(slot + 1) * stride_, n);
+  }
+  addRun(runStart, runEnd, top, bottom);
+}
+
+// repaintRow for a grid of stored cells: a cell's two entries are all its record (the grid is
+// cleared each frame and its stack never deeper than one), so any difference is a change, and
+// a changed cell is its stored picture copied row by row.
+void RainRaster::repaintRowOfStoredCells(int r, const Pixels& to) {
+  const int gw = layout_.slotPitch;
+  const int y0 = (r + firstRow_) * layout_.rowPitch;
+  const int top = std::max(y0, 0), bottom = std::min(y0 + layout_.rowPitch, layout_.height);
+  if (top >= bottom) return;  // a row wholly above the top edge
+  const uint16_t* cur = cur_.data() + size_t(r) * slots_ * 2;
+  const uint16_t* prev = prev_.data() + size_t(r) * slots_ * 2;
+  const size_t n = size_t(slots_) * 2;
+  const size_t skipped = size_t(top - y0) * gw;  // the picture's rows above the top edge
+  int runStart = -1, runEnd = -1;
+  for (size_t i = firstDifference(cur, prev, 0, n); i < n;) {
+    const int slot = static_cast<int>(i >> 1);
+    const int x = slot * gw, width = std::min(gw, layout_.width - x);
+    const Pixel* from = storedCell(cur + i - (i & 1)) + skipped;
+    Pixel* at = to.at(x, top);
+    for (int y = top; y < bottom; ++y, at += to.stride, from += gw) copyPixels(at, from, width);
+    ++cellsPainted_;
+    if (slot != runEnd) {
+      addRun(runStart, runEnd, top, bottom);
+      runStart = slot;
+    }
+    runEnd = slot + 1;
+    i = firstDifference(cur, prev, size_t(slot + 1) * 2, n);
   }
   addRun(runStart, runEnd, top, bottom);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -48,7 +49,10 @@ class RainRaster {
       if (ux < slotOffset_.size() && uy < rowOffset_.size()) {
         const int32_t slot = slotOffset_[ux], row = rowOffset_[uy];
         if ((slot | row) >= 0) {
-          record(cur_.data() + row + slot, code, colour);
+          if (storedCells_)
+            recordOnly(cur_.data() + row + slot, code, colour);
+          else
+            record(cur_.data() + row + slot, code, colour);
           return;
         }
       }
@@ -63,6 +67,7 @@ class RainRaster {
 
   // Figures of the last frame, for the benchmark.
   bool lastFrameFast() const { return !plain_; }
+  bool lastFrameFromStoredCells() const { return !plain_ && storedCells_; }
   int lastCellsPainted() const { return cellsPainted_; }
   int lastCellsIssued() const { return cellsIssued_; }
 
@@ -93,6 +98,12 @@ class RainRaster {
     cell[0] = static_cast<uint16_t>(depth);
     lastColour_ = colour;
   }
+  // record() where every glyph is as wide: the new write hides all earlier ones.
+  void recordOnly(uint16_t* cell, uint8_t code, int colour) {
+    cell[0] = 1;
+    cell[1] = static_cast<uint16_t>(code | colour << 8);
+    lastColour_ = colour;
+  }
   void drawPlain(int x, int y, uint8_t code, int colour);
   void leaveGrid();
   // The surface's pixels, taken once per pass (every write access counts as a change).
@@ -103,9 +114,19 @@ class RainRaster {
   };
   static Pixels pixelsOf(Bitmap& bitmap) { return {bitmap.row(0), size_t(bitmap.width())}; }
   void paintCell(const Pixels& to, int slot, int row, const uint16_t* cell);
+  void drawRecord(const Pixels& to, int x0, int y0, int x1, int top, int y1, const uint16_t* cell);
   void fillBox(const Pixels& to, int x0, int y0, int x1, int y1);
   void paintAll(const std::vector<uint16_t>& grid);
   void repaintRow(int row, const Pixels& to);
+  void repaintRowOfStoredCells(int row, const Pixels& to);
+  // The finished picture of a grid cell of a stored-cell grid.
+  const Pixel* storedCell(const uint16_t* cell) {
+    if (cell[0] == 0) return emptyCell_.data();
+    const unsigned code = cell[1] & 0xFFu, colour = cell[1] >> 8;
+    if (!cellStored_[colour].test(code)) return storeCell(cell);
+    return cellStore_[colour].data() + code * cellPixels_;
+  }
+  const Pixel* storeCell(const uint16_t* cell);
   void addRun(int firstSlot, int endSlot, int top, int bottom);
 
   Path path_ = Path::Fast;
@@ -125,6 +146,14 @@ class RainRaster {
   Pixel background_{};
   std::array<Pixel, kMaxColours> foreground_{};
   std::vector<uint16_t> cur_, prev_;
+  // Small cells of glyphs all one width: every grid cell then shows one of a few pictures (a
+  // code in a colour, or no glyph), each drawn once into this store and copied whole from it.
+  static constexpr int kMaxStoredCellPixels = 256;
+  bool storedCells_ = false;
+  int cellPixels_ = 0;
+  std::array<std::vector<Pixel>, kMaxColours> cellStore_;  // by colour: 256 cells, by code
+  std::array<std::bitset<256>, kMaxColours> cellStored_;
+  std::vector<Pixel> emptyCell_;
   // prev_ is what the surface shows while the surface's revision is targetSeen_.
   bool prevValid_ = false;
   Bitmap::Revision targetSeen_;

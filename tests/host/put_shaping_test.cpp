@@ -83,5 +83,44 @@ TEST(PutShaping, MostOfTheSurfaceChangedGoesAsOneFullPut) {
   EXPECT_EQ(shapePuts(changed, s), (std::vector<Rect>{{0, 0, 400, 300}}));
 }
 
+// Cells of w x h pixels, `gap` pixels apart, in every band of a screen.
+std::vector<Rect> cellsEverywhere(Size screen, int w, int h, int gap) {
+  std::vector<Rect> cells;
+  for (int y = 0; y + h <= screen.height; y += h)
+    for (int x = 0; x + w <= screen.width; x += w + gap) cells.push_back({x, y, w, h});
+  return cells;
+}
+
+TEST(PutShaping, AClipListGivesWayToOneWholePutWhenItCostsTheServerMore) {
+  const Size k4{3840, 2160}, k1080{1920, 1080};
+  std::vector<Rect> defaultRain;  // a frame of the default rain: some hundred scattered cells
+  for (int i = 0; i < 700; ++i) defaultRain.push_back({(i * 7919) % 240 * 8, (i * 104729) % 83 * 13, 8, 13});
+  const std::vector<Rect> spread = cellsEverywhere(k4, 3, 5, 30);
+  std::vector<Rect> outside;
+  for (int i = 0; i < 100000; ++i) outside.push_back({-100, i % 2000, 50, 5});
+  struct Case {
+    const char* name;
+    std::vector<Rect> changed;
+    Size screen;
+    bool whole;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, k4, false},
+      {"the default rain", defaultRain, k1080, false},
+      {"the whole surface as one rectangle", {{0, 0, 3840, 2160}}, k4, false},
+      {"one band", {{0, 100, 3840, 5}}, k4, false},
+      // The densest rain at 4K: runs of ten 3 x 5 cells, one cell apart, in every band.
+      {"runs of small cells over the whole screen", cellsEverywhere(k4, 30, 5, 3), k4, true},
+      // Few pixels, but a rectangle and row pieces for every one of 50,000 cells.
+      {"single small cells spread over the screen", spread, k4, true},
+      {"the same cells in a tenth of the bands",
+       {spread.begin(), spread.begin() + spread.size() / 10},
+       k4,
+       false},
+      {"rectangles off the surface count for nothing", outside, k4, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wholePutCheaper(c.changed, c.screen), c.whole) << c.name;
+}
+
 }  // namespace
 }  // namespace veltra

@@ -59,6 +59,10 @@ TEST(RainRaster, FastPathDrawsThePixelsOfThePlainPath) {
        with("Fixedsys", 5, 1, green, black, 5, 5, 1),
        {320, 240},
        true},
+      {"densest at speed 5, the bottom edge cuts the last row",
+       with("Fixedsys", 5, 1, green, rgb(20, 40, 60), 5, 5, 5),
+       {317, 241},
+       true},
       // Large cells fill the store of rendered cells early: the rest are painted directly.
       {"large cells, dense", with("Fixedsys", 40, 1, green, rgb(10, 20, 30), 5, 3, 1), {650, 500}, true},
       {"automatic size", with("Courier New", 0, 0, rgb(0, 0, 255), black, 2, 3, 2), {800, 600}, true},
@@ -72,6 +76,21 @@ TEST(RainRaster, FastPathDrawsThePixelsOfThePlainPath) {
     RainRun plain(c.settings, c.screen, 7, RainRaster::Path::Plain);
     expectSameRun(fast, plain, 80, c.gridPath, c.name);
   }
+}
+
+// Small cells of one width are copied from pictures drawn once: a colour changed between
+// frames must give pictures of the new colour, not the ones stored before.
+TEST(RainRaster, StoredCellsFollowAChangeOfColour) {
+  const RainSettings settings = with("Fixedsys", 5, 1, rgb(0, 128, 0), rgb(0, 0, 0), 5, 5, 2);
+  RainRun fast(settings, {320, 240}, 5, RainRaster::Path::Fast);
+  RainRun plain(settings, {320, 240}, 5, RainRaster::Path::Plain);
+  expectSameRun(fast, plain, 10, true, "before");
+  EXPECT_TRUE(fast.rain().raster.lastFrameFromStoredCells());
+  for (RainRun* run : {&fast, &plain}) {
+    run->form().run.settings.headColor = rgb(255, 0, 0);
+    run->form().run.settings.fontColor = rgb(0, 0, 255);
+  }
+  expectSameRun(fast, plain, 5, true, "after");
 }
 
 TEST(RainRaster, WriteOffTheGridFallsBackWithinTheFrame) {

@@ -319,6 +319,8 @@ void XcbSaverWindow::putClipped(uint32_t seg, const std::vector<Rect>& rects) {
     bottom = std::max(bottom, r.y + r.height);
   }
   if (clip_.empty()) return;
+  // Most of the screen changed in small pieces: the whole surface in full rows is cheaper.
+  if (wholePutCheaper(rects, {width, height})) return putShared(seg, gc_, {0, 0, width, height});
   // A list longer than one request can carry: the box goes whole (more pixels, the same picture).
   if (clip_.size() * sizeof(xcb_rectangle_t) + 64 > display_.maxRequestBytes())
     return putShared(seg, gc_, {left, top, right - left, bottom - top});
