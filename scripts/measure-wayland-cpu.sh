@@ -8,7 +8,8 @@
 #
 #   scripts/measure-wayland-cpu.sh [SECONDS]        # VELTRA_ROUNDS=5 for more rounds (>= 3)
 #
-# Prints every round, the medians (program + server, share of one core) and their ratio.
+# Prints every round, the medians (program + server, share of one core) and their ratio, and
+# the programs' own medians and ratio beside the servers'.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=${VELTRA_EXE:-$root/build/veltra-tarnith}
@@ -28,8 +29,11 @@ install_program "$exe"
 write_settings
 BACK_RGB="0 0 0"
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
+# CPU time of all the process's threads in ns, from the scheduler's own counts (the clock-tick
+# figures in /proc/PID/stat move in 10 ms steps: a tick is a tenth of the program's whole use
+# in a round).
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f\n", n}'; }
+hz=1000000000
 cpu_ms() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.1f", s / 1e6}'; }
 
 # Share of one core (percent) of the program and of its server over $seconds.
@@ -100,8 +104,12 @@ done
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 together() { awk '{print $1 + $2}' "$1" | median; }
 x=$(together "$E2E_TMP/x11") w=$(together "$E2E_TMP/wayland") st=$(median <"$E2E_TMP/start")
-awk -v x="$x" -v w="$w" -v st="$st" -v sec="$seconds" -v n="$rounds" 'BEGIN {
+xp=$(cut -d' ' -f1 "$E2E_TMP/x11" | median) wp=$(cut -d' ' -f1 "$E2E_TMP/wayland" | median)
+xs=$(cut -d' ' -f2 "$E2E_TMP/x11" | median) ws=$(cut -d' ' -f2 "$E2E_TMP/wayland" | median)
+awk -v x="$x" -v w="$w" -v xp="$xp" -v wp="$wp" -v xs="$xs" -v ws="$ws" -v st="$st" -v sec="$seconds" -v n="$rounds" 'BEGIN {
   printf "1920x1080 default, %d rounds of %s s, medians of program + server: X11 host %.2f%%, Wayland host %.2f%% of one core; Wayland / X11 = %.2f\n",
          n, sec, x, w, (x > 0 ? w / x : 0)
+  printf "the program alone: X11 host %.2f%%, Wayland host %.2f%%; Wayland / X11 = %.2f (servers: Xvfb %.2f%%, sway %.2f%%)\n",
+         xp, wp, (xp > 0 ? wp / xp : 0), xs, ws
   printf "Wayland host start-up to its first buffer: %s ms of CPU (median)\n", st
 }'
