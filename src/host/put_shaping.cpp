@@ -42,4 +42,53 @@ bool wholePutCheaper(const std::vector<Rect>& changed, Size surface, const ClipC
   return false;
 }
 
+namespace {
+// The end of the band that starts at `first`: the rectangles after it with its top and height.
+size_t bandEnd(const std::vector<Rect>& rects, size_t first) {
+  size_t end = first + 1;
+  while (end < rects.size() && rects[end].y == rects[first].y && rects[end].height == rects[first].height)
+    ++end;
+  return end;
+}
+
+// Adds r to a band being built left to right, joined with the last run where they overlap or touch.
+void addToBand(std::vector<Rect>& out, size_t bandStart, const Rect& r) {
+  if (out.size() > bandStart) {
+    Rect& last = out.back();
+    if (r.x <= last.x + last.width) {
+      last.width = std::max(last.x + last.width, r.x + r.width) - last.x;
+      return;
+    }
+  }
+  out.push_back(r);
+}
+}  // namespace
+
+std::optional<std::vector<Rect>> mergeBanded(const std::vector<Rect>& a, const std::vector<Rect>& b) {
+  if (!yxBanded(a) || !yxBanded(b)) return std::nullopt;
+  std::vector<Rect> out;
+  out.reserve(a.size() + b.size());
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    const bool takeA = j == b.size() || (i < a.size() && a[i].y + a[i].height <= b[j].y);
+    const bool takeB = !takeA && (i == a.size() || b[j].y + b[j].height <= a[i].y);
+    if (takeA || takeB) {
+      const std::vector<Rect>& from = takeA ? a : b;
+      size_t& k = takeA ? i : j;
+      const size_t end = bandEnd(from, k);
+      out.insert(out.end(), from.begin() + static_cast<std::ptrdiff_t>(k),
+                 from.begin() + static_cast<std::ptrdiff_t>(end));
+      k = end;
+      continue;
+    }
+    if (a[i].y != b[j].y || a[i].height != b[j].height) return std::nullopt;
+    const size_t endA = bandEnd(a, i), endB = bandEnd(b, j), start = out.size();
+    while (i < endA || j < endB) {
+      const bool fromA = j == endB || (i < endA && a[i].x <= b[j].x);
+      addToBand(out, start, fromA ? a[i++] : b[j++]);
+    }
+  }
+  return out;
+}
+
 }  // namespace veltra

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "host/geometry.h"
@@ -44,6 +45,13 @@ struct ClipCost {
 // frame's disjoint changed rectangles, through a clip list of them: when most of the screen
 // changed in small pieces.
 bool wholePutCheaper(const std::vector<Rect>& changed, Size surface, const ClipCost& cost = {});
+
+// The union of two banded lists of rectangles (see yxBanded; a frame's changed runs come so),
+// when their bands line up: the runs of two bands with the same top and height are merged,
+// a band found in one list only is kept as it is. The result is banded and covers each pixel
+// once. Nothing when a list is not banded, or a band of one overlaps a band of the other
+// without lining up with it.
+std::optional<std::vector<Rect>> mergeBanded(const std::vector<Rect>& a, const std::vector<Rect>& b);
 
 // Whether a clip list may be declared YX-banded, which spares the server sorting it into
 // bands (it refuses a list that is not): sorted by top, then left; rectangles that share a

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace veltra {
@@ -120,6 +121,39 @@ TEST(PutShaping, AClipListGivesWayToOneWholePutWhenItCostsTheServerMore) {
       {"rectangles off the surface count for nothing", outside, k4, false},
   };
   for (const Case& c : cases) EXPECT_EQ(wholePutCheaper(c.changed, c.screen), c.whole) << c.name;
+}
+
+TEST(PutShaping, TwoFramesOfBandedRunsMergeIntoOneBandedList) {
+  using Rects = std::vector<Rect>;
+  struct Case {
+    const char* name;
+    Rects a, b;
+    std::optional<Rects> merged;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, {}, Rects{}},
+      {"one list empty", {{0, 0, 8, 13}}, {}, Rects{{0, 0, 8, 13}}},
+      {"the same run twice", {{8, 13, 8, 13}}, {{8, 13, 8, 13}}, Rects{{8, 13, 8, 13}}},
+      {"runs in one band: apart, touching, overlapping",
+       {{0, 0, 8, 13}, {40, 0, 16, 13}, {100, 0, 8, 13}},
+       {{8, 0, 8, 13}, {48, 0, 16, 13}, {200, 0, 8, 13}},
+       Rects{{0, 0, 16, 13}, {40, 0, 24, 13}, {100, 0, 8, 13}, {200, 0, 8, 13}}},
+      {"bands of one list between those of the other",
+       {{0, 0, 8, 13}, {0, 26, 8, 13}},
+       {{16, 13, 8, 13}, {16, 26, 8, 13}, {0, 39, 8, 5}},
+       Rects{{0, 0, 8, 13}, {16, 13, 8, 13}, {0, 26, 8, 13}, {16, 26, 8, 13}, {0, 39, 8, 5}}},
+      {"bands that overlap without lining up", {{0, 0, 8, 13}}, {{0, 5, 8, 13}}, std::nullopt},
+      {"a list not banded", {{40, 0, 8, 13}, {0, 0, 8, 13}}, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Rects> merged = mergeBanded(c.a, c.b);
+    EXPECT_EQ(merged, c.merged) << c.name;
+    if (!merged) continue;
+    EXPECT_TRUE(yxBanded(*merged)) << c.name;
+    Rects both = c.a;
+    both.insert(both.end(), c.b.begin(), c.b.end());
+    expectCovered(both, *merged, {400, 300});
+  }
 }
 
 }  // namespace

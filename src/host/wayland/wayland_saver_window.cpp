@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "fractional-scale-v1-client-protocol.h"
+#include "host/put_shaping.h"
 #include "host/wayland/wayland_display.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr const char* kNamespace = "veltra-tarnith";
 // Past this many rectangles a buffer is brought up to date whole.
 constexpr size_t kMaxStaleRects = 4096;
+// A damage rectangle, against the pixels the compositor then composes again.
+constexpr PutCost kDamageCost{6.0, 0.01, 0.00085};
 // How many round trips a present waits for the compositor to give a buffer back.
 constexpr int kMaxReleaseWaits = 8;
 
@@ -202,7 +206,12 @@ void WaylandSaverWindow::invalidateRects(const std::vector<Rect>& rects) {
   if (!dirtyAll_) dirty_.insert(dirty_.end(), rects.begin(), rects.end());
   for (Buffer& b : buffers_) {
     if (b.staleAll) continue;
-    b.stale.insert(b.stale.end(), rects.begin(), rects.end());
+    // A buffer shown two frames ago lacks the changes of both: where they overlap (the rain's
+    // tails and heads move a row a frame), their union is copied once.
+    if (std::optional<std::vector<Rect>> merged = mergeBanded(b.stale, rects))
+      b.stale = std::move(*merged);
+    else
+      b.stale.insert(b.stale.end(), rects.begin(), rects.end());
     if (b.stale.size() > kMaxStaleRects) {
       b.staleAll = true;
       b.stale.clear();
@@ -214,15 +223,24 @@ void WaylandSaverWindow::invalidateRects(const std::vector<Rect>& rects) {
   }
 }
 
-// The window surface's rectangles into the buffer, clipped to what both hold.
+// The window surface's rectangles into the buffer, clipped to what both hold. A band of
+// rectangles (one top and height, as a frame's changed runs come) is copied pixel row by pixel
+// row across the band: the pieces of a row lie on the same pages, where rectangle after
+// rectangle would reach for another page at every piece.
 void WaylandSaverWindow::copyInto(Buffer& b, const std::vector<Rect>& rects) {
   const Size both{std::min(b.size.width, bitmap_->width()), std::min(b.size.height, bitmap_->height())};
-  for (const Rect& raw : rects) {
-    const Rect r = clippedTo(raw, both);
-    if (r.empty()) continue;
-    for (int y = r.y; y < r.y + r.height; ++y)
-      std::memcpy(b.pixels + size_t(y) * b.size.width + r.x, bitmap_->row(y) + r.x,
-                  size_t(r.width) * sizeof(Pixel));
+  for (size_t first = 0, end; first < rects.size(); first = end) {
+    const Rect& band = rects[first];
+    for (end = first + 1; end < rects.size() && rects[end].y == band.y && rects[end].height == band.height;)
+      ++end;
+    for (int y = std::max(band.y, 0); y < std::min(band.y + band.height, both.height); ++y) {
+      Pixel* to = b.pixels + size_t(y) * b.size.width;
+      const Pixel* from = bitmap_->row(y);
+      for (size_t i = first; i < end; ++i) {
+        const int x0 = std::max(rects[i].x, 0), x1 = std::min(rects[i].x + rects[i].width, both.width);
+        if (x0 < x1) copyPixels(to + x0, from + x0, x1 - x0);
+      }
+    }
   }
 }
 
@@ -244,7 +262,11 @@ void WaylandSaverWindow::send(bool paced) {
   if (dirtyAll_) {
     wl_surface_damage_buffer(surface_, 0, 0, INT32_MAX, INT32_MAX);
   } else {
-    for (const Rect& r : dirty_) wl_surface_damage_buffer(surface_, r.x, r.y, r.width, r.height);
+    // Runs close together in a band go as one: every damage request is a message to build,
+    // send and take apart (some microseconds on both sides), and the compositor joins them into
+    // a region again.
+    for (const Rect& r : shapePuts(dirty_, b->size, kDamageCost))
+      wl_surface_damage_buffer(surface_, r.x, r.y, r.width, r.height);
   }
   dirty_.clear();
   dirtyAll_ = false;
