@@ -36,7 +36,12 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 grep -q ready "$E2E_TMP/window.log" || fail "the test's window did not appear: $(cat "$E2E_TMP/window.log")"
-swaymsg '[app_id="veltra-window"] floating enable, resize set 400 300, move position 440 210' >/dev/null
+# sway may not know the window by its app id yet when the tool says it is ready.
+for _ in $(seq 1 100); do
+  swaymsg '[app_id="veltra-window"] floating enable, resize set 400 300, move position 440 210' >/dev/null 2>&1 &&
+    break
+  sleep 0.05
+done
 
 start_program /s --root
 BACKGROUND_PID=$PROGRAM_PID
