@@ -1,5 +1,6 @@
 #pragma once
-// A window system for the benchmarks: it answers the screen's size and ignores the rest.
+// A window system for the benchmarks: it answers the screen's size and the pointer's place
+// and ignores the rest.
 #include <string>
 
 #include "host/window_services.h"
@@ -10,8 +11,9 @@ class BenchWindow : public WindowServices {
  public:
   explicit BenchWindow(Size screen = {1920, 1080}) : screen(screen) {}
   Size screen;
+  Point cursor;
   Size screenSize() override { return screen; }
-  Point cursorPos() override { return {}; }
+  Point cursorPos() override { return cursor; }
   void hideCursor() override {}
   void makeSaverWindow(Color) override {}
   void invalidate() override {}

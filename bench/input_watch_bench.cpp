@@ -3,28 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include "app/form.h"
+#include "bench_window.h"
 #include "host/virtual_clock.h"
 
 namespace veltra {
 namespace {
 
-class SilentWindow : public WindowServices {
- public:
-  Size screenSize() override { return {1920, 1080}; }
-  Point cursorPos() override { return {960, 540}; }
-  void hideCursor() override {}
-  void makeSaverWindow(Color) override {}
-  void invalidate() override {}
-  void present(const Bitmap&) override {}
-  void informationBox(const std::string&) override {}
-  void errorBox(const std::string&) override {}
-  void closeWindow(int) override {}
-  void terminate() override {}
-};
-
 void BM_InputWatchPassingMessage(benchmark::State& st) {
   VirtualClock clock;
-  SilentWindow window;
+  BenchWindow window;
+  window.cursor = {960, 540};
   NullMediaPlayer player;
   TForm1 form(Host{window, clock, player}, "/nonexistent/");
   form.inputWatch.startCursor = {960, 540};

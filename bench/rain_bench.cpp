@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/form.h"
+#include "bench_window.h"
 #include "host/font.h"
 #include "host/qt/qt_timer_driver.h"
 #include "host/virtual_clock.h"
@@ -22,22 +23,6 @@
 
 namespace veltra {
 namespace {
-
-// A window system that answers the screen size and ignores everything else.
-class BenchWindow : public WindowServices {
- public:
-  Size screen;
-  Size screenSize() override { return screen; }
-  Point cursorPos() override { return {}; }
-  void hideCursor() override {}
-  void makeSaverWindow(Color) override {}
-  void invalidate() override {}
-  void present(const Bitmap&) override {}
-  void informationBox(const std::string&) override {}
-  void errorBox(const std::string&) override {}
-  void closeWindow(int) override {}
-  void terminate() override {}
-};
 
 struct RainLook {
   const char* font = "Fixedsys";
