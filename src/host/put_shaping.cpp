@@ -30,7 +30,7 @@ std::vector<Rect> shapePuts(const std::vector<Rect>& changed, Size surface, cons
   return puts;
 }
 
-bool wholePutCheaper(const std::vector<Rect>& changed, Size surface, const ClipCost& cost) {
+bool wholePutCheaper(const std::vector<Rect>& changed, Size surface, const PutCost& cost) {
   const double whole = cost.of({0, 0, surface.width, surface.height});
   double clipped = 0;
   for (const Rect& raw : changed) {

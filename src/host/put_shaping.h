@@ -7,7 +7,7 @@
 namespace veltra {
 
 // What putting pixels on an X server costs, fitted on this kind of machine (program plus
-// server): every request, every row piece it copies, every pixel. Used where the pixels
+// server): every rectangle (a request of its own here), every row piece it copies, every pixel. Used where the pixels
 // travel inside the requests (no shared memory): there each rectangle is a request of its
 // own, so neighbours are worth joining. (The fit was made with shared-memory puts; a pixel
 // sent through the socket costs more, so these joins are, if anything, generous.)
@@ -32,19 +32,12 @@ std::vector<Rect> shapePuts(const std::vector<Rect>& changed, Size surface, cons
 // machine (Xvfb, 3840 x 2160, rectangles of 3 to 600 pixels by 5 or 10 rows): every clip
 // rectangle (the region it joins), every row piece copied, every pixel. A put of the whole
 // surface is one rectangle of full rows.
-struct ClipCost {
-  double rectUs = 0.05;
-  double rowPieceUs = 0.005;
-  double pixelUs = 0.0004;
-  double of(const Rect& r) const {
-    return rectUs + r.height * rowPieceUs + double(r.width) * r.height * pixelUs;
-  }
-};
+inline constexpr PutCost kClipCost{0.05, 0.005, 0.0004};
 
 // Whether one put of the whole surface costs the server less than a put of `changed`, the
 // frame's disjoint changed rectangles, through a clip list of them: when most of the screen
 // changed in small pieces.
-bool wholePutCheaper(const std::vector<Rect>& changed, Size surface, const ClipCost& cost = {});
+bool wholePutCheaper(const std::vector<Rect>& changed, Size surface, const PutCost& cost = kClipCost);
 
 // The union of two banded lists of rectangles (see yxBanded; a frame's changed runs come so),
 // when their bands line up: the runs of two bands with the same top and height are merged,
