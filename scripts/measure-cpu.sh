@@ -23,23 +23,12 @@ rounds=${VELTRA_ROUNDS:-3}
 warmup=${VELTRA_WARMUP:-2}
 shift $(($# < 2 ? $# : 2))
 source "$root/tests/e2e/lib/xvfb.sh"
+source "$root/scripts/measure-lib.sh"
 
 xvfb_start "$size"
 xvfb_pid=${E2E_PIDS[0]}
-install_program "$exe"
-if [[ $# -gt 7 ]]; then
-  write_settings "$@"  # the lists too, each with its end marker
-elif [[ $# -eq 7 ]]; then
-  write_settings "$@" endMusic endPictures
-else
-  write_settings
-fi
-base=${VELTRA_BASE:-}
-if [[ -n $base ]]; then
-  mkdir -p "$E2E_TMP/base"
-  cp "$base" "$E2E_TMP/base/veltra-tarnith"
-  cp "$(dirname "$base")/veltra-fonts.conf" "$SETTINGS" "$E2E_TMP/base/"
-fi
+install_measured "$exe" "$@"
+base=$BASE
 floor="$E2E_TMP/present_floor"
 cc -O2 -o "$floor" "$root/scripts/present_floor.c" -lxcb -lxcb-shm
 
